@@ -1,0 +1,23 @@
+# One Qt Test executable per area, registered with CTest.
+#   add_unit_test(name SOURCES ... LIBS ... LABELS ... [PG])
+# Tests run headless (offscreen platform) with a program folder of their own; PG marks a test that
+# needs the PostgreSQL test cluster, whose address the test command exports as KVEL_PG_PORT.
+function(add_unit_test name)
+  cmake_parse_arguments(T "PG" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE KVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             KVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set(labels ${T_LABELS})
+  if(T_PG)
+    list(APPEND labels pg)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    LABELS "${labels}"
+    TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -83,3 +84,13 @@ public:
 };
 
 QString fieldTypeName(FieldType type);
+
+// What keeps a dictionary from being valid, one line each; empty when it is valid. Checked:
+//  (1) field names and index names are not empty and occur once (without regard to case);
+//  (2) every type has the size and decimals the engines allow: Boolean, Date, Time, DateTime and
+//      the blobs 0; Byte and Int8 3; Int16 5; Int32 and AutoInc 10; Currency 16 or 10; ShortString
+//      3 to 250; Double 0, 5, 10 or 12 digits with 0, 2 or 4 decimals; decimals 0 but for Double;
+//  (3) a default is a Boolean on a Boolean field, an integer on an integer field, a text that fits
+//      on a ShortString field, and nothing on any other field;
+//  (4) every index has key fields, each a field of the table, none twice.
+QStringList dictionaryProblems(const TableDictionary& dictionary);

@@ -40,28 +40,28 @@ enum class KeyCompare {
 };
 
 struct FieldDef {
-    QString name;
+    QString name = {};
     FieldType type = FieldType::ShortString;
     int size = 0;
     int decimals = 0;
     bool required = false;
-    QVariant defaultValue;  // invalid: no default
-    QString label;
+    QVariant defaultValue = {};  // invalid: no default
+    QString label = {};
 
     bool operator==(const FieldDef& o) const;
 };
 
 struct IndexKeyField {
-    QString field;
+    QString field = {};
     KeyCompare compare = KeyCompare::Plain;
 
     bool operator==(const IndexKeyField& o) const;
 };
 
 struct IndexDef {
-    QString name;
+    QString name = {};
     bool unique = false;
-    QList<IndexKeyField> keys;
+    QList<IndexKeyField> keys = {};
 
     bool operator==(const IndexDef& o) const;
 };

@@ -77,10 +77,12 @@ inline constexpr char PhyUserName[] = "PhyUserName";
 inline constexpr char Notes[] = "Notes";
 inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
+// Indexes
 inline constexpr char ByItemCode[] = "By Item Code";
 inline constexpr char ByItemDescription[] = "By Item Description";
 inline constexpr char ByBarcode[] = "By Barcode";
 inline constexpr char ByStore[] = "By Store";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelItm
 
@@ -102,9 +104,11 @@ inline constexpr char Supplier[] = "Supplier";
 inline constexpr char SuppName[] = "SuppName";
 inline constexpr char ReceiptNo[] = "ReceiptNo";
 inline constexpr char UserName[] = "UserName";
+// Indexes
 inline constexpr char ByItemCode[] = "By Item Code";
 inline constexpr char ByTransactionDate[] = "By Transaction Date";
 inline constexpr char BySupCusCode[] = "By SupCus Code";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelItr
 
@@ -116,8 +120,10 @@ inline constexpr char Description1[] = "Description1";
 inline constexpr char Description2[] = "Description2";
 inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
+// Indexes
 inline constexpr char ByCategoryCode[] = "By Category Code";
 inline constexpr char ByCategoryDescription[] = "By Category Description";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelCat
 
@@ -132,9 +138,11 @@ inline constexpr char Description2[] = "Description2";
 inline constexpr NumberedField AddDescription{.stem = "AddDescription"};
 inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
+// Indexes
 inline constexpr char ByCategory[] = "By Category";
 inline constexpr char ByCategoryDescription[] = "By Category Description";
 inline constexpr char BySubCategory[] = "By SubCategory";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelDes
 
@@ -174,8 +182,10 @@ inline constexpr char Remarks[] = "Remarks";
 inline constexpr char Notes[] = "Notes";
 inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
+// Indexes
 inline constexpr char BySupplierCode[] = "By Supplier Code";
 inline constexpr char BySupplierName[] = "By Supplier Name";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelSup
 

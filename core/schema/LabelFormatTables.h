@@ -55,6 +55,7 @@ inline constexpr char ImageH[] = "ImageH";
 inline constexpr char ImageAlign[] = "ImageAlign";
 inline constexpr NumberedField FieldFormat{.stem = "Field", .suffix = "Format"};
 inline constexpr int LineCount = 8;
+// Indexes
 inline constexpr char ByName[] = "By Name";
 inline constexpr char ByDescription[] = "By Description";
 
@@ -66,6 +67,7 @@ TableDictionary dictionary(std::string_view tableName, KeyCompare textKeys);
 namespace KvelIlb {
 using namespace LabelFormat;
 inline constexpr char TableName[] = "KvelIlb";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelIlb
 
@@ -73,6 +75,7 @@ TableDictionary dictionary();
 namespace KvelClb {
 using namespace LabelFormat;
 inline constexpr char TableName[] = "KvelClb";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelClb
 
@@ -80,6 +83,7 @@ TableDictionary dictionary();
 namespace KvelSlb {
 using namespace LabelFormat;
 inline constexpr char TableName[] = "KvelSlb";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelSlb
 
@@ -87,5 +91,6 @@ TableDictionary dictionary();
 namespace KvelRlb {
 using namespace LabelFormat;
 inline constexpr char TableName[] = "KvelRlb";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelRlb

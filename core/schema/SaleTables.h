@@ -43,10 +43,12 @@ inline constexpr char GSTRate[] = "GSTRate";
 inline constexpr char PSTRate[] = "PSTRate";
 inline constexpr char Commission[] = "Commission";
 inline constexpr char UserName[] = "UserName";
+// Indexes
 inline constexpr char ByTransactionNo[] = "By Transaction No";
 inline constexpr char BySaleDate[] = "By Sale Date";
 inline constexpr char ByClientTelephone[] = "By Client Telephone";
 inline constexpr char BySalesperson[] = "By Salesperson";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelSal
 
@@ -69,8 +71,10 @@ inline constexpr char Commission[] = "Commission";
 inline constexpr char MaxDiscount[] = "MaxDiscount";
 inline constexpr char Cost[] = "Cost";
 inline constexpr char NonInventory[] = "NonInventory";
+// Indexes
 inline constexpr char ByTransactionNo[] = "By Transaction No";
 inline constexpr char ByItemCode[] = "By Item Code";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelSld
 
@@ -79,6 +83,7 @@ TableDictionary dictionary();
 namespace KvelSal01 {
 inline constexpr char TableName[] = "KvelSal01";
 inline constexpr char NonInventory[] = "NonInventory";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelSal01
 
@@ -86,6 +91,7 @@ TableDictionary dictionary();
 // NonInventory; the same indexes. Kept in the table list; nothing opens or writes it.
 namespace KvelSld01 {
 inline constexpr char TableName[] = "KvelSld01";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelSld01
 
@@ -110,9 +116,11 @@ inline constexpr char CurrRate[] = "CurrRate";
 inline constexpr char Completed[] = "Completed";
 inline constexpr char Cancelled[] = "Cancelled";
 inline constexpr char UserName[] = "UserName";
+// Indexes
 inline constexpr char ByControlCode[] = "By Control Code";
 inline constexpr char ByReceiptNo[] = "By Receipt No";
 inline constexpr char ByClientTelephone[] = "By Client Telephone";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelLay
 
@@ -135,8 +143,10 @@ inline constexpr char PSTTaxable[] = "PSTTaxable";
 inline constexpr char Commission[] = "Commission";
 inline constexpr char MaxDiscount[] = "MaxDiscount";
 inline constexpr char Completed[] = "Completed";
+// Indexes
 inline constexpr char ByControlCode[] = "By Control Code";
 inline constexpr char ByItemCode[] = "By Item Code";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelLyd
 
@@ -152,8 +162,10 @@ inline constexpr char CdtAmtReceived[] = "CdtAmtReceived";
 inline constexpr char Telephone[] = "Telephone";
 inline constexpr char ReceiptNo[] = "ReceiptNo";
 inline constexpr char CreditReceived[] = "CreditReceived";
+// Indexes
 inline constexpr char ByCreditNo[] = "By Credit No";
 inline constexpr char ByClientTelephone[] = "By Client Telephone";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelCdt
 
@@ -183,10 +195,12 @@ inline constexpr char PicFileName[] = "PicFileName";
 inline constexpr char ReceiptNo[] = "ReceiptNo";
 inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
+// Indexes
 inline constexpr char ByRepairNo[] = "By Repair No";
 inline constexpr char ByDatePromised[] = "By Date Promised";
 inline constexpr char ByTelephoneNo[] = "By Telephone No";
 inline constexpr char BySupplierCode[] = "By Supplier Code";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelRep
 
@@ -229,8 +243,10 @@ inline constexpr char Remarks[] = "Remarks";
 inline constexpr char Notes[] = "Notes";
 inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
+// Indexes
 inline constexpr char ByClientTelephone[] = "By Client Telephone";
 inline constexpr char ByClientName[] = "By Client Name";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelCus
 
@@ -249,9 +265,11 @@ inline constexpr char UserName[] = "UserName";
 inline constexpr char DateModified[] = "DateModified";
 inline constexpr char Notes[] = "Notes";
 inline constexpr char SpecialOrder[] = "SpecialOrder";
+// Indexes
 inline constexpr char ByPONumber[] = "By PO Number";
 inline constexpr char ByPODate[] = "By PO Date";
 inline constexpr char BySupplierCode[] = "By Supplier Code";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelPos
 
@@ -266,8 +284,10 @@ inline constexpr char Description[] = "Description";
 inline constexpr char Quantity[] = "Quantity";
 inline constexpr char Price[] = "Price";
 inline constexpr char Amount[] = "Amount";
+// Indexes
 inline constexpr char ByPONumber[] = "By PO Number";
 inline constexpr char ByItemCode[] = "By Item Code";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelPod
 
@@ -282,9 +302,11 @@ inline constexpr char TotalAmt[] = "TotalAmt";
 inline constexpr char TotalQty[] = "TotalQty";
 inline constexpr char TotalCost[] = "TotalCost";
 inline constexpr char Terms[] = "Terms";
+// Indexes
 inline constexpr char ByInvoiceNo[] = "By Invoice No";
 inline constexpr char ByDate[] = "By Date";
 inline constexpr char ByStoreNo[] = "By Store No";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelInv
 
@@ -298,7 +320,9 @@ inline constexpr char Description[] = "Description";
 inline constexpr char Quantity[] = "Quantity";
 inline constexpr char Price[] = "Price";
 inline constexpr char Cost[] = "Cost";
+// Indexes
 inline constexpr char ByInvoiceNo[] = "By Invoice No";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelInd
 

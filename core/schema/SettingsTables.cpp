@@ -57,10 +57,14 @@ constexpr FieldRow Fields[] = {
     {.name = MaximumQty, .type = FieldType::Double, .size = 12, .decimals = 4},
     {.name = ItmPointRate, .type = FieldType::Double, .size = 12, .decimals = 2},
     {.numbered = Description, .from = 1, .to = 9, .type = FieldType::ShortString, .size = 15, .label = "Description #"},
-    {.numbered = Description, .from = 10, .to = 12, .type = FieldType::ShortString, .size = 15, .label = "Description #"},
-    {.name = DescPrice1, .type = FieldType::ShortString, .size = 15, .defaultValue = "Regular Price", .label = "Description Price #1"},
-    {.name = DescPrice2, .type = FieldType::ShortString, .size = 15, .defaultValue = "MSR Price", .label = "Description Price #2"},
-    {.name = DescPrice3, .type = FieldType::ShortString, .size = 15, .defaultValue = "Wholesale Price", .label = "Description Price #3"},
+    {.numbered = Description, .from = 10, .to = 12, .type = FieldType::ShortString, .size = 15,
+        .label = "Description #"},
+    {.name = DescPrice1, .type = FieldType::ShortString, .size = 15, .defaultValue = "Regular Price",
+        .label = "Description Price #1"},
+    {.name = DescPrice2, .type = FieldType::ShortString, .size = 15, .defaultValue = "MSR Price",
+        .label = "Description Price #2"},
+    {.name = DescPrice3, .type = FieldType::ShortString, .size = 15, .defaultValue = "Wholesale Price",
+        .label = "Description Price #3"},
     {.name = PhyInvDate, .type = FieldType::DateTime},
     {.name = QtyVerification, .type = FieldType::Int8, .size = 3},
     {.name = CostLabel, .type = FieldType::ShortString, .size = 10},
@@ -326,7 +330,8 @@ constexpr IndexRow Indexes[] = {
 
 TableDictionary dictionary()
 {
-    return buildDictionary({.tableName = TableName, .description = FileDescription, .fields = Fields, .indexes = Indexes});
+    return buildDictionary(
+        {.tableName = TableName, .description = FileDescription, .fields = Fields, .indexes = Indexes});
 }
 
 }  // namespace KvelStr

@@ -31,6 +31,7 @@ inline constexpr char ProgVersion[] = "ProgVersion";
 inline constexpr char Update[] = "Update";
 inline constexpr char InfoAddress[] = "InfoAddress";
 inline constexpr char CompanyLogo[] = "CompanyLogo";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelCmp
 
@@ -134,6 +135,7 @@ inline constexpr char End2[] = "End2";
 inline constexpr char ScrollMsg1[] = "ScrollMsg1";
 inline constexpr char ScrollMsg2[] = "ScrollMsg2";
 inline constexpr char UpdateTracker[] = "UpdateTracker";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelDef
 
@@ -256,7 +258,9 @@ inline constexpr char UtyChangeUserName[] = "UtyChangeUserName";
 inline constexpr char AllowOversell[] = "AllowOversell";
 inline constexpr char AllowReturn[] = "AllowReturn";
 inline constexpr char ReportsDisplayCost[] = "ReportsDisplayCost";
+// Indexes
 inline constexpr char ByUserName[] = "By User Name";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelUsr
 
@@ -280,7 +284,9 @@ inline constexpr char RemLayaways[] = "RemLayaways";
 inline constexpr char RemCreditNote[] = "RemCreditNote";
 inline constexpr char RemWorkHours[] = "RemWorkHours";
 inline constexpr char PriceCode[] = "PriceCode";
+// Indexes
 inline constexpr char StoreNumber[] = "Store Number";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelStr
 
@@ -294,8 +300,10 @@ inline constexpr char CompName[] = "CompName";
 inline constexpr char Reference[] = "Reference";
 inline constexpr char Code[] = "Code";
 inline constexpr char Description[] = "Description";
+// Indexes
 inline constexpr char ByTransactionDate[] = "By Transaction Date";
 inline constexpr char ByReference[] = "By Reference";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelTrk
 
@@ -309,8 +317,10 @@ inline constexpr char TimeStart[] = "TimeStart";
 inline constexpr char TimeEnd[] = "TimeEnd";
 inline constexpr char CompStart[] = "CompStart";
 inline constexpr char CompEnd[] = "CompEnd";
+// Indexes
 inline constexpr char ByDate[] = "By Date";
 inline constexpr char ByUserName[] = "By User Name";
+// A new dictionary of the table, for the caller to keep.
 TableDictionary dictionary();
 }  // namespace KvelTim
 

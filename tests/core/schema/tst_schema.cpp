@@ -131,6 +131,7 @@ private Q_SLOTS:
     void loginChecksAgreeWithTheTableList();
     void loginChecksInOrder_data();
     void loginChecksInOrder();
+    void loginChecksOfTheLabellingVariant();
 };
 
 void TstSchema::tableList_data()
@@ -271,7 +272,8 @@ void TstSchema::everyDictionaryKeepsTheRules()
 {
     for (const TnxcgTableInfo& entry : TableInfo) {
         const TableDictionary d = entry.build();
-        QVERIFY2(::dictionaryProblems(d).isEmpty(), qPrintable(d.tableName + ": " + ::dictionaryProblems(d).join("; ")));
+        const QStringList problems = ::dictionaryProblems(d);
+        QVERIFY2(problems.isEmpty(), qPrintable(d.tableName + ": " + problems.join("; ")));
     }
     // The list is alphabetical, each name once.
     for (size_t i = 1; i < TableInfo.size(); ++i)
@@ -476,6 +478,32 @@ void TstSchema::loginChecksInOrder()
     for (const LoginTableCheck& c : loginTableChecks(variant))
         checked << toQString(c.tableName);
     QCOMPARE(checked, tables);
+}
+
+// What the log-in of variant 4 needs to run its ten checks: caption, data-module table, opened.
+void TstSchema::loginChecksOfTheLabellingVariant()
+{
+    QStringList checks;
+    for (const LoginTableCheck& c : loginTableChecks(4))
+        checks << QStringLiteral("%1 - %2 %3%4")
+                      .arg(toQString(c.tableName), toQString(c.caption), toQString(c.component),
+                          c.opened ? QString() : QStringLiteral(" (closed)"));
+    QCOMPARE(checks,
+        QStringList({
+            "KvelCmp - KVEL Company File CmpFile",
+            "KvelDef - KVEL Defaults file DefFile",
+            "KvelUsr - KVEL User File UsrFile",
+            "KvelSup - KVEL Supplier File VenFile",
+            "KvelStr - Stores File StrFile",
+            "KvelItm - KVEL Item File ItmFile",
+            "KvelItr - I/C Tranaction File IcTrn",
+            "KvelCat - KVEL Category File CatFile (closed)",
+            "KvelDes - KVEL Description File DesFile (closed)",
+            "KvelIlb - KVEL Item Label File IlbFile (closed)",
+        }));
+    QCOMPARE(loginVerification(4), LoginVerification::Full);
+    QCOMPARE(loginVerification(5), LoginVerification::Variant5);
+    QCOMPARE(loginVerification(7), LoginVerification::Variant7);
 }
 
 QTEST_GUILESS_MAIN(TstSchema)

@@ -27,7 +27,7 @@ QString numberedLabel(const FieldRow& row, int number)
 {
     if (row.label.empty())
         return QString();
-    return toQString(row.label) + NumberedField{.digits = row.numbered.digits}(number);
+    return layoutText(row.label) + NumberedField{.digits = row.numbered.digits}(number);
 }
 
 void appendRows(QList<FieldDef>& fields, std::span<const FieldRow> rows)
@@ -41,7 +41,7 @@ void appendRows(QList<FieldDef>& fields, std::span<const FieldRow> rows)
             for (int n = row.from; n <= row.to; ++n)
                 fields.append(makeField(row, row.numbered(n), numberedLabel(row, n)));
         } else {
-            fields.append(makeField(row, toQString(row.name), toQString(row.label)));
+            fields.append(makeField(row, layoutText(row.name), layoutText(row.label)));
         }
     }
 }
@@ -55,7 +55,7 @@ void appendRows(QList<FieldDef>& fields, std::span<const FieldRow> rows)
 
 QString NumberedField::operator()(int number) const
 {
-    return toQString(stem) + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0')) + toQString(suffix);
+    return layoutText(stem) + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0')) + layoutText(suffix);
 }
 
 QVariant FieldDefault::toVariant() const
@@ -64,7 +64,7 @@ QVariant FieldDefault::toVariant() const
     case Kind::None: return QVariant();
     case Kind::Boolean: return QVariant(boolean);
     case Kind::Integer: return QVariant(integer);
-    case Kind::Text: return QVariant(toQString(text));
+    case Kind::Text: return QVariant(layoutText(text));
     }
     return QVariant();
 }
@@ -82,14 +82,14 @@ void checkDictionary(const TableDictionary& dictionary)
 TableDictionary buildDictionary(const TableLayout& layout)
 {
     TableDictionary dictionary;
-    dictionary.tableName = toQString(layout.tableName);
-    dictionary.description = toQString(layout.description);
+    dictionary.tableName = layoutText(layout.tableName);
+    dictionary.description = layoutText(layout.description);
     appendRows(dictionary.fields, layout.fields);
     for (const IndexRow& row : layout.indexes) {
-        IndexDef index{.name = toQString(row.name), .unique = row.unique, .keys = {}};
+        IndexDef index{.name = layoutText(row.name), .unique = row.unique, .keys = {}};
         for (const KeyRow& key : row.keys)
             if (!key.field.empty())
-                index.keys.append(IndexKeyField{.field = toQString(key.field), .compare = key.compare});
+                index.keys.append(IndexKeyField{.field = layoutText(key.field), .compare = key.compare});
         dictionary.indexes.append(std::move(index));
     }
     checkDictionary(dictionary);
@@ -99,11 +99,11 @@ TableDictionary buildDictionary(const TableLayout& layout)
 TableDictionary deriveDictionary(TableDictionary base, std::string_view tableName,
     std::span<const std::string_view> removed, std::span<const FieldRow> added)
 {
-    base.tableName = toQString(tableName);
+    base.tableName = layoutText(tableName);
     for (std::string_view name : removed) {
-        const int i = base.fieldIndex(toQString(name));
+        const int i = base.fieldIndex(layoutText(name));
         if (i < 0) {
-            qCCritical(lcSchema) << base.tableName << "has no field" << toQString(name) << "to leave out";
+            qCCritical(lcSchema) << base.tableName << "has no field" << layoutText(name) << "to leave out";
             throwInvalid(base.tableName);
         }
         base.fields.removeAt(i);

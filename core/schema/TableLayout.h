@@ -94,7 +94,7 @@ TableDictionary deriveDictionary(TableDictionary base, std::string_view tableNam
 // Throws Exception when the dictionary breaks the dictionary rules.
 void checkDictionary(const TableDictionary& dictionary);
 
-inline QString toQString(std::string_view text)
+inline QString layoutText(std::string_view text)
 {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }

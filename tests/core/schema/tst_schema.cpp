@@ -102,7 +102,7 @@ QString variantsOf(const QString& tableName, bool openedOnly)
     QString variants;
     for (int v = 0; v <= 7; ++v)
         for (const LoginTableCheck& c : loginTableChecks(v))
-            if (toQString(c.tableName) == tableName && (!openedOnly || c.opened))
+            if (layoutText(c.tableName) == tableName && (!openedOnly || c.opened))
                 variants += QString::number(v);
     return variants;
 }
@@ -181,7 +181,7 @@ void TstSchema::tableList()
     const QString table = QTest::currentDataTag();
 
     const TnxcgTableInfo& entry = TableInfo[position - 1];
-    QCOMPARE(toQString(entry.tableName), table);
+    QCOMPARE(layoutText(entry.tableName), table);
     const TableDictionary d = entry.build();
     QCOMPARE(d.tableName, table);
     QCOMPARE(d.fields.size(), fields);
@@ -277,7 +277,7 @@ void TstSchema::everyDictionaryKeepsTheRules()
     }
     // The list is alphabetical, each name once.
     for (size_t i = 1; i < TableInfo.size(); ++i)
-        QVERIFY(toQString(TableInfo[i - 1].tableName).compare(toQString(TableInfo[i].tableName), Qt::CaseInsensitive)
+        QVERIFY(layoutText(TableInfo[i - 1].tableName).compare(layoutText(TableInfo[i].tableName), Qt::CaseInsensitive)
             < 0);
 }
 
@@ -476,7 +476,7 @@ void TstSchema::loginChecksInOrder()
     QFETCH(QStringList, tables);
     QStringList checked;
     for (const LoginTableCheck& c : loginTableChecks(variant))
-        checked << toQString(c.tableName);
+        checked << layoutText(c.tableName);
     QCOMPARE(checked, tables);
 }
 
@@ -486,7 +486,7 @@ void TstSchema::loginChecksOfTheLabellingVariant()
     QStringList checks;
     for (const LoginTableCheck& c : loginTableChecks(4))
         checks << QStringLiteral("%1 - %2 %3%4")
-                      .arg(toQString(c.tableName), toQString(c.caption), toQString(c.component),
+                      .arg(layoutText(c.tableName), layoutText(c.caption), layoutText(c.component),
                           c.opened ? QString() : QStringLiteral(" (closed)"));
     QCOMPARE(checks,
         QStringList({

@@ -36,6 +36,12 @@ void sinCos(double degrees, double& s, double& c)
     c = std::cos(a);
 }
 
+// The box of a text in whole units.
+QSize textSize(const QFontMetricsF& metrics, const QString& text)
+{
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text))), int(std::ceil(metrics.height())));
+}
+
 bool isEan128(TBarcodeType t)
 {
     return t == TBarcodeType::bcCodeEAN128A || t == TBarcodeType::bcCodeEAN128B || t == TBarcodeType::bcCodeEAN128C;
@@ -234,6 +240,11 @@ void TBarcode::DrawBarcode(QPainter& painter)
             colour = &m_color;
         }
         const int width = e.widths.w[cls];
+        if (top > 0) { // the space above a short bar
+            const QPointF above[4] = {turned(x, 0), turned(x, top), turned(x + width, top), turned(x + width, 0)};
+            painter.setBrush(m_color);
+            painter.drawPolygon(above, 4);
+        }
         const QPointF corners[4] = {turned(x, top), turned(x, h), turned(x + width, h), turned(x + width, top)};
         painter.setBrush(*colour);
         painter.drawPolygon(corners, 4);
@@ -247,7 +258,7 @@ void TBarcode::DrawBarcode(QPainter& painter)
     painter.setFont(m_font);
     const QFontMetricsF metrics(m_font, painter.device());
     auto write = [&](const QPointF& at, const QString& text) {
-        const QRectF box(at, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
+        const QRectF box(at, textSize(metrics, text));
         painter.fillRect(box, Qt::white);
         painter.setPen(m_fontColor);
         painter.drawText(QPointF(at.x(), at.y() + metrics.ascent()), text);
@@ -266,9 +277,9 @@ void TBarcode::DrawBarcode(QPainter& painter)
 QPointF TBarcode::CodeTextPosition(const QPainter& painter)
 {
     const int barsWidth = Width();
-    const QFontMetricsF metrics(m_font, painter.device());
-    const int textWidth = int(std::ceil(metrics.horizontalAdvance(m_text)));
-    const int textHeight = int(std::ceil(metrics.height()));
+    const QSize text = textSize(QFontMetricsF(m_font, painter.device()), m_text);
+    const int textWidth = text.width();
+    const int textHeight = text.height();
     int x = m_left;
     switch (m_showTextPosition) {
     case TShowTextPosition::stpTopRight:

@@ -84,18 +84,42 @@ void appendModules(std::string& out, std::string_view widths, bool barFirst = tr
     }
 }
 
+// Element strings of module-width tables, made once from the published tables: L elements per entry,
+// alternating bar and space from `barFirst`, read backwards when `reversed`.
+template <size_t L, size_t N>
+constexpr std::array<std::array<char, L>, N> moduleElements(const std::array<std::string_view, N>& table,
+                                                            bool barFirst, bool reversed = false)
+{
+    std::array<std::array<char, L>, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        bool bar = barFirst;
+        for (size_t k = 0; k < L; ++k) {
+            const char width = reversed ? table[i][L - 1 - k] : table[i][k];
+            out[i][k] = char((bar ? '5' : '0') + (width - '1'));
+            bar = !bar;
+        }
+    }
+    return out;
+}
+
+constexpr auto EanSetA = moduleElements<4>(NumberSetA, false);
+constexpr auto EanSetB = moduleElements<4>(NumberSetA, false, true);
+constexpr auto EanSetC = moduleElements<4>(NumberSetA, true);
+constexpr auto Code128Elements = moduleElements<6>(Code128Patterns, true);
+constexpr auto Code93Elements = moduleElements<6>(Code93Patterns, true);
+static_assert(EanSetA[0][0] == '2' && EanSetA[0][1] == '6' && EanSetB[0][3] == '7' && EanSetC[0][0] == '7');
+
+template <size_t L>
+void appendElements(std::string& out, const std::array<char, L>& elements)
+{
+    out.append(elements.data(), L);
+}
+
 // An EAN/UPC digit in number set 'A' (left odd), 'B' (left even) or 'C' (right).
 void appendEanDigit(std::string& out, char digit, char set)
 {
-    const std::string_view a = NumberSetA[digit - '0'];
-    if (set == 'A') {
-        appendModules(out, a, false);
-    } else if (set == 'C') {
-        appendModules(out, a, true);
-    } else {
-        const char reversed[4] = {a[3], a[2], a[1], a[0]};
-        appendModules(out, std::string_view(reversed, 4), false);
-    }
+    const size_t d = size_t(digit - '0');
+    appendElements(out, set == 'A' ? EanSetA[d] : set == 'B' ? EanSetB[d] : EanSetC[d]);
 }
 
 // ---- Text helpers ----------------------------------------------------------------------------------
@@ -273,9 +297,10 @@ std::string encodeCode93(const std::string& data, const QString& shownText)
     values.push_back(k);
 
     std::string out;
+    out.reserve(6 * values.size() + 13);
     appendModules(out, Code93Start);
     for (int v : values)
-        appendModules(out, Code93Patterns[size_t(v)]);
+        appendElements(out, Code93Elements[size_t(v)]);
     appendModules(out, Code93Stop);
     return out;
 }
@@ -283,36 +308,35 @@ std::string encodeCode93(const std::string& data, const QString& shownText)
 // Code 128 and EAN128 in one code set. The check value counts FNC1, when present, at position 1.
 std::string encodeCode128(char set, std::string& text, bool fnc1, const QString& shownText)
 {
-    std::vector<int> values;
-    values.reserve(text.size() + 3);
-    values.push_back(set == 'A' ? Code128StartA : set == 'B' ? Code128StartB : Code128StartC);
+    if (set == 'C' && text.size() % 2 != 0)
+        text.insert(text.begin(), '0');
+    std::string out;
+    out.reserve(6 * (text.size() + 3) + 7);
+    const int start = set == 'A' ? Code128StartA : set == 'B' ? Code128StartB : Code128StartC;
+    int sum = start;
+    int position = 0;
+    auto symbol = [&](int value) {
+        appendElements(out, Code128Elements[size_t(value)]);
+        sum += value * position++;
+    };
+    symbol(start);
     if (fnc1)
-        values.push_back(Code128Fnc1);
+        symbol(Code128Fnc1);
     if (set == 'C') {
-        if (text.size() % 2 != 0)
-            text.insert(text.begin(), '0');
         for (size_t i = 0; i < text.size(); i += 2)
-            values.push_back((text[i] - '0') * 10 + (text[i + 1] - '0'));
+            symbol((text[i] - '0') * 10 + (text[i + 1] - '0'));
     } else {
         for (char ch : text) {
             const int c = static_cast<unsigned char>(ch);
             if (set == 'A' && c < 96)
-                values.push_back(c >= 32 ? c - 32 : c + 64);
+                symbol(c >= 32 ? c - 32 : c + 64);
             else if (set == 'B' && c >= 32 && c < 128)
-                values.push_back(c - 32);
+                symbol(c - 32);
             else
                 badData("%1:Code128 bad Data <%2>", shownText);
         }
     }
-    int sum = values[0];
-    for (size_t i = 1; i < values.size(); ++i)
-        sum += values[i] * int(i);
-    values.push_back(sum % 103);
-
-    std::string out;
-    out.reserve(values.size() * 6 + 7);
-    for (int v : values)
-        appendModules(out, Code128Patterns[size_t(v)]);
+    appendElements(out, Code128Elements[size_t(sum % 103)]);
     appendModules(out, Code128Stop);
     return out;
 }
@@ -383,7 +407,7 @@ std::string encodeEan13(const std::string& digits)
     if (digits.size() != 13)
         throw EncodeFailure{tr("Invalid Text len (EAN13)")};
     std::string out;
-    out.reserve(95);
+    out.reserve(59);
     out += "505";
     const std::string_view parity = Ean13Parity[digits[0] - '0'];
     for (int i = 1; i <= 6; ++i)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void textAfterEncoding();
     void sameBarsAs_data();
     void sameBarsAs();
+    void checkSumMethodNone();
     void failures_data();
     void failures();
     void failureKeepsTrimmedText();
@@ -190,6 +191,37 @@ void TstBarcode::sameBarsAs()
     b.SetText(sameAs);
     b.SetChecksum(sameAsChecksum);
     QCOMPARE(a.Elements(), b.Elements());
+}
+
+// With csmNone the check-digit step leaves the number as it is: nothing is added or replaced.
+void TstBarcode::checkSumMethodNone()
+{
+    TBarcode barcode;
+    barcode.SetChecksum(true);
+    barcode.SetCheckSumMethod(TCheckSumMethod::csmNone);
+    barcode.SetTyp(T::bcCodeUPC_A);
+    barcode.SetText(QStringLiteral("123"));
+    barcode.Width();
+    QCOMPARE(barcode.Text(), QStringLiteral("000000000123"));
+
+    barcode.SetTyp(T::bcCodeEAN128C);
+    barcode.SetText(QStringLiteral("1012345"));
+    barcode.Width();
+    QCOMPARE(barcode.Text(), QStringLiteral("01012345"));
+
+    // UPC-E keeps its text; its parity still carries the real check digit.
+    barcode.SetTyp(T::bcCodeUPC_E0);
+    barcode.SetText(QStringLiteral("425261"));
+    TBarcode checked;
+    checked.SetTyp(T::bcCodeUPC_E0);
+    checked.SetText(QStringLiteral("425261"));
+    checked.SetChecksum(true);
+    QCOMPARE(barcode.Elements(), checked.Elements());
+    QCOMPARE(barcode.Text(), QStringLiteral("425261"));
+
+    barcode.SetTyp(T::bcCodeEAN13);
+    barcode.SetText(QStringLiteral("590123412345"));
+    QCOMPARE(failureOf(barcode), QStringLiteral("Invalid Text len (EAN13)"));
 }
 
 void TstBarcode::failures_data()

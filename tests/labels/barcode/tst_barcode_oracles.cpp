@@ -3,7 +3,13 @@
 #include "BarcodeOracles.h"
 #include "TBarcode.h"
 
+#include <QDir>
 #include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using T = TBarcodeType;
@@ -107,6 +113,7 @@ private Q_SLOTS:
     void decodesWithZxing();
     void decodesTurned_data();
     void decodesTurned();
+    void pdfHoldsVectorBarsThatDecode();
 
 private:
     QMap<QString, QStringList> m_zint;  // case name -> zint's rows
@@ -245,6 +252,56 @@ void TstBarcodeOracles::decodesTurned()
     if (m_turned.isEmpty())
         QSKIP(qPrintable(m_zxingError));
     QCOMPARE(m_turned.value(name).text, expected);
+}
+
+// The same drawing on a PDF page: the bars are vector shapes (the file holds no picture) and the page,
+// rasterised by poppler, decodes at every quarter turn.
+void TstBarcodeOracles::pdfHoldsVectorBarsThatDecode()
+{
+    const QString toPng = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString listImages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (toPng.isEmpty() || listImages.isEmpty())
+        QSKIP("poppler-utils is not installed (tools/install-deps.sh --tests)");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        bool first = true;
+        for (int angle : {0, 90, 180, 270}) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            TBarcode barcode;
+            barcode.SetTyp(T::bcCode128B);
+            barcode.SetText(QStringLiteral("Shelf 42-a"));
+            barcode.SetModul(4);
+            barcode.SetHeight(200);
+            barcode.SetAngle(angle);
+            barcode.SetLeft(150);
+            barcode.SetTop(150);
+            barcode.DrawBarcode(painter);
+        }
+    }
+    QProcess images;
+    images.start(listImages, {QStringLiteral("-list"), pdf});
+    QVERIFY(images.waitForFinished(30000));
+    const QStringList listed = QString::fromLatin1(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(listed.size(), 2); // the header lines only
+
+    QProcess raster;
+    raster.start(toPng, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+    QVERIFY(raster.waitForFinished(30000));
+    QList<QImage> pages;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
+        pages << QImage(dir.filePath(name));
+    QCOMPARE(pages.size(), 4);
+    QString error;
+    const QList<BarcodeOracles::Decoded> read = BarcodeOracles::zxingRead(pages, &error);
+    QVERIFY2(read.size() == 4, qPrintable(error));
+    for (const BarcodeOracles::Decoded& d : read)
+        QCOMPARE(d.text, QStringLiteral("Shelf 42-a"));
 }
 
 QTEST_MAIN(TstBarcodeOracles)

@@ -7,8 +7,8 @@
 //  (3) interleaved 2 of 5 and Code 128C with an odd number of digits get a leading zero, kept in the text.
 #include "BarcodeEncoder.h"
 
+#include "BarcodeCheckSum.h"
 #include "BarcodeTables.h"
-#include "Exceptions.h"
 
 #include <QCoreApplication>
 
@@ -19,33 +19,6 @@ namespace {
 using namespace BarcodeTables;
 
 constexpr const char* ClassName = "TBarcode";
-
-// Symbology list, by type number.
-constexpr SymbologyInfo Symbologies[BarcodeTypeCount] = {
-    {.name = "2_5_interleaved", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = false},
-    {.name = "2_5_industrial", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = false},
-    {.name = "2_5_matrix", .digitsOnly = true, .ratioMin = 2.25, .ratioMax = 3.0, .moduleBased = false},
-    {.name = "Code39", .digitsOnly = false, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = false},
-    {.name = "Code39 Extended", .digitsOnly = false, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = false},
-    {.name = "Code128A", .digitsOnly = false, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "Code128B", .digitsOnly = false, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "Code128C", .digitsOnly = true, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "Code93", .digitsOnly = false, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "Code93 Extended", .digitsOnly = false, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "MSI", .digitsOnly = true, .ratioMin = 0, .ratioMax = 0, .moduleBased = false},
-    {.name = "PostNet", .digitsOnly = true, .ratioMin = 0, .ratioMax = 0, .moduleBased = false},
-    {.name = "Codebar", .digitsOnly = false, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = false},
-    {.name = "EAN8", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "EAN13", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "UPC_A", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "UPC_E0", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "UPC_E1", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "UPC Supp2", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "UPC Supp5", .digitsOnly = true, .ratioMin = 2.0, .ratioMax = 3.0, .moduleBased = true},
-    {.name = "EAN128A", .digitsOnly = false, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "EAN128B", .digitsOnly = false, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-    {.name = "EAN128C", .digitsOnly = true, .ratioMin = 0, .ratioMax = 0, .moduleBased = true},
-};
 
 QString tr(const char* text)
 {
@@ -144,18 +117,6 @@ QString fromBytes(const std::string& s)
 std::string padLeft(const std::string& s, size_t length)
 {
     return s.size() >= length ? s : std::string(length - s.size(), '0') + s;
-}
-
-int mod10CheckDigit(std::string_view digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        sum += (*it - '0') * weight;
-        weight = 4 - weight;
-    }
-    const int r = sum % 10;
-    return r == 0 ? 0 : 10 - r;
 }
 
 // The check-digit step of the EAN/UPC and EAN128 types: the text with its check digit, or the text
@@ -494,12 +455,6 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
-const SymbologyInfo* symbologyInfo(TBarcodeType type)
-{
-    const int n = int(type);
-    return n >= 0 && n < BarcodeTypeCount ? &Symbologies[n] : nullptr;
-}
-
 namespace BarcodeEncoder {
 
 ElementWidths elementWidths(int modul, double ratio, bool moduleBased)
@@ -670,12 +625,3 @@ BarcodeEncoding encode(TBarcodeType type, const QString& text, const BarcodeEnco
 }
 
 } // namespace BarcodeEncoder
-
-QString CheckSumModulo10(const QString& s)
-{
-    for (QChar c : s) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw EConvertError(tr("'%1' is not a valid integer value").arg(c));
-    }
-    return s + QChar(u'0' + mod10CheckDigit(toBytes(s)));
-}

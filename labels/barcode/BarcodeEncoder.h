@@ -7,6 +7,7 @@
 // Width classes: 0 = narrow, 1 = wide; module-based symbologies use classes 0..3 as 1..4 modules.
 #pragma once
 
+#include "BarcodeCheckSum.h"
 #include "BarcodeTypes.h"
 
 #include <QString>
@@ -47,7 +48,3 @@ ElementWidths elementWidths(int modul, double ratio, bool moduleBased);
 int elementsWidth(const std::string& elements, const ElementWidths& widths);
 
 } // namespace BarcodeEncoder
-
-// `s` followed by its modulo-10 check digit: digits weighted 3, 1, 3, ... from the rightmost. A character
-// that is not a digit raises EConvertError ("'x' is not a valid integer value").
-QString CheckSumModulo10(const QString& s);

@@ -8,14 +8,14 @@
 
 namespace BarcodeTables {
 
-// 2 of 5 digit patterns, five elements each, 'w' wide and 'n' narrow (ISO/IEC 16390, Table 1; the same
+// 2 of 5 digit patterns, five elements each, 'w' wide and 'n' narrow (ISO/IEC 16390; the same
 // table serves the industrial and matrix variants).
 constexpr std::array<std::string_view, 10> TwoOfFive = {
     "nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw", "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn",
 };
 
 // Code 39: the 43 data characters in value order (the value is the position), and their nine-element
-// patterns, bar first (ISO/IEC 16388, Table 1).
+// patterns, bar first (ISO/IEC 16388).
 constexpr std::string_view Code39Chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 constexpr std::array<std::string_view, 43> Code39Patterns = {
     "nnnwwnwnn", "wnnwnnnnw", "nnwwnnnnw", "wnwwnnnnn", "nnnwwnnnw", "wnnwwnnnn", "nnwwwnnnn", // 0-6
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 43> Code39Patterns = {
 constexpr std::string_view Code39StartStop = "nwnnwnwnn"; // '*'
 
 // Code 39 full ASCII: the pair (or single character) standing for each ASCII code 0..127
-// (ISO/IEC 16388, Annex F).
+// (ISO/IEC 16388, full ASCII).
 constexpr std::array<std::string_view, 128> Code39FullAscii = {
     "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O", //
     "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E", //
@@ -42,7 +42,7 @@ constexpr std::array<std::string_view, 128> Code39FullAscii = {
 };
 
 // Code 93: the 47 characters in value order, the four shift characters ($) (%) (/) (+) written
-// '[' ']' '{' '}', and their module widths, bar first (AIM USS Code 93, Table 1).
+// '[' ']' '{' '}', and their module widths, bar first (AIM USS Code 93).
 constexpr std::string_view Code93Chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%[]{}";
 constexpr std::array<std::string_view, 47> Code93Patterns = {
     "131112", "111213", "111312", "111411", "121113", "121212", "121311", "111114", "131211", // 0-8
@@ -56,7 +56,7 @@ constexpr std::string_view Code93Start = "111141";
 constexpr std::string_view Code93Stop = "1111411"; // with its termination bar
 
 // Code 128: module widths of the symbol values 0..105, bar first; 103 to 105 are the start characters
-// A, B and C, 102 is FNC1 (ISO/IEC 15417, Table 1).
+// A, B and C, 102 is FNC1 (ISO/IEC 15417).
 constexpr std::array<std::string_view, 106> Code128Patterns = {
     "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
     "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
@@ -77,12 +77,12 @@ constexpr int Code128Fnc1 = 102;
 constexpr std::string_view Code128Stop = "2331112"; // with its termination bar
 
 // MSI: each digit is its four bits, most significant first (MSI Data Corporation symbology).
-// PostNet: each digit as five bars, 'F' full and 's' short (USPS Publication 25, Table 3).
+// PostNet: each digit as five bars, 'F' full and 's' short (USPS Publication 25).
 constexpr std::array<std::string_view, 10> PostNet = {
     "FFsss", "sssFF", "ssFsF", "ssFFs", "sFssF", "sFsFs", "sFFss", "FsssF", "FssFs", "FsFss",
 };
 
-// Codabar: the 20 characters and their seven-element patterns, bar first (AIM USS Codabar, Table 1).
+// Codabar: the 20 characters and their seven-element patterns, bar first (AIM USS Codabar).
 constexpr std::string_view CodabarChars = "0123456789-$:/.+ABCD";
 constexpr std::array<std::string_view, 20> CodabarPatterns = {
     "nnnnnww", "nnnnwwn", "nnnwnnw", "wwnnnnn", "nnwnnwn", "wnnnnwn", "nwnnnnw", "nwnnwnn", "nwwnnnn", "wnnwnnn",
@@ -96,20 +96,19 @@ constexpr std::array<std::string_view, 10> NumberSetA = {
     "3211", "2221", "2122", "1411", "1132", "1231", "1114", "1312", "1213", "3112",
 };
 
-// EAN-13: the number sets of digits 2 to 7 chosen by the first digit, 'A' or 'B' (ISO/IEC 15420,
-// Table 7).
+// EAN-13: the number sets of digits 2 to 7 chosen by the first digit, 'A' or 'B' (ISO/IEC 15420).
 constexpr std::array<std::string_view, 10> Ean13Parity = {
     "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB", "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA",
 };
 
 // UPC-E of number system 0: the parity of its six digits chosen by the check digit, 'E' even (set B)
 // and 'O' odd (set A); number system 1 takes the opposite parity. Its last five columns are the
-// parity of the five-digit add-on, chosen by the add-on's check value (ISO/IEC 15420, Tables 8 and 9).
+// parity of the five-digit add-on, chosen by the add-on's check value (ISO/IEC 15420).
 constexpr std::array<std::string_view, 10> UpcEParity = {
     "EEEOOO", "EEOEOO", "EEOOEO", "EEOOOE", "EOEEOO", "EOOEEO", "EOOOEE", "EOEOEO", "EOEOOE", "EOOEOE",
 };
 
-// Two-digit add-on: parity by the add-on's value modulo 4 (ISO/IEC 15420, Table 10).
+// Two-digit add-on: parity by the add-on's value modulo 4 (ISO/IEC 15420).
 constexpr std::array<std::string_view, 4> Supp2Parity = {"OO", "OE", "EO", "EE"};
 
 } // namespace BarcodeTables

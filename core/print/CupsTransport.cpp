@@ -5,6 +5,8 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
+
 namespace {
 
 int giveUp(http_t*, void*)
@@ -35,9 +37,12 @@ bool CupsTransport::connect()
 {
     if (m_http)
         return true;
+    errno = 0;
     m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, m_timeoutMs, nullptr);
-    if (!m_http)
+    if (!m_http) {
+        m_connectError = errno != 0 ? qt_error_string(errno) : cupsReason();
         return false;
+    }
     httpSetTimeout(m_http, m_timeoutMs / 1000.0, giveUp, nullptr);
     return true;
 }
@@ -72,7 +77,7 @@ bool CupsTransport::open(const QString& queue)
         return false;
     }
     if (!connect()) {
-        setError(RawPrintText::cannotOpen(queue, cupsReason()));
+        setError(RawPrintText::cannotOpen(queue, m_connectError));
         return false;
     }
     cups_dest_t* dest = cupsGetNamedDest(m_http, m_queue.constData(), nullptr);

@@ -34,4 +34,5 @@ private:
     bool m_broken = false;
     QByteArray m_queue;
     QString m_queueName;
+    QString m_connectError;
 };

@@ -60,6 +60,17 @@ qint64 MemoryTransport::write(const char* data, qint64 count)
     return taken;
 }
 
+bool MemoryTransport::endDocument()
+{
+    if (m_job < 0)
+        return false;
+    if (m_log.refuseDocumentEnd) {
+        setError(RawPrintText::notFinished(m_printerName, QStringLiteral("The printer went offline.")));
+        return false;
+    }
+    return true;
+}
+
 bool MemoryTransport::abortDocument()
 {
     if (m_job >= 0)

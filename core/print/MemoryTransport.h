@@ -20,7 +20,8 @@ struct MemoryPrinterLog {
     QString defaultPrinter = QStringLiteral("Default");  // empty: there is no default printer
     // A printer of this name cannot be opened (empty: every printer opens).
     QString missingPrinter;
-    bool refuseDocument = false;  // documents cannot be started
+    bool refuseDocument = false;     // documents cannot be started
+    bool refuseDocumentEnd = false;  // documents cannot be finished
     qint64 writeLimit = -1;       // bytes a job takes before its writes fail; -1: no limit
 
     // The bytes of every job, one after the other.
@@ -40,7 +41,7 @@ public:
     bool startPage() override { return m_job >= 0; }
     qint64 write(const char* data, qint64 count) override;
     bool endPage() override { return true; }
-    bool endDocument() override { return m_job >= 0; }
+    bool endDocument() override;
     bool abortDocument() override;
     bool close() override;
 

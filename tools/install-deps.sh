@@ -13,7 +13,7 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     postgresql sqlite3 python3 python3-xlrd python3-dbfread
-    zint zxing-cpp-tools libzxing-dev poppler-utils
+    zint zxing-cpp-tools libzxing-dev poppler-utils cups-daemon
   )
 fi
 

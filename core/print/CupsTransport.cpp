@@ -5,8 +5,6 @@
 
 #include <cups/cups.h>
 
-#include <cerrno>
-
 namespace {
 
 int giveUp(http_t*, void*)
@@ -19,7 +17,7 @@ QString cupsReason()
     const char* text = cupsLastErrorString();
     if (text && *text)
         return QString::fromUtf8(text);
-    return QCoreApplication::translate("Kvel", "the print server gave no reason");
+    return QCoreApplication::translate("Kvel", "The print server gave no reason.");
 }
 
 }  // namespace
@@ -37,10 +35,10 @@ bool CupsTransport::connect()
 {
     if (m_http)
         return true;
-    errno = 0;
     m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, m_timeoutMs, nullptr);
     if (!m_http) {
-        m_connectError = errno != 0 ? qt_error_string(errno) : cupsReason();
+        m_connectError = QCoreApplication::translate("Kvel", "The print server %1 cannot be reached.")
+                             .arg(QString::fromUtf8(cupsServer()));
         return false;
     }
     httpSetTimeout(m_http, m_timeoutMs / 1000.0, giveUp, nullptr);

@@ -375,7 +375,8 @@ void TstRawPrinter::unreachableCupsQueueFailsWithReason()
 {
     // A print server that is not there: the queue cannot be opened, at once, and the caller learns why.
     QTemporaryDir dir;
-    qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("cups.sock"))));
+    const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+    qputenv("CUPS_SERVER", QFile::encodeName(socket));
     TRAWPrinter prn;
     prn.setPrinterName(QStringLiteral("NoSuchQueue"));
     QElapsedTimer t;
@@ -383,9 +384,8 @@ void TstRawPrinter::unreachableCupsQueueFailsWithReason()
     QVERIFY(!prn.BeginDoc());
     QVERIFY(t.elapsed() < 3000);
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
-    QVERIFY2(prn.lastError().startsWith(QStringLiteral("Printer \"NoSuchQueue\" cannot be opened: ")),
-             qPrintable(prn.lastError()));
-    QVERIFY(prn.lastError().size() > QStringLiteral("Printer \"NoSuchQueue\" cannot be opened: ").size());
+    QCOMPARE(prn.lastError(), QStringLiteral("Printer \"NoSuchQueue\" cannot be opened: "
+                                             "The print server %1 cannot be reached.").arg(socket));
     QCOMPARE(prn.Write("abc", 3), 0);
     QVERIFY(prn.EndDoc());
 

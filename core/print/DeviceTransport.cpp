@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,7 +79,8 @@ bool DeviceTransport::open(const QString& path)
     }
     // A printer port must pass every byte as it is: no line-end translation by the terminal driver.
     termios tio;
-    if (isatty(fd) && tcgetattr(fd, &tio) == 0) {
+    m_tty = isatty(fd);
+    if (m_tty && tcgetattr(fd, &tio) == 0) {
         tio.c_oflag &= ~tcflag_t(OPOST);
         tcsetattr(fd, TCSANOW, &tio);
     }
@@ -134,12 +136,45 @@ qint64 DeviceTransport::write(const char* data, qint64 count)
     return done;
 }
 
+bool DeviceTransport::endDocument()
+{
+    if (m_broken)
+        return false;
+    if (!m_tty)
+        return true;
+    // A serial port still holds what the printer has not taken yet; wait for it, within the deadline.
+    QDeadlineTimer deadline(m_writeTimeoutMs);
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0 || queued <= 0)
+            return true;
+        if (deadline.hasExpired()) {
+            setError(RawPrintText::timedOut(m_path));
+            m_broken = true;
+            return false;
+        }
+        ::usleep(10000);
+    }
+}
+
+bool DeviceTransport::abortDocument()
+{
+    // What the port has not sent yet belongs to the abandoned document.
+    if (m_tty && m_fd >= 0)
+        tcflush(m_fd, TCOFLUSH);
+    return true;
+}
+
 bool DeviceTransport::close()
 {
     if (m_fd < 0)
         return true;
     const int fd = m_fd;
     m_fd = -1;
+    // Closing a port waits for its queue to empty; what an offline printer did not take is dropped so
+    // that the close cannot hang.
+    if (m_tty && m_broken)
+        tcflush(fd, TCOFLUSH);
     if (::close(fd) != 0 && errno != EINTR) {
         setError(RawPrintText::writeFailed(m_path, systemText(errno)));
         return false;

@@ -17,14 +17,16 @@ public:
     bool startPage() override { return m_fd >= 0; }
     qint64 write(const char* data, qint64 count) override;
     bool endPage() override { return true; }
-    // False when a write of this document failed: the device did not get the whole document.
-    bool endDocument() override { return !m_broken; }
-    bool abortDocument() override { return true; }
+    // False when a write of this document failed, or a port did not send out its queue in time: the
+    // device did not get the whole document.
+    bool endDocument() override;
+    bool abortDocument() override;
     bool close() override;
 
 private:
     int m_fd = -1;
     int m_writeTimeoutMs;
     bool m_broken = false;
+    bool m_tty = false;
     QString m_path;
 };

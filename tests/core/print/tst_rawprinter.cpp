@@ -55,6 +55,7 @@ private Q_SLOTS:
 
     void fileGetsTheBytesUntouched();
     void pseudoTerminalGetsTheBytesUntouched();
+    void pseudoTerminalNobodyReadsTimesOut();
     void unusablePathsFailAtOnce_data();
     void unusablePathsFailAtOnce();
     void fifoNobodyReadsTimesOut();
@@ -292,6 +293,27 @@ void TstRawPrinter::pseudoTerminalGetsTheBytesUntouched()
     ::close(master);
     // The terminal driver must not turn the line feed into CR LF.
     QCOMPARE(got, SampleBytes);
+}
+
+void TstRawPrinter::pseudoTerminalNobodyReadsTimesOut()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        QSKIP("no pseudo-terminals here");
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    TRAWPrinter prn;
+    prn.setPrinterName(QString::fromLocal8Bit(ptsname(master)));
+    prn.setWriteTimeoutMs(150);
+    QVERIFY(prn.BeginDoc());
+    const QByteArray big(1 << 20, 'x');
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(prn.Write(big.constData(), big.size()) < big.size());
+    QVERIFY(!prn.EndDoc());
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(prn.state(), TRAWPrinter::Closed);
+    QCOMPARE(prn.lastError(), QStringLiteral("Printer \"%1\" did not answer in time.").arg(prn.PrinterName()));
+    ::close(master);
 }
 
 void TstRawPrinter::unusablePathsFailAtOnce_data()

@@ -2,14 +2,13 @@
 #include "CupsTransport.h"
 
 #include <QCoreApplication>
-
 #include <cups/cups.h>
 
 namespace {
 
 int giveUp(http_t*, void*)
 {
-    return 0;  // a time-out ends the exchange
+    return 0; // a time-out ends the exchange
 }
 
 QString cupsReason()
@@ -20,9 +19,12 @@ QString cupsReason()
     return QCoreApplication::translate("Kvel", "The print server gave no reason.");
 }
 
-}  // namespace
+} // namespace
 
-CupsTransport::CupsTransport(int writeTimeoutMs) : m_timeoutMs(writeTimeoutMs > 0 ? writeTimeoutMs : 1) {}
+CupsTransport::CupsTransport(int writeTimeoutMs)
+    : m_timeoutMs(writeTimeoutMs > 0 ? writeTimeoutMs : 1)
+{
+}
 
 CupsTransport::~CupsTransport()
 {
@@ -125,7 +127,7 @@ bool CupsTransport::endDocument()
     if (!m_http || m_job <= 0)
         return false;
     if (m_broken) {
-        return false;  // the reason of the failed write stands
+        return false; // the reason of the failed write stands
     }
     const ipp_status_t status = cupsFinishDocument(m_http, m_queue.constData());
     if (status > IPP_STATUS_OK_CONFLICTING) {

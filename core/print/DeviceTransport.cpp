@@ -3,14 +3,13 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,9 +38,8 @@ public:
     ~SigPipeGuard()
     {
         if (!m_wasPending) {
-            const timespec none{0, 0};
-            while (sigtimedwait(&m_pipe, nullptr, &none) == -1 && errno == EINTR) {
-            }
+            const timespec none { 0, 0 };
+            while (sigtimedwait(&m_pipe, nullptr, &none) == -1 && errno == EINTR) { }
         }
         pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
     }
@@ -52,9 +50,12 @@ private:
     bool m_wasPending = false;
 };
 
-}  // namespace
+} // namespace
 
-DeviceTransport::DeviceTransport(int writeTimeoutMs) : m_writeTimeoutMs(writeTimeoutMs) {}
+DeviceTransport::DeviceTransport(int writeTimeoutMs)
+    : m_writeTimeoutMs(writeTimeoutMs)
+{
+}
 
 DeviceTransport::~DeviceTransport()
 {
@@ -115,7 +116,7 @@ qint64 DeviceTransport::write(const char* data, qint64 count)
             m_broken = true;
             break;
         }
-        pollfd p{m_fd, POLLOUT, 0};
+        pollfd p { m_fd, POLLOUT, 0 };
         const int r = ::poll(&p, 1, int(left));
         if (r < 0 && errno != EINTR) {
             setError(RawPrintText::writeFailed(m_path, systemText(errno)));

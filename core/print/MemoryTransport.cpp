@@ -9,7 +9,10 @@ QByteArray MemoryPrinterLog::allBytes() const
     return all;
 }
 
-MemoryTransport::MemoryTransport(MemoryPrinterLog& log) : m_log(log) {}
+MemoryTransport::MemoryTransport(MemoryPrinterLog& log)
+    : m_log(log)
+{
+}
 
 RawTransportFactory MemoryTransport::factory(MemoryPrinterLog& log)
 {
@@ -24,8 +27,7 @@ bool MemoryTransport::open(const QString& printerName)
         return false;
     }
     if (!m_log.missingPrinter.isEmpty() && printerName == m_log.missingPrinter) {
-        setError(RawPrintText::cannotOpen(printerName,
-                                          QStringLiteral("No such printer.")));
+        setError(RawPrintText::cannotOpen(printerName, QStringLiteral("No such printer.")));
         return false;
     }
     return true;
@@ -34,8 +36,7 @@ bool MemoryTransport::open(const QString& printerName)
 bool MemoryTransport::startDocument(const QString& title)
 {
     if (m_log.refuseDocument) {
-        setError(RawPrintText::documentRefused(m_printerName,
-                                               QStringLiteral("The printer is paused.")));
+        setError(RawPrintText::documentRefused(m_printerName, QStringLiteral("The printer is paused.")));
         return false;
     }
     MemoryPrinterLog::Job job;

@@ -12,17 +12,17 @@ struct MemoryPrinterLog {
         QString printerName;
         QString title;
         QByteArray bytes;
-        bool finished = false;  // the document was ended and the printer closed
+        bool finished = false; // the document was ended and the printer closed
         bool aborted = false;
     };
     QList<Job> jobs;
 
-    QString defaultPrinter = QStringLiteral("Default");  // empty: there is no default printer
+    QString defaultPrinter = QStringLiteral("Default"); // empty: there is no default printer
     // A printer of this name cannot be opened (empty: every printer opens).
     QString missingPrinter;
-    bool refuseDocument = false;     // documents cannot be started
-    bool refuseDocumentEnd = false;  // documents cannot be finished
-    qint64 writeLimit = -1;       // bytes a job takes before its writes fail; -1: no limit
+    bool refuseDocument = false; // documents cannot be started
+    bool refuseDocumentEnd = false; // documents cannot be finished
+    qint64 writeLimit = -1; // bytes a job takes before its writes fail; -1: no limit
 
     // The bytes of every job, one after the other.
     QByteArray allBytes() const;

@@ -27,7 +27,7 @@ int escapeValue(const QByteArray& digits)
     return negative ? -value : value;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray DecodeDisplayEscapes(const QString& s)
 {
@@ -48,7 +48,11 @@ QByteArray DecodeDisplayEscapes(const QString& s)
     return bytes;
 }
 
-PoleDisplay::PoleDisplay(TRAWPrinter& pole, const RawPrintSettings& settings) : m_pole(pole), m_settings(settings) {}
+PoleDisplay::PoleDisplay(TRAWPrinter& pole, const RawPrintSettings& settings)
+    : m_pole(pole)
+    , m_settings(settings)
+{
+}
 
 void PoleDisplay::ShowPoleIdleMessages()
 {
@@ -58,8 +62,8 @@ void PoleDisplay::ShowPoleIdleMessages()
     m_pole.setPrinterName(s.poleDisplay);
     m_pole.BeginDoc();
     m_pole.WriteString(DecodeDisplayEscapes(s.clearCmd));
-    const auto idleLine = [&](bool scrolls, const QString& scrollStart, const QString& scrollEnd,
-                              const QString& start, const QString& end, const QString& message) -> QByteArray {
+    const auto idleLine = [&](bool scrolls, const QString& scrollStart, const QString& scrollEnd, const QString& start,
+                              const QString& end, const QString& message) -> QByteArray {
         const QByteArray text = CodePage::toWindows1252(message);
         if (scrolls)
             return DecodeDisplayEscapes(scrollStart) + text + DecodeDisplayEscapes(scrollEnd);
@@ -78,8 +82,8 @@ void PoleDisplay::ShowPoleLines(const QString& line1, const QString& line2)
     m_pole.setPrinterName(s.poleDisplay);
     m_pole.BeginDoc();
     m_pole.WriteString(DecodeDisplayEscapes(s.start1) + TextLayout::fit(CodePage::toWindows1252(line1), s.displayColumn)
-                       + DecodeDisplayEscapes(s.end1));
+        + DecodeDisplayEscapes(s.end1));
     m_pole.WriteString(DecodeDisplayEscapes(s.start2) + TextLayout::fit(CodePage::toWindows1252(line2), s.displayColumn)
-                       + DecodeDisplayEscapes(s.end2));
+        + DecodeDisplayEscapes(s.end2));
     m_pole.EndDoc();
 }

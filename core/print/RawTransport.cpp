@@ -49,4 +49,4 @@ QString notFinished(const QString& printerName, const QString& detail)
         .arg(printerName, detail);
 }
 
-}  // namespace RawPrintText
+} // namespace RawPrintText

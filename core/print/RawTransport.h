@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -52,4 +51,4 @@ QString documentRefused(const QString& printerName, const QString& detail);
 QString writeFailed(const QString& printerName, const QString& detail);
 QString timedOut(const QString& printerName);
 QString notFinished(const QString& printerName, const QString& detail);
-}  // namespace RawPrintText
+} // namespace RawPrintText

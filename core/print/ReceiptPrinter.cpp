@@ -57,7 +57,9 @@ bool StartOutsideProgram(const QString& program)
 }
 
 ReceiptPrinter::ReceiptPrinter(TRAWPrinter& prn, const RawPrintSettings& settings)
-    : m_prn(prn), m_settings(settings), m_starter(StartOutsideProgram)
+    : m_prn(prn)
+    , m_settings(settings)
+    , m_starter(StartOutsideProgram)
 {
 }
 
@@ -65,7 +67,7 @@ void ReceiptPrinter::BeginReceipt(const QString& title, const QString& companyDi
 {
     m_prn.setDocumentTitle(title);
     m_prn.setPrinterName(m_settings.receiptPrinter);
-    m_prn.BeginDoc();  // a printer that is not there leaves the job closed, and every write sends nothing
+    m_prn.BeginDoc(); // a printer that is not there leaves the job closed, and every write sends nothing
     m_prn.WriteString(CodeBlockBytes(m_settings.initChars));
     if (companyDisplayName.size() > m_settings.printerWidth / 2) {
         QString first, rest;
@@ -89,7 +91,7 @@ void ReceiptPrinter::PrintDoubleLine(const QString& s)
     if ((half - s.size()) % 2 != 0)
         m_prn.WriteString(QByteArrayLiteral(" "));
     m_prn.WriteLine(CodeBlockBytes(m_settings.doubleChars)
-                    + TextLayout::trimRightBlanks(TextLayout::center(AnsiToOemText(s), half)) + regular);
+        + TextLayout::trimRightBlanks(TextLayout::center(AnsiToOemText(s), half)) + regular);
 }
 
 void ReceiptPrinter::PrintCenteredLine(const QString& s)
@@ -112,7 +114,7 @@ void ReceiptPrinter::EndReceipt(bool openDrawer)
     if (openDrawer) {
         if (m_settings.usbDrawer) {
             if (m_starter)
-                m_starter(QString::fromLatin1(CashOpenProgram));  // a missing program is not reported
+                m_starter(QString::fromLatin1(CashOpenProgram)); // a missing program is not reported
         } else {
             m_prn.WriteString(CodeBlockBytes(m_settings.drawerChars));
         }

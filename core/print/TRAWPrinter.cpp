@@ -1,7 +1,10 @@
 // The raw print job's state machine over its carrier.
 #include "TRAWPrinter.h"
 
-TRAWPrinter::TRAWPrinter(QObject* parent) : QObject(parent) {}
+TRAWPrinter::TRAWPrinter(QObject* parent)
+    : QObject(parent)
+{
+}
 
 TRAWPrinter::~TRAWPrinter()
 {

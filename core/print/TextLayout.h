@@ -34,4 +34,4 @@ inline QByteArray fit(const QByteArray& s, int width)
     return s + QByteArray(width - s.size(), ' ');
 }
 
-}  // namespace TextLayout
+} // namespace TextLayout

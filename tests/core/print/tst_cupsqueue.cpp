@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <sys/stat.h>
 
 namespace {
@@ -27,7 +26,7 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 class TstCupsQueue : public QObject {
     Q_OBJECT
@@ -46,16 +45,17 @@ private:
 
 void TstCupsQueue::initTestCase()
 {
-    const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"),
-                                                                                   QStringLiteral("/sbin")});
+    const QString cupsd = QStandardPaths::findExecutable(
+        QStringLiteral("cupsd"), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") });
     const QString cupsExec = QStringLiteral("/usr/lib/cups/daemon/cups-exec");
     if (cupsd.isEmpty() || !QFileInfo(cupsExec).isExecutable())
         QSKIP("cupsd is not installed");
     QVERIFY(m_dir.isValid());
     const QString root = m_dir.path();
-    QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    for (const char* sub : {"spool", "tmp", "cache", "state", "out", "bin/backend", "bin/daemon"})
+    QFile::setPermissions(root,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther);
+    for (const char* sub : { "spool", "tmp", "cache", "state", "out", "bin/backend", "bin/daemon" })
         QVERIFY(QDir(root).mkpath(QString::fromLatin1(sub)));
     // The scheduler writes the file as its own unprivileged user.
     QVERIFY(::chmod(QFile::encodeName(root + QStringLiteral("/out")).constData(), 01777) == 0);
@@ -66,32 +66,34 @@ void TstCupsQueue::initTestCase()
     QVERIFY(QFile::link(cupsExec, root + QStringLiteral("/bin/daemon/cups-exec")));
     const QString backend = root + QStringLiteral("/bin/backend/kveltest");
     writeFile(backend, "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat \"${6:--}\" >> \"${DEVICE_URI#kveltest:}\"\n");
-    QVERIFY(QFile::setPermissions(backend, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                               | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(backend,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther));
     const QByteArray r = QFile::encodeName(root);
 
     writeFile(root + QStringLiteral("/cupsd.conf"),
-              "Listen " + r + "/cups.sock\nLogLevel warn\n"
+        "Listen " + r
+            + "/cups.sock\nLogLevel warn\n"
               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     writeFile(root + QStringLiteral("/cups-files.conf"),
-              "ServerRoot " + r + "\nServerBin " + r + "/bin\nRequestRoot " + r + "/spool\nTempDir " + r
-                  + "/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r
-                  + "/error_log\nAccessLog " + r + "/access_log\nPageLog " + r + "/page_log\n");
+        "ServerRoot " + r + "\nServerBin " + r + "/bin\nRequestRoot " + r + "/spool\nTempDir " + r + "/tmp\nCacheDir "
+            + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r + "/error_log\nAccessLog " + r
+            + "/access_log\nPageLog " + r + "/page_log\n");
     writeFile(root + QStringLiteral("/printers.conf"),
-              "<DefaultPrinter Receipts>\nDeviceURI kveltest:" + QFile::encodeName(m_output)
-                  + "\nState Idle\nAccepting Yes\nShared No\n</DefaultPrinter>\n");
+        "<DefaultPrinter Receipts>\nDeviceURI kveltest:" + QFile::encodeName(m_output)
+            + "\nState Idle\nAccepting Yes\nShared No\n</DefaultPrinter>\n");
 
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-    m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
-                          QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
+    m_cupsd.start(cupsd,
+        { QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+            root + QStringLiteral("/cups-files.conf") });
     QVERIFY(m_cupsd.waitForStarted());
     const QString socket = root + QStringLiteral("/cups.sock");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || m_cupsd.state() == QProcess::NotRunning, 10000);
     if (m_cupsd.state() == QProcess::NotRunning)
         QSKIP(qPrintable(QStringLiteral("cupsd did not start: ") + QString::fromLocal8Bit(m_cupsd.readAll())
-                         + QString::fromLocal8Bit(readFile(root + QStringLiteral("/error_log")))));
+            + QString::fromLocal8Bit(readFile(root + QStringLiteral("/error_log")))));
     qputenv("CUPS_SERVER", QFile::encodeName(socket));
 }
 
@@ -145,8 +147,7 @@ void TstCupsQueue::unknownQueueFailsWithTheServersReason()
     QVERIFY(!prn.BeginDoc());
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
     const QString prefix = QStringLiteral("Printer \"NoSuchQueue\" cannot be opened: ");
-    QVERIFY2(prn.lastError().startsWith(prefix) && prn.lastError().size() > prefix.size(),
-             qPrintable(prn.lastError()));
+    QVERIFY2(prn.lastError().startsWith(prefix) && prn.lastError().size() > prefix.size(), qPrintable(prn.lastError()));
     QCOMPARE(prn.Write("abc", 3), 0);
     QVERIFY(prn.EndDoc());
 }

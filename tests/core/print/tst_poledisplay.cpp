@@ -16,7 +16,7 @@ struct Fixture {
     MemoryPrinterLog log;
     TRAWPrinter pole;
     RawPrintSettings settings;
-    PoleDisplay display{pole, settings};
+    PoleDisplay display { pole, settings };
 
     Fixture()
     {
@@ -26,7 +26,7 @@ struct Fixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TstPoleDisplay : public QObject {
     Q_OBJECT
@@ -51,10 +51,15 @@ void TstPoleDisplay::decodeEscapes_data()
     QTest::newRow("line 1 command") << "\\031\\036\\001\\001\\031C\\000" << Start1;
     QTest::newRow("no backslash") << "Bonjour" << QByteArray("Bonjour");
     QTest::newRow("empty") << "" << QByteArray();
-    QTest::newRow("escape then letter") << "\\031C" << QByteArray("\x1f" "C");
+    QTest::newRow("escape then letter") << "\\031C"
+                                        << QByteArray("\x1f"
+                                                      "C");
     QTest::newRow("zero inside text") << "A\\000B" << QByteArray("A\0B", 3);
     // The three characters are taken whatever they are, a backslash included.
-    QTest::newRow("escape swallows a backslash") << "\\7x\\27" << QByteArray("\0" "27", 3);
+    QTest::newRow("escape swallows a backslash") << "\\7x\\27"
+                                                 << QByteArray("\0"
+                                                               "27",
+                                                        3);
     QTest::newRow("short at the end") << "A\\7" << QByteArray("A\x07");
     QTest::newRow("lone backslash at the end") << "A\\" << QByteArray("A\0", 2);
     QTest::newRow("over 255 wraps") << "\\300\\999\\256" << QByteArray::fromHex("2ce700");
@@ -68,8 +73,8 @@ void TstPoleDisplay::decodeEscapes_data()
     QTest::newRow("produced backslash then digits") << "\\092027" << QByteArray("\\027");
     QTest::newRow("escaped escape") << "\\092\\092" << QByteArray("\\\\");
     QTest::newRow("accented text") << "Café\\013" << QByteArray("Caf\xe9\x0d");
-    QTest::newRow("longer than 255 characters") << QString(254, QLatin1Char('A')) + "\\027"
-                                                << QByteArray(254, 'A') + QByteArray(1, 0);
+    QTest::newRow("longer than 255 characters")
+        << QString(254, QLatin1Char('A')) + "\\027" << QByteArray(254, 'A') + QByteArray(1, 0);
 }
 
 void TstPoleDisplay::decodeEscapes()
@@ -86,13 +91,15 @@ void TstPoleDisplay::linesPaddedOrCut_data()
     QTest::addColumn<QString>("line2");
     QTest::addColumn<QByteArray>("text1");
     QTest::addColumn<QByteArray>("text2");
-    QTest::newRow("padded") << 20 << "Café" << "12,50" << QByteArray("Caf\xe9                ")
-                            << QByteArray("12,50               ");
-    QTest::newRow("exact and cut") << 20 << "Chandail laine bleu!" << "Pantalon de velours côtelé"
-                                   << QByteArray("Chandail laine bleu!") << QByteArray("Pantalon de velours ");
-    QTest::newRow("empty lines") << 20 << "" << "" << QByteArray(20, ' ') << QByteArray(20, ' ');
-    QTest::newRow("narrow display") << 8 << "Total" << "Subtotal 1" << QByteArray("Total   ")
-                                    << QByteArray("Subtotal");
+    QTest::newRow("padded") << 20 << "Café"
+                            << "12,50" << QByteArray("Caf\xe9                ") << QByteArray("12,50               ");
+    QTest::newRow("exact and cut") << 20 << "Chandail laine bleu!"
+                                   << "Pantalon de velours côtelé" << QByteArray("Chandail laine bleu!")
+                                   << QByteArray("Pantalon de velours ");
+    QTest::newRow("empty lines") << 20 << ""
+                                 << "" << QByteArray(20, ' ') << QByteArray(20, ' ');
+    QTest::newRow("narrow display") << 8 << "Total"
+                                    << "Subtotal 1" << QByteArray("Total   ") << QByteArray("Subtotal");
 }
 
 void TstPoleDisplay::linesPaddedOrCut()
@@ -103,7 +110,7 @@ void TstPoleDisplay::linesPaddedOrCut()
     QFETCH(QByteArray, text1);
     QFETCH(QByteArray, text2);
     Fixture f;
-    f.settings.poleEnabled = false;  // the callers check it, not the routine
+    f.settings.poleEnabled = false; // the callers check it, not the routine
     f.settings.displayColumn = columns;
     f.settings.end2 = QStringLiteral("\\013");
     f.display.ShowPoleLines(line1, line2);
@@ -130,14 +137,25 @@ void TstPoleDisplay::idleMessages_data()
 
     // Centred in 20 columns, blanks on the left only.
     QTest::newRow("centred") << false << false
-                             << QByteArray(Clear + Start1 + QByteArray(5, ' ') + "Bienvenue" + "\x0b"
-                                           + Start2 + QByteArray(1, ' ') + "Soldes d'\xe9t\xe9 -20%");
+                             << QByteArray(Clear + Start1 + QByteArray(5, ' ') + "Bienvenue" + "\x0b" + Start2
+                                    + QByteArray(1, ' ') + "Soldes d'\xe9t\xe9 -20%");
     QTest::newRow("line 2 scrolls") << false << true
                                     << QByteArray(Clear + Start1 + QByteArray(5, ' ') + "Bienvenue" + "\x0b"
-                                                  + "\x1b" "S" "Soldes d'\xe9t\xe9 -20%" + "\x1b" "E");
+                                           + "\x1b"
+                                             "S"
+                                             "Soldes d'\xe9t\xe9 -20%"
+                                           + "\x1b"
+                                             "E");
     QTest::newRow("both scroll") << true << true
-                                 << QByteArray(Clear + "\x1b" "s" "Bienvenue" + "\x1b" "S"
-                                               + "Soldes d'\xe9t\xe9 -20%" + "\x1b" "E");
+                                 << QByteArray(Clear
+                                        + "\x1b"
+                                          "s"
+                                          "Bienvenue"
+                                        + "\x1b"
+                                          "S"
+                                        + "Soldes d'\xe9t\xe9 -20%"
+                                        + "\x1b"
+                                          "E");
 }
 
 void TstPoleDisplay::idleMessages()

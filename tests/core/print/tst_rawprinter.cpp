@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +36,7 @@ QByteArray drain(int fd)
     return got;
 }
 
-}  // namespace
+} // namespace
 
 class TstRawPrinter : public QObject {
     Q_OBJECT
@@ -75,7 +74,7 @@ void TstRawPrinter::jobRunsThroughTheStates()
 
     QVERIFY(prn.BeginDoc());
     QCOMPARE(prn.state(), TRAWPrinter::PageStarted);
-    QVERIFY(prn.BeginDoc());  // already as far as it goes
+    QVERIFY(prn.BeginDoc()); // already as far as it goes
     QVERIFY(prn.WriteString(QByteArray::fromHex("1b40000000")));
     QVERIFY(prn.WriteLine("ab"));
     QVERIFY(prn.WriteLine({}));
@@ -86,11 +85,14 @@ void TstRawPrinter::jobRunsThroughTheStates()
     QCOMPARE(log.jobs.size(), 1);
     QCOMPARE(log.jobs[0].printerName, QStringLiteral("Receipts"));
     QCOMPARE(log.jobs[0].title, QStringLiteral("Sale 1042"));
-    QCOMPARE(log.jobs[0].bytes, QByteArray::fromHex("1b40000000" "61620a0d" "0a0d"));
+    QCOMPARE(log.jobs[0].bytes,
+        QByteArray::fromHex("1b40000000"
+                            "61620a0d"
+                            "0a0d"));
     QVERIFY(log.jobs[0].finished);
     QVERIFY(!log.jobs[0].aborted);
 
-    QVERIFY(prn.EndDoc());  // closing a closed printer is no failure
+    QVERIFY(prn.EndDoc()); // closing a closed printer is no failure
 }
 
 void TstRawPrinter::writesNeedAStartedPage()
@@ -130,11 +132,13 @@ void TstRawPrinter::stepFailures_data()
     QTest::addColumn<int>("stateAfterBegin");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing printer") << "Gone" << "Default" << false << int(TRAWPrinter::Closed)
+    QTest::newRow("missing printer") << "Gone"
+                                     << "Default" << false << int(TRAWPrinter::Closed)
                                      << "Printer \"Gone\" cannot be opened: No such printer.";
-    QTest::newRow("no default printer") << "" << "" << false << int(TRAWPrinter::Closed)
-                                        << "There is no default printer.";
-    QTest::newRow("document refused") << "Receipts" << "Default" << true << int(TRAWPrinter::PrinterOpen)
+    QTest::newRow("no default printer") << ""
+                                        << "" << false << int(TRAWPrinter::Closed) << "There is no default printer.";
+    QTest::newRow("document refused") << "Receipts"
+                                      << "Default" << true << int(TRAWPrinter::PrinterOpen)
                                       << "Printer \"Receipts\" did not accept the document: The printer is paused.";
 }
 
@@ -200,7 +204,8 @@ void TstRawPrinter::failedDocumentEndAbortsTheJob()
     QVERIFY(prn.WriteString("first"));
     QVERIFY(!prn.EndDoc());
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
-    QCOMPARE(prn.lastError(), QStringLiteral("Printer \"Receipts\" did not finish the document: The printer went offline."));
+    QCOMPARE(
+        prn.lastError(), QStringLiteral("Printer \"Receipts\" did not finish the document: The printer went offline."));
     QVERIFY(log.jobs[0].aborted);
 
     log.refuseDocumentEnd = false;
@@ -225,7 +230,7 @@ void TstRawPrinter::abortAndDestruction()
         QCOMPARE(prn.state(), TRAWPrinter::Closed);
         QVERIFY(prn.BeginDoc());
         QVERIFY(prn.WriteString("y"));
-    }  // destroyed with a page open
+    } // destroyed with a page open
     QCOMPARE(log.jobs.size(), 2);
     QVERIFY(log.jobs[0].aborted);
     QVERIFY(log.jobs[1].aborted);
@@ -335,7 +340,7 @@ void TstRawPrinter::unusablePathsFailAtOnce()
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
     QCOMPARE(prn.lastError(), QStringLiteral("Printer \"%1\" cannot be opened: %2").arg(path, detail));
     QVERIFY(prn.EndDoc());
-    QVERIFY(!QFileInfo(path).isFile());  // a missing device is not created as a file
+    QVERIFY(!QFileInfo(path).isFile()); // a missing device is not created as a file
 }
 
 void TstRawPrinter::fifoNobodyReadsTimesOut()
@@ -369,7 +374,7 @@ void TstRawPrinter::fifoNobodyReadsTimesOut()
     t.restart();
     QVERIFY(!prn.WriteString("more"));
     QVERIFY(t.elapsed() < 100);
-    QVERIFY(!prn.EndDoc());  // the device did not get the whole document
+    QVERIFY(!prn.EndDoc()); // the device did not get the whole document
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
     QCOMPARE(drain(reader).size(), written);
     ::close(reader);
@@ -388,7 +393,8 @@ void TstRawPrinter::fifoWhoseReaderLeftFails()
     ::close(reader);
     // Without care this write would end the program with SIGPIPE.
     QCOMPARE(prn.Write("abc", 3), 0);
-    QCOMPARE(prn.lastError(), QStringLiteral("Printer \"%1\" stopped taking data: %2").arg(path, qt_error_string(EPIPE)));
+    QCOMPARE(
+        prn.lastError(), QStringLiteral("Printer \"%1\" stopped taking data: %2").arg(path, qt_error_string(EPIPE)));
     QVERIFY(!prn.EndDoc());
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
 }
@@ -406,8 +412,10 @@ void TstRawPrinter::unreachableCupsQueueFailsWithReason()
     QVERIFY(!prn.BeginDoc());
     QVERIFY(t.elapsed() < 3000);
     QCOMPARE(prn.state(), TRAWPrinter::Closed);
-    QCOMPARE(prn.lastError(), QStringLiteral("Printer \"NoSuchQueue\" cannot be opened: "
-                                             "The print server %1 cannot be reached.").arg(socket));
+    QCOMPARE(prn.lastError(),
+        QStringLiteral("Printer \"NoSuchQueue\" cannot be opened: "
+                       "The print server %1 cannot be reached.")
+            .arg(socket));
     QCOMPARE(prn.Write("abc", 3), 0);
     QVERIFY(prn.EndDoc());
 

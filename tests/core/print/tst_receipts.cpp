@@ -35,7 +35,7 @@ struct Fixture {
     MemoryPrinterLog log;
     TRAWPrinter prn;
     RawPrintSettings settings;
-    ReceiptPrinter receipt{prn, settings};
+    ReceiptPrinter receipt { prn, settings };
     QStringList started;
 
     Fixture()
@@ -48,7 +48,7 @@ struct Fixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TstReceipts : public QObject {
     Q_OBJECT
@@ -80,26 +80,25 @@ void TstReceipts::wholeReceiptWithDefaults()
 {
     QFETCH(bool, openDrawer);
     Fixture f;
-    f.receipt.BeginReceipt(QStringLiteral("Receipt"), QStringLiteral("Dalvenor Inc."),
-                           QStringLiteral("Montréal, Québec"));
+    f.receipt.BeginReceipt(
+        QStringLiteral("Receipt"), QStringLiteral("Dalvenor Inc."), QStringLiteral("Montréal, Québec"));
     f.receipt.PrintReceiptLine(QStringLiteral("Café filtre          12,50"));
     f.receipt.PrintCenteredLine(QStringLiteral("Merci!"));
     f.receipt.PrintCenteredLine({});
     f.receipt.EndReceipt(openDrawer);
 
     // 40 columns: a double-width line holds 19 characters; 13 leave 6 (even): no extra blank, 3 to centre.
-    const QByteArray expected = Init
-        + Regular + " " + Double + blanks(3) + "Dalvenor Inc." + Regular + Eol
-        + " " + blanks(11) + "Montr\x82" "al, Qu\x82" "bec" + Eol
-        + "Caf\x82 filtre          12,50" + Eol
-        + " " + blanks(16) + "Merci!" + Eol
-        + times(Eol, 6)
-        + (openDrawer ? Drawer : QByteArray())
-        + Cut + QByteArray(1, '\0');
+    const QByteArray expected = Init + Regular + " " + Double + blanks(3) + "Dalvenor Inc." + Regular + Eol + " "
+        + blanks(11)
+        + "Montr\x82"
+          "al, Qu\x82"
+          "bec"
+        + Eol + "Caf\x82 filtre          12,50" + Eol + " " + blanks(16) + "Merci!" + Eol + times(Eol, 6)
+        + (openDrawer ? Drawer : QByteArray()) + Cut + QByteArray(1, '\0');
 
     QCOMPARE(f.log.jobs.size(), 1);
     QCOMPARE(f.log.jobs[0].title, QStringLiteral("Receipt"));
-    QCOMPARE(f.log.jobs[0].printerName, QStringLiteral("Default"));  // empty "Receipt Printer"
+    QCOMPARE(f.log.jobs[0].printerName, QStringLiteral("Default")); // empty "Receipt Printer"
     QCOMPARE(f.log.jobs[0].bytes.toHex(' '), expected.toHex(' '));
     QVERIFY(f.log.jobs[0].finished);
     QCOMPARE(f.prn.state(), TRAWPrinter::Closed);
@@ -115,18 +114,20 @@ void TstReceipts::companyHeading_data()
     // 25 characters are more than half of 40: two double-width lines, split at the first blank.
     // "Boutique" (8): 19 - 8 = 11 is odd, one more blank, then 5; "Dalvenor du Port" (16): 3, odd, then 1.
     QTest::newRow("split at first blank")
-        << "Boutique Dalvenor du Port" << ""
-        << QByteArray(Regular + "  " + Double + blanks(5) + "Boutique" + Regular + Eol
-            + Regular + "  " + Double + blanks(1) + "Dalvenor du Port" + Regular + Eol);
+        << "Boutique Dalvenor du Port"
+        << ""
+        << QByteArray(Regular + "  " + Double + blanks(5) + "Boutique" + Regular + Eol + Regular + "  " + Double
+               + blanks(1) + "Dalvenor du Port" + Regular + Eol);
     // Without a blank: an empty double-width line (its centring blanks trimmed), then the whole name,
     // which is wider than the line and so not centred.
-    QTest::newRow("long name without blank")
-        << "DalvenorBoutiqueDuPortSud" << ""
-        << QByteArray(Regular + "  " + Double + Regular + Eol
-            + Regular + " " + Double + "DalvenorBoutiqueDuPortSud" + Regular + Eol);
-    QTest::newRow("exactly half the paper") << "Dalvenor Boutique 20" << "Laval"
-        << QByteArray(Regular + "  " + Double + "Dalvenor Boutique 20" + Regular + Eol
-            + " " + blanks(16) + "Laval" + Eol);
+    QTest::newRow("long name without blank") << "DalvenorBoutiqueDuPortSud"
+                                             << ""
+                                             << QByteArray(Regular + "  " + Double + Regular + Eol + Regular + " "
+                                                    + Double + "DalvenorBoutiqueDuPortSud" + Regular + Eol);
+    QTest::newRow("exactly half the paper") << "Dalvenor Boutique 20"
+                                            << "Laval"
+                                            << QByteArray(Regular + "  " + Double + "Dalvenor Boutique 20" + Regular
+                                                   + Eol + " " + blanks(16) + "Laval" + Eol);
 }
 
 void TstReceipts::companyHeading()
@@ -150,9 +151,10 @@ void TstReceipts::doubleLineCentring_data()
     QTest::newRow("8 of 19: odd") << 40 << "Kvel Co."
                                   << QByteArray(Regular + "  " + Double + blanks(5) + "Kvel Co." + Regular + Eol);
     QTest::newRow("32 columns, 15 wide") << 32 << "Dépanneur"
-                                         << QByteArray(Regular + " " + Double + blanks(3) + "D\x82panneur" + Regular + Eol);
-    QTest::newRow("trailing blanks dropped") << 40 << "Kvel   "
-                                             << QByteArray(Regular + " " + Double + blanks(6) + "Kvel" + Regular + Eol);
+                                         << QByteArray(
+                                                Regular + " " + Double + blanks(3) + "D\x82panneur" + Regular + Eol);
+    QTest::newRow("trailing blanks dropped")
+        << 40 << "Kvel   " << QByteArray(Regular + " " + Double + blanks(6) + "Kvel" + Regular + Eol);
 }
 
 void TstReceipts::doubleLineCentring()
@@ -171,16 +173,15 @@ void TstReceipts::doubleLineCentring()
 void TstReceipts::codesSendTheirLowByte()
 {
     Fixture f;
-    f.settings.initChars = {0, 0, 0, 0, 0};
-    f.settings.drawerChars = {27 + 256, -1, 0, 25, 250};
-    f.settings.cutPaperChars = {29, 86, 66, 0, 0};
+    f.settings.initChars = { 0, 0, 0, 0, 0 };
+    f.settings.drawerChars = { 27 + 256, -1, 0, 25, 250 };
+    f.settings.cutPaperChars = { 29, 86, 66, 0, 0 };
     f.settings.formFeed = 12 + 512;
     f.receipt.BeginReceipt(QStringLiteral("Receipt"), QString(), QString());
     f.receipt.EndReceipt(true);
-    const QByteArray expected = QByteArray(5, '\0')
-        + Regular + "  " + Double + Regular + Eol  // empty company name: 19 is odd
-        + times(Eol, 6)
-        + QByteArray::fromHex("1bff0019fa") + QByteArray::fromHex("1d56420000") + "\x0c";
+    const QByteArray expected = QByteArray(5, '\0') + Regular + "  " + Double + Regular
+        + Eol // empty company name: 19 is odd
+        + times(Eol, 6) + QByteArray::fromHex("1bff0019fa") + QByteArray::fromHex("1d56420000") + "\x0c";
     QCOMPARE(f.log.allBytes().toHex(' '), expected.toHex(' '));
 }
 
@@ -193,7 +194,7 @@ void TstReceipts::usbDrawerStartsTheProgram()
     QVERIFY(f.started.isEmpty());
     f.receipt.BeginReceipt(QStringLiteral("Receipt"), QStringLiteral("Kvel"), QString());
     f.receipt.EndReceipt(true);
-    QCOMPARE(f.started, QStringList{QStringLiteral("CashOpen.exe")});
+    QCOMPARE(f.started, QStringList { QStringLiteral("CashOpen.exe") });
     QCOMPARE(f.log.jobs.size(), 2);
     // The drawer codes are not sent when the program opens the drawer.
     QVERIFY(f.log.jobs[1].bytes.endsWith(QByteArray(times(Eol, 6) + Cut + QByteArray(1, 0))));
@@ -248,8 +249,8 @@ void TstReceipts::frenchTextMatchesIconv()
         QSKIP("iconv is not installed");
     const QString text = QStringLiteral("àâäçéèêëîïôöùûüÿ ÀÂÄÇÉÈÊËÎÏÔÖÙÛÜ «Reçu» n° 12,50 $ £ ½");
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                                          QStringLiteral("CP850")});
+    iconv.start(QStringLiteral("iconv"),
+        { QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("CP850") });
     QVERIFY(iconv.waitForStarted());
     iconv.write(text.toUtf8());
     iconv.closeWriteChannel();
@@ -270,11 +271,21 @@ void TstReceipts::splitAtFirstBlank_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("two words") << "Dalvenor Inc." << "Dalvenor" << "Inc.";
-    QTest::newRow("several blanks") << "Boutique  du Port" << "Boutique" << " du Port";
-    QTest::newRow("leading blank") << " Kvel" << "" << "Kvel";
-    QTest::newRow("no blank") << "Kvel" << "" << "Kvel";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("two words") << "Dalvenor Inc."
+                               << "Dalvenor"
+                               << "Inc.";
+    QTest::newRow("several blanks") << "Boutique  du Port"
+                                    << "Boutique"
+                                    << " du Port";
+    QTest::newRow("leading blank") << " Kvel"
+                                   << ""
+                                   << "Kvel";
+    QTest::newRow("no blank") << "Kvel"
+                              << ""
+                              << "Kvel";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TstReceipts::splitAtFirstBlank()

@@ -12,8 +12,17 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
-    postgresql sqlite3 python3 python3-xlrd python3-dbfread
-    zint zxing-cpp-tools libzxing-dev poppler-utils libzint-dev
+    postgresql
+    sqlite3
+    python3
+    python3-xlrd
+    python3-dbfread
+    zint
+    libzint-dev
+    zxing-cpp-tools
+    libzxing-dev
+    poppler-utils
+    cups-daemon
   )
 fi
 

@@ -1,5 +1,6 @@
 // Numbers read from database values, the money rounding to cents (against the table that
 // data/make_oracles.py writes with Python's decimal), masks and the out-of-bounds message.
+#include "GettextTranslator.h"
 #include "dUtils06.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void quantityMask();
     void outOfBounds_data();
     void outOfBounds();
+    void messagesInFrench();
 };
 
 void TstMoney::doubleValue_data()
@@ -248,6 +250,24 @@ void TstMoney::outOfBounds()
     QFETCH(int, kind);
     QFETCH(QString, expected);
     QCOMPARE(OutOfBoundsErrrorText(name, hasMin, hasMax, minValue, maxValue, kind), expected);
+}
+
+void TstMoney::messagesInFrench()
+{
+    GettextTranslator translator;
+    QVERIFY(translator.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+    QCoreApplication::installTranslator(&translator);
+    const QString bounds = OutOfBoundsErrrorText(QStringLiteral("Prix"), true, true, 1, 5, 2);
+    QString conversion;
+    try {
+        DoubleValue(QStringLiteral("%s"));
+    } catch (const EConvertError& e) {
+        conversion = e.message();
+    }
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(bounds, QString::fromUtf8("Prix doit être compris entre $1.00 et $5.00."));
+    // The value is put in once; a "%s" inside it is not filled again.
+    QCOMPARE(conversion, QStringLiteral("'%s' n'est pas une valeur numérique valide"));
 }
 
 QTEST_GUILESS_MAIN(TstMoney)

@@ -15,7 +15,7 @@ std::optional<double> parseFloat(QStringView text, QChar decimalSeparator);
 std::optional<qint32> parseInt(QStringView text);
 // The value rounded half away from zero at `decimals` on its 15-digit decimal form.
 QString fixed(double value, int decimals, bool groupThousands, const TFormatSettings& settings);
-// Shortest text of at most 15 significant digits; exponent form from 1E15 on and below 1E-4.
+// Shortest text of at most 15 significant digits; exponent form from 1E15 on and below 1E-5.
 QString general(double value, const TFormatSettings& settings);
 
 }  // namespace NumberText

@@ -146,6 +146,7 @@ void TstDates::isValidDate_data()
     QTest::addColumn<bool>("valid");
     QTest::newRow("month first") << "12/31/2024" << true;
     QTest::newRow("blanks around") << " 1/2/2024 " << true;
+    QTest::newRow("two-digit year") << "1/2/24" << true;
     QTest::newRow("two numbers, this year") << "2/29" << true;  // unless this year has no 29 February
     QTest::newRow("day first is no date") << "31/12/2024" << false;
     QTest::newRow("29 Feb 2023") << "2/29/2023" << false;
@@ -172,6 +173,7 @@ void TstDates::dateStringToDateTime_data()
     QTest::newRow("day first") << "dd/mm/yyyy" << "31/12/2024" << 45657.0;
     QTest::newRow("year first with dashes") << "yyyy-mm-dd" << "2024-12-31" << 45657.0;
     QTest::newRow("month first") << "m/d/yyyy" << "12/31/2024" << 45657.0;
+    QTest::newRow("two-digit year") << "dd/mm/yy" << "31/12/24" << 45657.0;
     QTest::newRow("not a date") << "dd/mm/yyyy" << "12/31/2024" << 0.0;
     QTest::newRow("garbage") << "dd/mm/yyyy" << "soon" << 0.0;
 }

@@ -302,12 +302,16 @@ void TstLibraryWindows::progressForm()
     QCOMPARE(window->windowTitle(), QStringLiteral("Backup"));
     const int height = qRound(designHeight * window->screen()->logicalDotsPerInchY() / 96.0);
     QCOMPARE(window->size(), QSize(380, height));
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label"))->text(), shown);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("Label"));
+    QCOMPARE(label->text(), shown);
+    QCOMPARE(label->pos(), QPoint(60, 10));
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     auto* sub = window->findChild<QLabel*>(QStringLiteral("SubLabel"));
     QCOMPARE(sub != nullptr, !subText.isEmpty());
     if (sub)
         QCOMPARE(sub->text(), subText);
     QCOMPARE(bar->geometry(), QRect(60, 40, 300, 30));
+    QCOMPARE(bar->palette().color(QPalette::Highlight), QColor(0, 255, 0));
     bar->setValue(40);
     QCOMPARE(bar->text(), QStringLiteral("40%"));
     delete window;  // the caller frees the window, and the bar with it

@@ -2,7 +2,6 @@
 #include "DialogLayout.h"
 
 #include <QFontMetrics>
-
 #include <algorithm>
 
 QFont DialogFont()
@@ -29,7 +28,8 @@ DialogLayout LayoutDialog(const DialogRequest& request, const QFontMetrics& metr
     // Text.
     const QStringList measured = request.text.left(254).split(u';');
     for (const QString& line : measured)
-        l.textWidth = std::max(l.textWidth, metrics.horizontalAdvance(QStringLiteral("  ") + line + QStringLiteral("  ")));
+        l.textWidth
+            = std::max(l.textWidth, metrics.horizontalAdvance(QStringLiteral("  ") + line + QStringLiteral("  ")));
     const int margin = 10 + (icon ? iconSize + 10 : 0) + 10;
     l.textWidth = std::min(l.textWidth, screen.width() - margin);
     l.textHeight = int(request.text.count(u';') + 1) * lineHeight;

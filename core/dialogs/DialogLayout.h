@@ -14,18 +14,18 @@ class QFontMetrics;
 inline constexpr int DialogIconSize = 32;
 
 struct DialogLayout {
-    QSize client;              // the client area (before the screen limit on height)
-    bool verticalScroll = false;  // taller than the screen: the content scrolls
-    int windowHeight = 0;      // the client height shown, at most the screen's height
+    QSize client; // the client area (before the screen limit on height)
+    bool verticalScroll = false; // taller than the screen: the content scrolls
+    int windowHeight = 0; // the client height shown, at most the screen's height
     int textWidth = 0;
     int textHeight = 0;
     int buttonWidth = 0;
     int buttonHeight = 0;
-    QRect icon;                // empty without an icon
-    QRect label;               // the text; its height is fitted to the wrapped text by the window
-    QRect input;               // empty unless an input dialog
-    QList<QRect> buttons;      // one per caption, left to right
-    QRect bevel;               // the lowered line above the buttons
+    QRect icon; // empty without an icon
+    QRect label; // the text; its height is fitted to the wrapped text by the window
+    QRect input; // empty unless an input dialog
+    QList<QRect> buttons; // one per caption, left to right
+    QRect bevel; // the lowered line above the buttons
 };
 
 // The dialog's font: Tahoma, 9 points.

@@ -10,7 +10,7 @@ Q_LOGGING_CATEGORY(lcDialogs, "kvel.dialogs")
 namespace {
 constinit DialogAnswerer* g_answerer = nullptr;
 constinit DialogAnswerer* g_presenter = nullptr;
-}  // namespace
+} // namespace
 
 DialogAnswerer::~DialogAnswerer() = default;
 
@@ -47,7 +47,8 @@ DialogReply AskUser(const DialogRequest& request)
     return DialogReply::closed();
 }
 
-ScopedDialogAnswerer::ScopedDialogAnswerer(DialogAnswerer* answerer) : m_previous(g_answerer)
+ScopedDialogAnswerer::ScopedDialogAnswerer(DialogAnswerer* answerer)
+    : m_previous(g_answerer)
 {
     g_answerer = answerer;
 }

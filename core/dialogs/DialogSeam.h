@@ -8,20 +8,20 @@
 #include <QStringList>
 
 enum class DialogKind {
-    Message,  // ShowDialog and ShowInfo: a text and a row of buttons
-    Input,    // InputDialog: a prompt, a text box, OK and Cancel
-    Error,    // ShowError: the library's error box, one OK button
+    Message, // ShowDialog and ShowInfo: a text and a row of buttons
+    Input, // InputDialog: a prompt, a text box, OK and Cancel
+    Error, // ShowError: the library's error box, one OK button
 };
 
 struct DialogRequest {
     DialogKind kind = DialogKind::Message;
-    QString caption;       // the window caption; empty: a window without a title bar
-    QString dlgType;       // '?', 'A', 'H', 'I', '!' (either case), anything else: no icon
-    QString text;          // the prepared text: ";" separates the lines
-    QStringList buttons;   // captions as shown, hot keys marked by "&" ("&Yes", "&No")
-    QString value;         // Input: the text box's starting text, trimmed of blanks
-    int valueWidthChars = 0;  // Input: the text box is this many "W" wide (the untrimmed value's length)
-    bool sound = false;    // the type's sound goes with the dialog
+    QString caption; // the window caption; empty: a window without a title bar
+    QString dlgType; // '?', 'A', 'H', 'I', '!' (either case), anything else: no icon
+    QString text; // the prepared text: ";" separates the lines
+    QStringList buttons; // captions as shown, hot keys marked by "&" ("&Yes", "&No")
+    QString value; // Input: the text box's starting text, trimmed of blanks
+    int valueWidthChars = 0; // Input: the text box is this many "W" wide (the untrimmed value's length)
+    bool sound = false; // the type's sound goes with the dialog
 
     QStringList lines() const { return text.split(u';'); }
     // The 1-based number of the button whose answer letter is `letter`, or 0.
@@ -36,8 +36,8 @@ struct DialogReply {
     int button = CloseBox;
     QString value;
 
-    static DialogReply pressed(int button, QString value = {}) { return {button, std::move(value)}; }
-    static DialogReply closed() { return {CloseBox, {}}; }
+    static DialogReply pressed(int button, QString value = {}) { return { button, std::move(value) }; }
+    static DialogReply closed() { return { CloseBox, {} }; }
 };
 
 class DialogAnswerer {

@@ -17,7 +17,7 @@ QString trimLeft(const QString& s)
     return s.mid(i);
 }
 
-}  // namespace
+} // namespace
 
 QChar ShowDialog(const QString& caption, const QString& dlgType, const QString& msg, const QString& buttons)
 {
@@ -58,9 +58,9 @@ void ShowError(const QString& msg, const QString& caption)
 {
     DialogRequest request;
     request.kind = DialogKind::Error;
-    request.caption = caption.isEmpty() ? QCoreApplication::translate("Kvel", "Error.") : caption.left(255);
+    request.caption = caption.isNull() ? QCoreApplication::translate("Kvel", "Error.") : caption.left(255);
     request.dlgType = QStringLiteral("H");
     request.text = msg;
-    request.buttons = QStringList{QStringLiteral("OK")};
+    request.buttons = QStringList { QStringLiteral("OK") };
     AskUser(request);
 }

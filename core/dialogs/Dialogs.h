@@ -16,5 +16,6 @@ void ShowInfo(const QString& msg);
 // answers true, anything else leaves Value as it was and answers false.
 bool InputDialog(const QString& caption, const QString& dlgType, const QString& prompt, QString& value);
 
-// The library's error box: Caption as its head ("Error." when empty) above Msg, one OK button.
+// The library's error box: Caption (its first 255 characters) as its head above Msg, one OK button. A
+// null Caption shows the head "Error."; an empty one an empty first line.
 void ShowError(const QString& msg, const QString& caption);

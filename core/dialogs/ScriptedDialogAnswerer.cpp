@@ -3,19 +3,22 @@
 
 #include <QDebug>
 
-ScriptedDialogAnswerer::ScriptedDialogAnswerer() : m_scope(this) {}
+ScriptedDialogAnswerer::ScriptedDialogAnswerer()
+    : m_scope(this)
+{
+}
 
 ScriptedDialogAnswerer::~ScriptedDialogAnswerer() = default;
 
 ScriptedDialogAnswerer& ScriptedDialogAnswerer::press(QChar letter)
 {
-    m_answers.append({letter.toUpper(), 0, {}});
+    m_answers.append({ letter.toUpper(), 0, {} });
     return *this;
 }
 
 ScriptedDialogAnswerer& ScriptedDialogAnswerer::pressButton(int number)
 {
-    m_answers.append({QChar(), number, {}});
+    m_answers.append({ QChar(), number, {} });
     return *this;
 }
 
@@ -26,7 +29,7 @@ ScriptedDialogAnswerer& ScriptedDialogAnswerer::closeBox()
 
 ScriptedDialogAnswerer& ScriptedDialogAnswerer::enter(const QString& text)
 {
-    m_answers.append({QChar(), 1, text, true});
+    m_answers.append({ QChar(), 1, text, true });
     return *this;
 }
 
@@ -38,6 +41,8 @@ ScriptedDialogAnswerer& ScriptedDialogAnswerer::cancel()
 DialogReply ScriptedDialogAnswerer::answer(const DialogRequest& request)
 {
     m_requests.append(request);
+    if (m_acknowledgeMessages && request.kind != DialogKind::Input && request.buttons.size() == 1)
+        return DialogReply::pressed(1);
     if (m_answers.isEmpty()) {
         ++m_unexpected;
         qWarning() << "unexpected question:" << request.caption << request.text;

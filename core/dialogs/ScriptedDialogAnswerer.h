@@ -25,6 +25,10 @@ public:
     ScriptedDialogAnswerer& enter(const QString& text);
     ScriptedDialogAnswerer& cancel();
 
+    // When set, a message with one button (ShowInfo, ShowError, a "&Ok" message) is acknowledged with that
+    // button without taking a queued answer; it is still recorded. Off at first.
+    void setAcknowledgeMessages(bool on) { m_acknowledgeMessages = on; }
+
     const QList<DialogRequest>& requests() const { return m_requests; }
     // Questions asked with no answer queued, or whose queued letter matched no button; each was answered
     // as if closed.
@@ -38,10 +42,11 @@ private:
         QChar letter;
         int button = 0;
         QString text;
-        bool typed = false;  // text replaces the box's starting text
+        bool typed = false; // text replaces the box's starting text
     };
     ScopedDialogAnswerer m_scope;
     QList<Answer> m_answers;
     QList<DialogRequest> m_requests;
     int m_unexpected = 0;
+    bool m_acknowledgeMessages = false;
 };

@@ -20,7 +20,7 @@ std::optional<int> readInt(const IniFile& ini, const QString& section, const QSt
     return v == Missing ? std::nullopt : std::optional<int>(v);
 }
 
-}  // namespace
+} // namespace
 
 FormPlacement FormStore::read(const QString& formName, const QString& extraKey) const
 {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 struct FormPlacement {
@@ -14,14 +13,17 @@ struct FormPlacement {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<int> windowState;
-    std::optional<QString> extra;  // the extra property's value as stored ("1"/"0" for a Boolean)
+    std::optional<QString> extra; // the extra property's value as stored ("1"/"0" for a Boolean)
 };
 
 enum : int { WindowStateNormal = 0, WindowStateMinimized = 1, WindowStateMaximized = 2 };
 
 class FormStore {
 public:
-    explicit FormStore(QString iniFileName = {}) : m_iniFileName(std::move(iniFileName)) {}
+    explicit FormStore(QString iniFileName = {})
+        : m_iniFileName(std::move(iniFileName))
+    {
+    }
 
     // The store's file; without one nothing is read or written.
     void setIniFileName(const QString& fileName) { m_iniFileName = fileName; }

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 
 void PostWindowMessage(QObject* window, QEvent::Type message)
@@ -20,8 +19,7 @@ qint64 ScaleToScreenAt(double x, double dotsPerInch)
 
 qint64 ScaleToScreen(double x)
 {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
+    const QScreen* screen
+        = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     return ScaleToScreenAt(x, screen ? screen->logicalDotsPerInchY() : 96.0);
 }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-
 #include <limits>
 
 namespace {
@@ -103,9 +102,10 @@ bool parseInteger(const QString& text, int* result)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
+IniFile::IniFile(QString fileName)
+    : m_fileName(std::move(fileName))
 {
     reload();
 }
@@ -154,7 +154,7 @@ void IniFile::parse(const QString& content)
         QString end(c);
         if (c == u'\r' && i + 1 < n && content.at(i + 1) == u'\n')
             end += content.at(++i);
-        m_lines.append({content.mid(start, i + 1 - end.size() - start), end});
+        m_lines.append({ content.mid(start, i + 1 - end.size() - start), end });
         if (!lineEndSeen) {
             m_defaultLineEnd = end;
             lineEndSeen = true;
@@ -162,7 +162,7 @@ void IniFile::parse(const QString& content)
         start = i + 1;
     }
     if (start < n)
-        m_lines.append({content.mid(start), QString()});
+        m_lines.append({ content.mid(start), QString() });
 }
 
 QString IniFile::newLineEnd() const
@@ -279,17 +279,17 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
                 after = i;
         if (m_lines[after].lineEnd.isEmpty())
             m_lines[after].lineEnd = newLineEnd();
-        m_lines.insert(after + 1, {line, newLineEnd()});
+        m_lines.insert(after + 1, { line, newLineEnd() });
         return;
     }
     if (!m_lines.isEmpty()) {
         if (m_lines.last().lineEnd.isEmpty())
             m_lines.last().lineEnd = newLineEnd();
         if (!m_lines.last().text.trimmed().isEmpty())
-            m_lines.append({QString(), newLineEnd()});
+            m_lines.append({ QString(), newLineEnd() });
     }
-    m_lines.append({u'[' + section + u']', newLineEnd()});
-    m_lines.append({line, newLineEnd()});
+    m_lines.append({ u'[' + section + u']', newLineEnd() });
+    m_lines.append({ line, newLineEnd() });
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -348,8 +348,8 @@ void IniFile::updateFile()
     if (m_fileName.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
         || !file.commit()) {
         file.cancelWriting();
-        throw Exception(QCoreApplication::translate("Kvel", "Unable to write to %1")
-                            .arg(QDir::toNativeSeparators(m_fileName)));
+        throw Exception(
+            QCoreApplication::translate("Kvel", "Unable to write to %1").arg(QDir::toNativeSeparators(m_fileName)));
     }
     m_windows1252 = all1252;
     m_modified = false;

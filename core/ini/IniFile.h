@@ -20,9 +20,9 @@
 //      old one, so a crash or a full disk leaves either the old file or the new one, never a mixture.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 class IniFile {
 public:
@@ -62,13 +62,13 @@ public:
 
 private:
     struct Line {
-        QString text;       // as read, without its line end
-        QString lineEnd;    // "\r\n", "\n", "\r" or empty for a last line without one
+        QString text; // as read, without its line end
+        QString lineEnd; // "\r\n", "\n", "\r" or empty for a last line without one
     };
 
     void parse(const QString& content);
-    int findSection(const QString& section) const;      // index of the header line, or -1
-    int sectionEnd(int header) const;                   // index after the section's last line
+    int findSection(const QString& section) const; // index of the header line, or -1
+    int sectionEnd(int header) const; // index after the section's last line
     int findKey(const QString& section, const QString& key) const;
     QString newLineEnd() const;
 

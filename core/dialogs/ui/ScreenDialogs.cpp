@@ -21,13 +21,13 @@ const bool g_registered = (SetDialogPresenter(&g_screenDialogs), true);
 DialogReply showErrorBox(const DialogRequest& request)
 {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("Kvel", "Error"),
-                    request.caption + u'\n' + request.text, QMessageBox::Ok, MainForm());
+        request.caption + u'\n' + request.text, QMessageBox::Ok, MainForm());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
     return DialogReply::pressed(1);
 }
 
-}  // namespace
+} // namespace
 
 DialogReply ScreenDialogs::answer(const DialogRequest& request)
 {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <limits>
 
 namespace {
 
@@ -22,15 +23,20 @@ constexpr QRgb DialogColour = 0xE2E2E2;
 QIcon iconFor(const QString& dlgType, const QStyle* style)
 {
     switch (dlgType.left(1).toUpper().front().unicode()) {
-    case u'?': return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case u'H': return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case u'I': return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case u'!': return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case u'?':
+        return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case u'H':
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case u'I':
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case u'!':
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
     case u'A': {
         const QIcon app = QApplication::windowIcon();
         return app.isNull() ? style->standardIcon(QStyle::SP_ComputerIcon) : app;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -47,13 +53,13 @@ QSize screenSize()
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-}  // namespace
+} // namespace
 
 TDialogForm::TDialogForm(const DialogRequest& request, QWidget* parent)
-    : QDialog(parent, request.caption.isEmpty()
-                          ? Qt::Dialog | Qt::CustomizeWindowHint
-                          : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        request.caption.isEmpty() ? Qt::Dialog | Qt::CustomizeWindowHint
+                                  : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(request.caption);
     setFont(DialogFont());
@@ -92,11 +98,12 @@ TDialogForm::TDialogForm(const DialogRequest& request, QWidget* parent)
     m_label->setWordWrap(true);
     m_label->setText(QString(request.text).replace(u';', u'\n'));
     m_label->setGeometry(m_layout.label.x(), m_layout.label.y(), m_layout.label.width(),
-                         m_label->heightForWidth(m_layout.label.width()));
+        m_label->heightForWidth(m_layout.label.width()));
 
     if (request.kind == DialogKind::Input) {
         m_input = new QLineEdit(panel);
         m_input->setGeometry(m_layout.input);
+        m_input->setMaxLength(std::numeric_limits<int>::max()); // any length
         m_input->setText(request.value);
         m_input->installEventFilter(this);
     }

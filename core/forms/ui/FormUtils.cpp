@@ -23,8 +23,7 @@ QWidget* frameOf(QWidget* form)
 
 QString sectionOf(const QWidget* form)
 {
-    return form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className())
-                                        : form->objectName();
+    return form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : form->objectName();
 }
 
 QString extraKeyOf(const QWidget* extraComponent, const QString& extraProperty)
@@ -56,7 +55,7 @@ bool isScreenWindow(const QWidget* w)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet;
 }
 
-}  // namespace
+} // namespace
 
 void SetMainForm(QWidget* form)
 {
@@ -91,8 +90,8 @@ QList<QWidget*> ChildForms()
     return result;
 }
 
-void RestoreFormState(const FormStore& store, QWidget* form, bool position, bool size,
-                      QWidget* extraComponent, const QString& extraProperty)
+void RestoreFormState(const FormStore& store, QWidget* form, bool position, bool size, QWidget* extraComponent,
+    const QString& extraProperty)
 {
     QWidget* frame = frameOf(form);
     const QString extraKey = extraKeyOf(extraComponent, extraProperty);
@@ -124,8 +123,8 @@ void RestoreFormState(const FormStore& store, QWidget* form, bool position, bool
     }
 }
 
-void SaveFormState(const FormStore& store, QWidget* form, bool position, bool size,
-                   QWidget* extraComponent, const QString& extraProperty)
+void SaveFormState(const FormStore& store, QWidget* form, bool position, bool size, QWidget* extraComponent,
+    const QString& extraProperty)
 {
     const QWidget* frame = frameOf(form);
     const QString extraKey = extraKeyOf(extraComponent, extraProperty);

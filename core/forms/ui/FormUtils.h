@@ -29,11 +29,11 @@ QList<QWidget*> ChildForms();
 // window is maximised); extraComponent's property extraProperty when both are given ("Visible" of a
 // tool bar). Call it once the window is in its document area, if it goes into one.
 void RestoreFormState(const FormStore& store, QWidget* form, bool position, bool size,
-                      QWidget* extraComponent = nullptr, const QString& extraProperty = {});
+    QWidget* extraComponent = nullptr, const QString& extraProperty = {});
 // Stores the window's placement. A maximised (or minimised) window stores only its state, so that its
 // stored normal bounds stay those it had before.
-void SaveFormState(const FormStore& store, QWidget* form, bool position, bool size,
-                   QWidget* extraComponent = nullptr, const QString& extraProperty = {});
+void SaveFormState(const FormStore& store, QWidget* form, bool position, bool size, QWidget* extraComponent = nullptr,
+    const QString& extraProperty = {});
 
 // Posts WM_REFRESHDATA to every child window; the main window receives nothing.
 void BroadcastRefresh();

@@ -30,7 +30,7 @@ private Q_SLOTS:
 void TstDialogs::answers_data()
 {
     QTest::addColumn<QString>("buttons");
-    QTest::addColumn<int>("pressed");  // button number; 2 is also the close box
+    QTest::addColumn<int>("pressed"); // button number; 2 is also the close box
     QTest::addColumn<QChar>("answer");
     QTest::newRow("yes") << "&Yes &No" << 1 << QChar('Y');
     QTest::newRow("no") << "&Yes &No" << 2 << QChar('N');
@@ -66,18 +66,19 @@ void TstDialogs::messageLines_data()
 {
     QTest::addColumn<QString>("msg");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("semicolon") << "Transaction not posted;Try again" << QStringList{"Transaction not posted", "Try again"};
-    QTest::newRow("CR LF") << "one\r\ntwo" << QStringList{"one", "two"};
-    QTest::newRow("LF CR") << "one\n\rtwo" << QStringList{"one", "two"};
-    QTest::newRow("LF") << "one\ntwo" << QStringList{"one", "two"};
-    QTest::newRow("CR") << "one\rtwo" << QStringList{"one", "two"};
-    QTest::newRow("empty line between") << "one\r\n\r\ntwo" << QStringList{"one", "", "two"};
-    QTest::newRow("LF LF CR") << "a\n\n\rb" << QStringList{"a", "", "b"};
-    QTest::newRow("CENTERTEXT removed") << "Please wait CENTERTEXT" << QStringList{"Please wait"};
-    QTest::newRow("centertext in any case") << "Done CenterText;now" << QStringList{"Done", "now"};
-    QTest::newRow("only the first CENTERTEXT") << "a CENTERTEXT b CENTERTEXT" << QStringList{"a b CENTERTEXT"};
-    QTest::newRow("needs its blank") << "CENTERTEXT" << QStringList{"CENTERTEXT"};
-    QTest::newRow("empty text") << "" << QStringList{""};
+    QTest::newRow("semicolon") << "Transaction not posted;Try again"
+                               << QStringList { "Transaction not posted", "Try again" };
+    QTest::newRow("CR LF") << "one\r\ntwo" << QStringList { "one", "two" };
+    QTest::newRow("LF CR") << "one\n\rtwo" << QStringList { "one", "two" };
+    QTest::newRow("LF") << "one\ntwo" << QStringList { "one", "two" };
+    QTest::newRow("CR") << "one\rtwo" << QStringList { "one", "two" };
+    QTest::newRow("empty line between") << "one\r\n\r\ntwo" << QStringList { "one", "", "two" };
+    QTest::newRow("LF LF CR") << "a\n\n\rb" << QStringList { "a", "", "b" };
+    QTest::newRow("CENTERTEXT removed") << "Please wait CENTERTEXT" << QStringList { "Please wait" };
+    QTest::newRow("centertext in any case") << "Done CenterText;now" << QStringList { "Done", "now" };
+    QTest::newRow("only the first CENTERTEXT") << "a CENTERTEXT b CENTERTEXT" << QStringList { "a b CENTERTEXT" };
+    QTest::newRow("needs its blank") << "CENTERTEXT" << QStringList { "CENTERTEXT" };
+    QTest::newRow("empty text") << "" << QStringList { "" };
 }
 
 void TstDialogs::messageLines()
@@ -99,25 +100,34 @@ void TstDialogs::requestOfEachDialog()
     ScriptedDialogAnswerer user;
     user.press('N').pressButton(1).pressButton(1);
 
-    QCOMPARE(ShowDialog(QStringLiteral("  \tConfirmation "), QStringLiteral("?"), QStringLiteral("Do you wish to save?"),
-                        QStringLiteral("&Yes &No")),
-             QChar('N'));
+    QCOMPARE(ShowDialog(QStringLiteral("  \tConfirmation "), QStringLiteral("?"),
+                 QStringLiteral("Do you wish to save?"), QStringLiteral("&Yes &No")),
+        QChar('N'));
     ShowInfo(QStringLiteral("Backup complete."));
     ShowError(QStringLiteral("Label file is damaged."), QString());
+    // With messages acknowledged, only the question takes the queued answer.
+    user.setAcknowledgeMessages(true);
+    user.press('Y');
+    ShowError(QStringLiteral("Transaction not posted."), QStringLiteral(""));
+    ShowInfo(QStringLiteral("Done."));
+    QCOMPARE(ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Continue?"),
+                 QStringLiteral("&Yes &No")),
+        QChar('Y'));
 
-    QCOMPARE(user.requests().size(), 3);
+    QCOMPARE(user.requests().size(), 6);
+    QCOMPARE(user.requests().at(3).caption, QString("")); // an empty head stays empty
     QCOMPARE(user.unexpected(), 0);
     const DialogRequest& question = user.requests().at(0);
     QCOMPARE(question.kind, DialogKind::Message);
-    QCOMPARE(question.caption, QStringLiteral("Confirmation "));  // leading blanks go, trailing stay
+    QCOMPARE(question.caption, QStringLiteral("Confirmation ")); // leading blanks go, trailing stay
     QCOMPARE(question.dlgType, QStringLiteral("?"));
-    QCOMPARE(question.buttons, QStringList({"&Yes", "&No"}));
+    QCOMPARE(question.buttons, QStringList({ "&Yes", "&No" }));
     QVERIFY(question.sound);
 
     const DialogRequest& info = user.requests().at(1);
     QCOMPARE(info.caption, QStringLiteral("KvelLbl"));
     QCOMPARE(info.dlgType, QStringLiteral("I"));
-    QCOMPARE(info.buttons, QStringList({"Ok"}));
+    QCOMPARE(info.buttons, QStringList({ "Ok" }));
     QCOMPARE(info.text, QStringLiteral("Backup complete."));
 
     const DialogRequest& error = user.requests().at(2);
@@ -129,15 +139,20 @@ void TstDialogs::requestOfEachDialog()
 void TstDialogs::inputDialog_data()
 {
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("answer");  // "type:<text>", "ok", "cancel", "close"
+    QTest::addColumn<QString>("answer"); // "type:<text>", "ok", "cancel", "close"
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("valueAfter");
-    QTest::newRow("typed and OK") << "server1" << "type:10.0.0.7:16000" << true << "10.0.0.7:16000";
-    QTest::newRow("OK keeps the trimmed text") << "  server1 " << "ok" << true << "server1";
-    QTest::newRow("cancel leaves the value") << "  server1 " << "cancel" << false << "  server1 ";
-    QTest::newRow("close box leaves the value") << "server1" << "close" << false << "server1";
+    QTest::newRow("typed and OK") << "server1"
+                                  << "type:10.0.0.7:16000" << true << "10.0.0.7:16000";
+    QTest::newRow("OK keeps the trimmed text") << "  server1 "
+                                               << "ok" << true << "server1";
+    QTest::newRow("cancel leaves the value") << "  server1 "
+                                             << "cancel" << false << "  server1 ";
+    QTest::newRow("close box leaves the value") << "server1"
+                                                << "close" << false << "server1";
     QTest::newRow("twelve blanks cancelled") << QString(12, u' ') << "cancel" << false << QString(12, u' ');
-    QTest::newRow("empty typed text") << "x" << "type:" << true << "";
+    QTest::newRow("empty typed text") << "x"
+                                      << "type:" << true << "";
 }
 
 void TstDialogs::inputDialog()
@@ -156,14 +171,15 @@ void TstDialogs::inputDialog()
     else
         user.closeBox();
     QString v = value;
-    QCOMPARE(InputDialog(QStringLiteral("Server Address"), QString(), QStringLiteral("Please Enter Server Address:"), v),
-             result);
+    QCOMPARE(
+        InputDialog(QStringLiteral("Server Address"), QString(), QStringLiteral("Please Enter Server Address:"), v),
+        result);
     QCOMPARE(v, valueAfter);
     const DialogRequest& r = user.requests().front();
     QCOMPARE(r.kind, DialogKind::Input);
     QCOMPARE(r.value, value.trimmed());
     QCOMPARE(r.valueWidthChars, value.size());
-    QCOMPARE(r.buttons, QStringList({"&OK", "&Cancel"}));
+    QCOMPARE(r.buttons, QStringList({ "&OK", "&Cancel" }));
     QVERIFY(!r.sound);
 }
 
@@ -172,8 +188,8 @@ void TstDialogs::noAnswererTakesTheCloseBox()
     // This program links no screen dialogs: an unanswered question counts as closed.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no one to answer"));
     QCOMPARE(ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Delete?"),
-                        QStringLiteral("&Yes &No")),
-             QChar('N'));
+                 QStringLiteral("&Yes &No")),
+        QChar('N'));
 }
 
 void TstDialogs::layoutOfButtonsAndText()
@@ -184,13 +200,13 @@ void TstDialogs::layoutOfButtonsAndText()
     r.caption = QStringLiteral("Confirmation");
     r.dlgType = QStringLiteral("?");
     r.text = QStringLiteral("Do you wish to save?;Changes to this item are lost otherwise.");
-    r.buttons = QStringList{QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&All")};
+    r.buttons = QStringList { QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&All") };
     const DialogLayout l = LayoutDialog(r, fm, screen);
 
     const int textWidth = fm.horizontalAdvance(QStringLiteral("  Changes to this item are lost otherwise.  "));
     QCOMPARE(l.textWidth, textWidth);
     QCOMPARE(l.icon, QRect(10, 10, 32, 32));
-    QCOMPARE(l.buttonWidth, 75);  // short captions: the least width
+    QCOMPARE(l.buttonWidth, 75); // short captions: the least width
     QCOMPARE(l.buttonHeight, fm.height() + 10);
     // Client: icon + text + 10, then + 20; text centred but never over the icon.
     QCOMPARE(l.client.width(), 32 + textWidth + 10 + 20);
@@ -211,7 +227,7 @@ void TstDialogs::layoutOfButtonsAndText()
     // widen every button alike.
     r.dlgType = QStringLiteral("x");
     r.caption = QString(80, u'M');
-    r.buttons = QStringList{QStringLiteral("&Yes"), QStringLiteral("&Remove-everything")};
+    r.buttons = QStringList { QStringLiteral("&Yes"), QStringLiteral("&Remove-everything") };
     const DialogLayout m = LayoutDialog(r, fm, screen);
     QVERIFY(m.icon.isNull());
     QCOMPARE(m.client.width(), fm.horizontalAdvance(r.caption) + 20);
@@ -228,8 +244,8 @@ void TstDialogs::layoutOfInputDialog()
     r.kind = DialogKind::Input;
     r.caption = QStringLiteral("Server Address");
     r.text = QStringLiteral("Please Enter Server Address:");
-    r.buttons = QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel")};
-    r.valueWidthChars = 12;  // twelve blanks: an empty box twelve "W" wide
+    r.buttons = QStringList { QStringLiteral("&OK"), QStringLiteral("&Cancel") };
+    r.valueWidthChars = 12; // twelve blanks: an empty box twelve "W" wide
     const DialogLayout l = LayoutDialog(r, fm, QSize(1280, 1024));
     const int boxWidth = fm.horizontalAdvance(QString(12, u'W')) + 8;
     QCOMPARE(l.input.width(), boxWidth);
@@ -249,7 +265,7 @@ void TstDialogs::layoutLimitedByTheScreen()
     DialogRequest r;
     r.dlgType = QStringLiteral("H");
     r.text = QString(300, u'x') + QStringLiteral(";a;b;c;d;e;f;g;h;i;j;k;l;m");
-    r.buttons = QStringList{QStringLiteral("&Ok")};
+    r.buttons = QStringList { QStringLiteral("&Ok") };
     const DialogLayout l = LayoutDialog(r, fm, screen);
     QCOMPARE(l.textWidth, 640 - 62);
     QCOMPARE(l.client.width(), 640);
@@ -259,7 +275,7 @@ void TstDialogs::layoutLimitedByTheScreen()
     r.dlgType.clear();
     r.text = QString(254, u'i') + QStringLiteral(";") + QString(200, u'W');
     QCOMPARE(LayoutDialog(r, fm, QSize(10000, 1000)).textWidth,
-             fm.horizontalAdvance(QStringLiteral("  ") + QString(254, u'i') + QStringLiteral("  ")));
+        fm.horizontalAdvance(QStringLiteral("  ") + QString(254, u'i') + QStringLiteral("  ")));
 }
 
 QTEST_MAIN(TstDialogs)

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 namespace {
@@ -21,8 +20,7 @@ namespace {
 // Runs `drive` on the first modal dialog that opens, once it is on screen. A dialog that the drive did not
 // close is closed after a while with the number 99, which answers no button, so a fault fails the test
 // instead of leaving it waiting.
-template <typename Dialog>
-void whenDialogOpens(std::function<void(Dialog*)> drive)
+template <typename Dialog> void whenDialogOpens(std::function<void(Dialog*)> drive)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -52,7 +50,7 @@ public:
     void BtnSaveClick()
     {
         if (ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Do you wish to save?"),
-                       QStringLiteral("&Yes &No"))
+                QStringLiteral("&Yes &No"))
             == u'N')
             return;
         ++saved;
@@ -61,7 +59,7 @@ public:
     int saved = 0;
 };
 
-}  // namespace
+} // namespace
 
 class TstDialogWindow : public QObject {
     Q_OBJECT
@@ -90,7 +88,7 @@ void TstDialogWindow::windowAnsweredThroughTheSeam()
     QCOMPARE(user.requests().size(), 2);
     QCOMPARE(user.requests().front().text, QStringLiteral("Do you wish to save?"));
     QCOMPARE(user.unexpected(), 0);
-    QVERIFY(QApplication::topLevelWidgets().size() == 1);  // no dialog was created
+    QVERIFY(QApplication::topLevelWidgets().size() == 1); // no dialog was created
 }
 
 void TstDialogWindow::answeredByKeys_data()
@@ -119,24 +117,24 @@ void TstDialogWindow::answeredByKeys()
         QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
-    QCOMPARE(ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Proceed?"), buttons),
-             answer);
+    QCOMPARE(
+        ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Proceed?"), buttons), answer);
 }
 
 void TstDialogWindow::answeredByClick()
 {
     whenDialogOpens<TDialogForm>([](TDialogForm* d) { QTest::mouseClick(d->buttons().at(1), Qt::LeftButton); });
     QCOMPARE(ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Sure?"),
-                        QStringLiteral("&Yes &No &All")),
-             QChar('N'));
+                 QStringLiteral("&Yes &No &All")),
+        QChar('N'));
     // The close box: the second button's letter, a blank with one button.
     whenDialogOpens<TDialogForm>([](TDialogForm* d) { d->close(); });
     QCOMPARE(ShowDialog(QStringLiteral("Confirmation"), QStringLiteral("?"), QStringLiteral("Sure?"),
-                        QStringLiteral("&Yes &No &All")),
-             QChar('N'));
+                 QStringLiteral("&Yes &No &All")),
+        QChar('N'));
     whenDialogOpens<TDialogForm>([](TDialogForm* d) { d->close(); });
-    QCOMPARE(ShowDialog(QStringLiteral("Information"), QStringLiteral("I"), QStringLiteral("Done."), QString()),
-             QChar(' '));
+    QCOMPARE(
+        ShowDialog(QStringLiteral("Information"), QStringLiteral("I"), QStringLiteral("Done."), QString()), QChar(' '));
 }
 
 void TstDialogWindow::windowParts()
@@ -162,17 +160,20 @@ void TstDialogWindow::windowParts()
         QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
     });
     ShowDialog(QString(), QString(), QStringLiteral("Error Opening Database.;Server Address: shop CENTERTEXT"),
-               QStringLiteral("&Yes  &No"));
+        QStringLiteral("&Yes  &No"));
     SetMainForm(nullptr);
 
     QVERIFY(title.isEmpty());
-    QVERIFY(!(flags & Qt::WindowTitleHint));  // no title bar without a caption
-    QCOMPARE(captions, QStringList({"&Yes", "&No"}));
+    QVERIFY(!(flags & Qt::WindowTitleHint)); // no title bar without a caption
+    QCOMPARE(captions, QStringList({ "&Yes", "&No" }));
     QCOMPARE(text, QStringLiteral("Error Opening Database.\nServer Address: shop"));
     QVERIFY(!hasIcon);
     QVERIFY2((centre - main.geometry().center()).manhattanLength() <= 4,
-             qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y())
-                            .arg(main.geometry().center().x()).arg(main.geometry().center().y())));
+        qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                       .arg(centre.x())
+                       .arg(centre.y())
+                       .arg(main.geometry().center().x())
+                       .arg(main.geometry().center().y())));
 
     whenDialogOpens<TDialogForm>([&](TDialogForm* d) {
         flags = d->windowFlags();
@@ -198,7 +199,8 @@ void TstDialogWindow::inputDialogOnScreen()
         QTest::keyClick(d->inputBox(), Qt::Key_Return);
     });
     QString value(12, u' ');
-    QVERIFY(InputDialog(QStringLiteral("Server Address"), QString(), QStringLiteral("Please Enter Server Address:"), value));
+    QVERIFY(InputDialog(
+        QStringLiteral("Server Address"), QString(), QStringLiteral("Please Enter Server Address:"), value));
     QCOMPARE(value, QStringLiteral("shop-server"));
     QCOMPARE(startText, QString());
     QCOMPARE(boxWidth, QFontMetrics(DialogFont()).horizontalAdvance(QString(12, u'W')) + 8);
@@ -213,6 +215,13 @@ void TstDialogWindow::inputDialogOnScreen()
     });
     QVERIFY(!InputDialog(QStringLiteral("Server Address"), QStringLiteral("?"), QStringLiteral("Address:"), value));
     QCOMPARE(value, QStringLiteral("shop-server"));
+
+    // The box takes text of any length.
+    const QString longText(40000, u'x');
+    value = longText;
+    whenDialogOpens<TDialogForm>([](TDialogForm* d) { QTest::keyClick(d->inputBox(), Qt::Key_Enter); });
+    QVERIFY(InputDialog(QStringLiteral("Notes"), QString(), QStringLiteral("Notes:"), value));
+    QCOMPARE(value, longText);
 }
 
 void TstDialogWindow::errorBoxOnScreen()

@@ -20,7 +20,12 @@ namespace {
 // A window that notes every program message it receives, in a log it shares with the others.
 class TLoggingForm : public QWidget {
 public:
-    TLoggingForm(const QString& name, QStringList* log) : m_log(log) { setObjectName(name); setWindowTitle(name); }
+    TLoggingForm(const QString& name, QStringList* log)
+        : m_log(log)
+    {
+        setObjectName(name);
+        setWindowTitle(name);
+    }
 
 protected:
     bool event(QEvent* e) override
@@ -37,7 +42,8 @@ private:
 
 class TLoggingMain : public QMainWindow {
 public:
-    explicit TLoggingMain(QStringList* log, bool documentFrame) : m_log(log)
+    explicit TLoggingMain(QStringList* log, bool documentFrame)
+        : m_log(log)
     {
         setObjectName(QStringLiteral("TMainForm"));
         if (documentFrame)
@@ -65,7 +71,7 @@ private:
     QStringList* m_log;
 };
 
-}  // namespace
+} // namespace
 
 class TstForms : public QObject {
     Q_OBJECT
@@ -121,7 +127,7 @@ void TstForms::placementRoundTrip()
     }
     const IniFile ini(m_store.iniFileName());
     QCOMPARE(ini.keys(QStringLiteral("TVendorForm")),
-             QStringList({"Left", "Top", "Width", "Height", "WindowState", "ToolBar1.Visible"}));
+        QStringList({ "Left", "Top", "Width", "Height", "WindowState", "ToolBar1.Visible" }));
     QCOMPARE(ini.readString(QStringLiteral("TVendorForm"), QStringLiteral("ToolBar1.Visible")), QStringLiteral("0"));
 
     QMainWindow form;
@@ -140,7 +146,7 @@ void TstForms::placementRoundTrip()
     other.setObjectName(QStringLiteral("TAboutForm"));
     other.setGeometry(30, 40, 200, 100);
     SaveFormState(m_store, &other, true, false);
-    QCOMPARE(IniFile(m_store.iniFileName()).keys(QStringLiteral("TAboutForm")), QStringList({"Left", "Top"}));
+    QCOMPARE(IniFile(m_store.iniFileName()).keys(QStringLiteral("TAboutForm")), QStringList({ "Left", "Top" }));
 }
 
 void TstForms::maximisedWindowKeepsItsNormalBounds()
@@ -182,7 +188,8 @@ void TstForms::childOfAMaximisedFrame()
     main.show();
     SetMainForm(&main);
     // The stored placement of the supplier window: normal, at (40, 30), 420 x 260.
-    m_store.write(QStringLiteral("TVendorForm"), {.left = 40, .top = 30, .width = 420, .height = 260, .windowState = 0});
+    m_store.write(
+        QStringLiteral("TVendorForm"), { .left = 40, .top = 30, .width = 420, .height = 260, .windowState = 0 });
 
     // Normal frame: the child takes its stored bounds and state.
     QWidget* vendor = new TLoggingForm(QStringLiteral("TVendorForm"), &m_log);
@@ -199,7 +206,7 @@ void TstForms::childOfAMaximisedFrame()
     item->parentWidget()->showMaximized();
     main.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(item->parentWidget()));
     QTRY_VERIFY(main.area()->activeSubWindow() && main.area()->activeSubWindow()->isMaximized());
-    m_store.write(QStringLiteral("TVendorForm"), {.windowState = 1});  // last closed minimised
+    m_store.write(QStringLiteral("TVendorForm"), { .windowState = 1 }); // last closed minimised
     vendor = new TLoggingForm(QStringLiteral("TVendorForm"), &m_log);
     vendorSub = main.area()->addSubWindow(vendor);
     RestoreFormState(m_store, vendor, true, true);
@@ -221,30 +228,31 @@ void TstForms::broadcastsArriveAfterThePosterReturns()
     TLoggingMain main(&m_log, true);
     main.show();
 
-    BroadcastRefresh();  // no main window registered: nothing
+    BroadcastRefresh(); // no main window registered: nothing
     BroadcastLanguageChange();
     SetMainForm(&main);
-    BroadcastRefresh();  // no child window: nothing
+    BroadcastRefresh(); // no child window: nothing
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_log, QStringList());
 
     main.addChild(QStringLiteral("A"));
     main.addChild(QStringLiteral("B"));
     QWidget* c = main.addChild(QStringLiteral("C"));
-    main.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(main.findChild<QWidget*>(QStringLiteral("A"))->parentWidget()));
+    main.area()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(main.findChild<QWidget*>(QStringLiteral("A"))->parentWidget()));
     (void)c;
 
     BroadcastRefresh();
-    QCOMPARE(m_log, QStringList());  // posted, not yet handled
+    QCOMPARE(m_log, QStringList()); // posted, not yet handled
     QCoreApplication::sendPostedEvents();
     // Each child once, from the bottom of the stack to the active window; the main window nothing.
-    QCOMPARE(m_log, QStringList({"B:2457", "C:2457", "A:2457"}));
+    QCOMPARE(m_log, QStringList({ "B:2457", "C:2457", "A:2457" }));
 
     m_log.clear();
     BroadcastLanguageChange();
     QCOMPARE(m_log, QStringList());
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(m_log, QStringList({"main:2456", "B:2456", "C:2456", "A:2456"}));
+    QCOMPARE(m_log, QStringList({ "main:2456", "B:2456", "C:2456", "A:2456" }));
 }
 
 void TstForms::broadcastsWithoutADocumentFrame()
@@ -253,22 +261,22 @@ void TstForms::broadcastsWithoutADocumentFrame()
     SetMainForm(&main);
     TLoggingForm one(QStringLiteral("one"), &m_log);
     TLoggingForm two(QStringLiteral("two"), &m_log);
-    QWidget plainChild(&one);  // not a window: receives nothing
+    QWidget plainChild(&one); // not a window: receives nothing
     BroadcastRefresh();
     QCoreApplication::sendPostedEvents();
     m_log.sort();
-    QCOMPARE(m_log, QStringList({"one:2457", "two:2457"}));
+    QCOMPARE(m_log, QStringList({ "one:2457", "two:2457" }));
     m_log.clear();
     BroadcastLanguageChange();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_log.value(0), QStringLiteral("main:2456"));
     m_log.sort();
-    QCOMPARE(m_log, QStringList({"main:2456", "one:2456", "two:2456"}));
+    QCOMPARE(m_log, QStringList({ "main:2456", "one:2456", "two:2456" }));
 }
 
 void TstForms::activateFormByCaption()
 {
-    QVERIFY(!ActivateFormByCaption(QStringLiteral("Item File")));  // no main window
+    QVERIFY(!ActivateFormByCaption(QStringLiteral("Item File"))); // no main window
 
     TLoggingMain main(&m_log, true);
     main.show();
@@ -281,7 +289,7 @@ void TstForms::activateFormByCaption()
     main.addChild(QStringLiteral("Supplier File"));
     QCOMPARE(main.area()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Supplier File"));
 
-    QVERIFY(!ActivateFormByCaption(QStringLiteral("item label formats")));  // case counts
+    QVERIFY(!ActivateFormByCaption(QStringLiteral("item label formats"))); // case counts
     QVERIFY(!ActivateFormByCaption(QStringLiteral("Item Label Formats ")));
     QCOMPARE(main.area()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Supplier File"));
     QVERIFY(ActivateFormByCaption(QStringLiteral("Item Label Formats")));
@@ -304,13 +312,13 @@ void TstForms::bounceFocus()
     auto* locked = new QLineEdit(&form);
     locked->setEnabled(false);
     auto* help = new QPushButton(QStringLiteral("Help"), &form);
-    help->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+    help->setFocusPolicy(Qt::ClickFocus); // no tab stop
     auto* description = new QLineEdit(&form);
     QWidget::setTabOrder(code, locked);
     QWidget::setTabOrder(locked, help);
     QWidget::setTabOrder(help, description);
 
-    BounceFocus(&form);  // nothing has the focus yet: nothing happens
+    BounceFocus(&form); // nothing has the focus yet: nothing happens
 
     form.show();
     QApplication::setActiveWindow(&form);
@@ -333,11 +341,11 @@ void TstForms::bounceFocus()
     code->setObjectName(QStringLiteral("code"));
     description->setObjectName(QStringLiteral("description"));
     help->setObjectName(QStringLiteral("help"));
-    for (QWidget* w : {static_cast<QWidget*>(code), static_cast<QWidget*>(description), static_cast<QWidget*>(help)})
+    for (QWidget* w : { static_cast<QWidget*>(code), static_cast<QWidget*>(description), static_cast<QWidget*>(help) })
         w->installEventFilter(&spy);
 
     BounceFocus(&form);
-    QCOMPARE(events, QStringList({"code:out", "description:in", "description:out", "code:in"}));
+    QCOMPARE(events, QStringList({ "code:out", "description:in", "description:out", "code:in" }));
     QCOMPARE(QApplication::focusWidget(), code);
 }
 
@@ -347,11 +355,11 @@ void TstForms::scaleToScreen_data()
     QTest::addColumn<double>("dpi");
     QTest::addColumn<qint64>("expected");
     QTest::newRow("design screen") << 55.0 << 96.0 << qint64(55);
-    QTest::newRow("large fonts") << 55.0 << 120.0 << qint64(69);  // 68.75
+    QTest::newRow("large fonts") << 55.0 << 120.0 << qint64(69); // 68.75
     QTest::newRow("half to even, down") << 2.5 << 96.0 << qint64(2);
     QTest::newRow("half to even, up") << 3.5 << 96.0 << qint64(4);
     QTest::newRow("144 dots") << 300.0 << 144.0 << qint64(450);
-    QTest::newRow("log-in height") << 297.0 << 120.0 << qint64(371);  // 371.25
+    QTest::newRow("log-in height") << 297.0 << 120.0 << qint64(371); // 371.25
 }
 
 void TstForms::scaleToScreen()

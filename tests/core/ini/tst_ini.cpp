@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,25 +37,24 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 // A settings file as a shop may have it: a comment block, blanks in keys and around "=", odd case, keys
 // and a section the program does not know, a key before the first section, blank lines, CR LF.
-const QByteArray HandWritten =
-    "; Kvel workstation settings\r\n"
-    "stray=before any section\r\n"
-    "\r\n"
-    "[General]\r\n"
-    "Picture Dir=C:\\Kvel\\Pictures\\\r\n"
-    "  export dir  =  D:\\Exports  \r\n"
-    "Server Name=shop-server:16000\r\n"
-    "Our Own Key=keep me\r\n"
-    "; the till in the back room\r\n"
-    "Single User=0\r\n"
-    "\r\n"
-    "[FOREIGN Section]\r\n"
-    "Anything Goes=1;2;3\r\n"
-    "\r\n"
-    "[Print]\r\n"
-    "Print Frames=1\r\n";
+const QByteArray HandWritten = "; Kvel workstation settings\r\n"
+                               "stray=before any section\r\n"
+                               "\r\n"
+                               "[General]\r\n"
+                               "Picture Dir=C:\\Kvel\\Pictures\\\r\n"
+                               "  export dir  =  D:\\Exports  \r\n"
+                               "Server Name=shop-server:16000\r\n"
+                               "Our Own Key=keep me\r\n"
+                               "; the till in the back room\r\n"
+                               "Single User=0\r\n"
+                               "\r\n"
+                               "[FOREIGN Section]\r\n"
+                               "Anything Goes=1;2;3\r\n"
+                               "\r\n"
+                               "[Print]\r\n"
+                               "Print Frames=1\r\n";
 
-}  // namespace
+} // namespace
 
 class TstIni : public QObject {
     Q_OBJECT
@@ -97,14 +95,30 @@ void TstIni::lookUp_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("exact") << "General" << "Picture Dir" << "C:\\Kvel\\Pictures\\";
-    QTest::newRow("other case") << "GENERAL" << "picture dir" << "C:\\Kvel\\Pictures\\";
-    QTest::newRow("blanks around name and value") << "General" << "Export Dir" << "D:\\Exports";
-    QTest::newRow("section of odd case") << "foreign section" << "anything goes" << "1;2;3";
-    QTest::newRow("key of another section") << "Print" << "Server Name" << "<default>";
-    QTest::newRow("key before any section") << "" << "stray" << "<default>";
-    QTest::newRow("comment is no key") << "General" << "; the till in the back room" << "<default>";
-    QTest::newRow("missing section") << "Reminder" << "Picture Dir" << "<default>";
+    QTest::newRow("exact") << "General"
+                           << "Picture Dir"
+                           << "C:\\Kvel\\Pictures\\";
+    QTest::newRow("other case") << "GENERAL"
+                                << "picture dir"
+                                << "C:\\Kvel\\Pictures\\";
+    QTest::newRow("blanks around name and value") << "General"
+                                                  << "Export Dir"
+                                                  << "D:\\Exports";
+    QTest::newRow("section of odd case") << "foreign section"
+                                         << "anything goes"
+                                         << "1;2;3";
+    QTest::newRow("key of another section") << "Print"
+                                            << "Server Name"
+                                            << "<default>";
+    QTest::newRow("key before any section") << ""
+                                            << "stray"
+                                            << "<default>";
+    QTest::newRow("comment is no key") << "General"
+                                       << "; the till in the back room"
+                                       << "<default>";
+    QTest::newRow("missing section") << "Reminder"
+                                     << "Picture Dir"
+                                     << "<default>";
 }
 
 void TstIni::lookUp()
@@ -121,8 +135,8 @@ void TstIni::lookUp()
 void TstIni::numbersAndBooleans_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("integer");   // read with the default 7
-    QTest::addColumn<bool>("boolean");  // read with the default true
+    QTest::addColumn<int>("integer"); // read with the default 7
+    QTest::addColumn<bool>("boolean"); // read with the default true
     QTest::newRow("one") << "1" << 1 << true;
     QTest::newRow("zero") << "0" << 0 << false;
     QTest::newRow("any non-zero is true") << "2" << 2 << true;
@@ -149,24 +163,41 @@ void TstIni::numbersAndBooleans()
     QCOMPARE(ini.readInteger(QStringLiteral("General"), QStringLiteral("Value"), 7), integer);
     QCOMPARE(ini.readBool(QStringLiteral("General"), QStringLiteral("Value"), true), boolean);
     // "0" read with a true default and a word read with a false default.
-    QCOMPARE(ini.readBool(QStringLiteral("General"), QStringLiteral("Value"), false),
-             integer == 7 ? false : boolean);
+    QCOMPARE(ini.readBool(QStringLiteral("General"), QStringLiteral("Value"), false), integer == 7 ? false : boolean);
 }
 
 void TstIni::valuesComeBackAsWritten_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("readBack");
-    QTest::addColumn<QString>("line");  // as it stands in the file
-    QTest::newRow("plain") << "KvelLbl" << "KvelLbl" << "Key=KvelLbl";
-    QTest::newRow("empty") << "" << "" << "Key=";
-    QTest::newRow("backslashes") << "\\022\\012" << "\\022\\012" << "Key=\\022\\012";
-    QTest::newRow("semicolons and equals") << "a;b=c" << "a;b=c" << "Key=a;b=c";
-    QTest::newRow("French") << "Reçu été" << "Reçu été" << "Key=Reçu été";
-    QTest::newRow("leading blanks of a pole message") << "   Welcome" << "   Welcome" << "Key=\"   Welcome\"";
-    QTest::newRow("trailing blanks") << "Bye  " << "Bye  " << "Key=\"Bye  \"";
-    QTest::newRow("enclosed in quotes") << "\"quoted\"" << "\"quoted\"" << "Key=\"\"quoted\"\"";
-    QTest::newRow("one quote kept") << "5\" shelf" << "5\" shelf" << "Key=5\" shelf";
+    QTest::addColumn<QString>("line"); // as it stands in the file
+    QTest::newRow("plain") << "KvelLbl"
+                           << "KvelLbl"
+                           << "Key=KvelLbl";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Key=";
+    QTest::newRow("backslashes") << "\\022\\012"
+                                 << "\\022\\012"
+                                 << "Key=\\022\\012";
+    QTest::newRow("semicolons and equals") << "a;b=c"
+                                           << "a;b=c"
+                                           << "Key=a;b=c";
+    QTest::newRow("French") << "Reçu été"
+                            << "Reçu été"
+                            << "Key=Reçu été";
+    QTest::newRow("leading blanks of a pole message") << "   Welcome"
+                                                      << "   Welcome"
+                                                      << "Key=\"   Welcome\"";
+    QTest::newRow("trailing blanks") << "Bye  "
+                                     << "Bye  "
+                                     << "Key=\"Bye  \"";
+    QTest::newRow("enclosed in quotes") << "\"quoted\""
+                                        << "\"quoted\""
+                                        << "Key=\"\"quoted\"\"";
+    QTest::newRow("one quote kept") << "5\" shelf"
+                                    << "5\" shelf"
+                                    << "Key=5\" shelf";
     QTest::newRow("line break cannot add a line") << "x\r\n[General]\nUser Name=root"
                                                   << "x [General] User Name=root"
                                                   << "Key=x [General] User Name=root";
@@ -188,7 +219,7 @@ void TstIni::valuesComeBackAsWritten()
     const IniFile ini(path("Kvel.ini"));
     QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("Key")), readBack);
     QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("User Name")), QStringLiteral("Administrator"));
-    QCOMPARE(ini.keys(QStringLiteral("General")), QStringList({"Key", "User Name"}));
+    QCOMPARE(ini.keys(QStringLiteral("General")), QStringList({ "Key", "User Name" }));
 }
 
 void TstIni::handWrittenFileSurvivesUnchanged()
@@ -202,9 +233,9 @@ void TstIni::handWrittenFileSurvivesUnchanged()
     QVERIFY(!ini.isModified());
     ini.updateFile();
     QCOMPARE(readBytes(path("Kvel.ini")), HandWritten);
-    QCOMPARE(ini.sections(), QStringList({"General", "FOREIGN Section", "Print"}));
+    QCOMPARE(ini.sections(), QStringList({ "General", "FOREIGN Section", "Print" }));
     QCOMPARE(ini.keys(QStringLiteral("General")),
-             QStringList({"Picture Dir", "export dir", "Server Name", "Our Own Key", "Single User"}));
+        QStringList({ "Picture Dir", "export dir", "Server Name", "Our Own Key", "Single User" }));
 }
 
 void TstIni::newKeysGoInTheirPlace()
@@ -241,8 +272,8 @@ void TstIni::windows1252FileKeepsItsEncoding()
     const QByteArray latin = "[General]\r\nPicture Dir=C:\\Photos \xE9t\xE9\\\r\n";
     writeBytes(path("Kvel.ini"), latin);
     IniFile ini(path("Kvel.ini"));
-    QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("Picture Dir")),
-             QStringLiteral("C:\\Photos été\\"));
+    QCOMPARE(
+        ini.readString(QStringLiteral("General"), QStringLiteral("Picture Dir")), QStringLiteral("C:\\Photos été\\"));
     ini.writeString(QStringLiteral("General"), QStringLiteral("Export Dir"), QStringLiteral("C:\\Reçus"));
     ini.updateFile();
     QCOMPARE(readBytes(path("Kvel.ini")), latin + "Export Dir=C:\\Re\xE7us\r\n");
@@ -251,8 +282,8 @@ void TstIni::windows1252FileKeepsItsEncoding()
     ini.writeString(QStringLiteral("General"), QStringLiteral("Export Dir"), QStringLiteral("C:\\Ω"));
     ini.updateFile();
     const IniFile again(path("Kvel.ini"));
-    QCOMPARE(again.readString(QStringLiteral("General"), QStringLiteral("Picture Dir")),
-             QStringLiteral("C:\\Photos été\\"));
+    QCOMPARE(
+        again.readString(QStringLiteral("General"), QStringLiteral("Picture Dir")), QStringLiteral("C:\\Photos été\\"));
     QCOMPARE(again.readString(QStringLiteral("General"), QStringLiteral("Export Dir")), QStringLiteral("C:\\Ω"));
 }
 
@@ -272,20 +303,20 @@ void TstIni::readByConfigParser()
         ini.writeString(QStringLiteral("Printer"), QStringLiteral("Printer Init Char #1"), QStringLiteral("27"));
         ini.updateFile();
     }
-    const QString script = QStringLiteral(
-        "import configparser, json, sys\n"
-        "p = configparser.RawConfigParser()\n"
-        "p.optionxform = str\n"
-        "p.read(sys.argv[1], encoding='utf-8')\n"
-        "print(json.dumps([[s, [[k, v] for k, v in p.items(s)]] for s in p.sections()]))\n");
+    const QString script
+        = QStringLiteral("import configparser, json, sys\n"
+                         "p = configparser.RawConfigParser()\n"
+                         "p.optionxform = str\n"
+                         "p.read(sys.argv[1], encoding='utf-8')\n"
+                         "print(json.dumps([[s, [[k, v] for k, v in p.items(s)]] for s in p.sections()]))\n");
     QProcess proc;
-    proc.start(python, {QStringLiteral("-c"), script, path("Kvel.ini")});
+    proc.start(python, { QStringLiteral("-c"), script, path("Kvel.ini") });
     QVERIFY(proc.waitForFinished(20000));
     QCOMPARE(proc.exitCode(), 0);
-    const QByteArray expected =
-        R"([["General", [["Picture Dir", ""], ["Export Dir", "C:\\"], ["Single User", "1"], ["Language", "2"]]], )"
-        R"(["Client Display", [["ClearCmd", "\\022\\012"], ["Enabled", "0"]]], )"
-        R"(["Printer", [["Printer Init Char #1", "27"]]]])";
+    const QByteArray expected
+        = R"([["General", [["Picture Dir", ""], ["Export Dir", "C:\\"], ["Single User", "1"], ["Language", "2"]]], )"
+          R"(["Client Display", [["ClearCmd", "\\022\\012"], ["Enabled", "0"]]], )"
+          R"(["Printer", [["Printer Init Char #1", "27"]]]])";
     QCOMPARE(proc.readAllStandardOutput().trimmed(), expected);
 }
 
@@ -294,7 +325,7 @@ void TstIni::missingFileGivesDefaults()
     IniFile ini(path("none/Kvel.ini"));
     QVERIFY(ini.sections().isEmpty());
     QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("User Name"), QStringLiteral("Administrator")),
-             QStringLiteral("Administrator"));
+        QStringLiteral("Administrator"));
     QCOMPARE(ini.readInteger(QStringLiteral("Printer"), QStringLiteral("Printer Width"), 40), 40);
     QCOMPARE(ini.readBool(QStringLiteral("General"), QStringLiteral("Single User"), true), true);
     // A folder that does not exist cannot take the file: the user is told which file.
@@ -315,7 +346,7 @@ void TstIni::fullDiskLeavesTheOldFile()
         ini.writeInteger(QStringLiteral("Big"), QStringLiteral("Key %1").arg(i), i);
 
     // A file-size limit stands in for a full disk: the write fails part-way.
-    rlimit old{};
+    rlimit old {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
@@ -332,7 +363,7 @@ void TstIni::fullDiskLeavesTheOldFile()
 
     QVERIFY(thrown);
     QCOMPARE(readBytes(path("Kvel.ini")), HandWritten);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"Kvel.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({ "Kvel.ini" }));
     QVERIFY(ini.isModified());
 }
 
@@ -344,9 +375,9 @@ void TstIni::killedWriterLeavesAWholeFile()
     IniFile b(path("KvelGrid.ini"));
     for (int i = 0; i < 4000; ++i) {
         a.writeString(QStringLiteral("TItemForm.ItemGridView"), QStringLiteral("Column %1").arg(i),
-                      QStringLiteral("Width=80 Index=%1 Sorting=none").arg(i));
+            QStringLiteral("Width=80 Index=%1 Sorting=none").arg(i));
         b.writeString(QStringLiteral("TItemForm.ItemGridView"), QStringLiteral("Column %1").arg(i),
-                      QStringLiteral("Width=120 Index=%1 Sorting=ascending").arg(i));
+            QStringLiteral("Width=120 Index=%1 Sorting=ascending").arg(i));
     }
     const QByteArray textA = a.text().toUtf8();
     const QByteArray textB = b.text().toUtf8();
@@ -367,7 +398,7 @@ void TstIni::killedWriterLeavesAWholeFile()
         waitpid(child, &status, 0);
         const QByteArray now = readBytes(path("KvelGrid.ini"));
         QVERIFY2(now == textA || now == textB,
-                 qPrintable(QStringLiteral("round %1: a file of %2 bytes").arg(round).arg(now.size())));
+            qPrintable(QStringLiteral("round %1: a file of %2 bytes").arg(round).arg(now.size())));
     }
 }
 

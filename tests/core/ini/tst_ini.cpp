@@ -342,8 +342,8 @@ void TstIni::fullDiskLeavesTheOldFile()
 {
     writeBytes(path("Kvel.ini"), HandWritten);
     IniFile ini(path("Kvel.ini"));
-    for (int i = 0; i < 2000; ++i)
-        ini.writeInteger(QStringLiteral("Big"), QStringLiteral("Key %1").arg(i), i);
+    for (int i = 0; i < 40; ++i)
+        ini.writeString(QStringLiteral("Big"), QStringLiteral("Key %1").arg(i), QString(1000, QChar(char16_t(u'a' + i % 26))));
 
     // A file-size limit stands in for a full disk: the write fails part-way.
     rlimit old {};
@@ -373,11 +373,11 @@ void TstIni::killedWriterLeavesAWholeFile()
     // random moment. Whatever the moment, the file is one of the two versions, whole.
     IniFile a(path("KvelGrid.ini"));
     IniFile b(path("KvelGrid.ini"));
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 100; ++i) {
         a.writeString(QStringLiteral("TItemForm.ItemGridView"), QStringLiteral("Column %1").arg(i),
-            QStringLiteral("Width=80 Index=%1 Sorting=none").arg(i));
+            QStringLiteral("Width=80 Index=%1 Sorting=none ").arg(i).repeated(60));
         b.writeString(QStringLiteral("TItemForm.ItemGridView"), QStringLiteral("Column %1").arg(i),
-            QStringLiteral("Width=120 Index=%1 Sorting=ascending").arg(i));
+            QStringLiteral("Width=120 Index=%1 Sorting=ascending ").arg(i).repeated(50));
     }
     const QByteArray textA = a.text().toUtf8();
     const QByteArray textB = b.text().toUtf8();

@@ -8,12 +8,12 @@
 #include <optional>
 
 struct FormPlacement {
-    std::optional<int> left;
-    std::optional<int> top;
-    std::optional<int> width;
-    std::optional<int> height;
-    std::optional<int> windowState;
-    std::optional<QString> extra; // the extra property's value as stored ("1"/"0" for a Boolean)
+    std::optional<int> left = std::nullopt;
+    std::optional<int> top = std::nullopt;
+    std::optional<int> width = std::nullopt;
+    std::optional<int> height = std::nullopt;
+    std::optional<int> windowState = std::nullopt;
+    std::optional<QString> extra = std::nullopt; // the extra property's value as stored ("1"/"0" for a Boolean)
 };
 
 enum : int { WindowStateNormal = 0, WindowStateMinimized = 1, WindowStateMaximized = 2 };

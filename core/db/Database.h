@@ -1,0 +1,142 @@
+// One database connection of the program: the embedded engine (SQLite, one file in the data folder, or
+// an in-memory database for memory tables) or a database server (PostgreSQL). Tables are created,
+// compared and restructured here from their data dictionaries; the cursor over a table is `Table`.
+//
+// Storage rules, the same on both engines:
+//  (1) every table has a hidden row id column "_rid" (64-bit, assigned on insert, never reused) that
+//      breaks ties in every index order, so that a cursor can page by (key, row id);
+//  (2) Currency is stored as a 64-bit count of ten-thousandths, Date as the day, Time as the time of
+//      day, DateTime without a time zone; Boolean as a Boolean (SQLite: 0/1); ShortString is cut to its
+//      size by the layer before it is written, on both engines alike;
+//  (3) text key fields compare by their dictionary's compare kind through ICU collations registered
+//      under the same names on both engines, so that index order and unique keys agree;
+//  (4) the dictionary each table was created or restructured with is kept in the catalogue table
+//      "_kvel_dictionary" and compared from there;
+//  (5) every statement is parameterised: no value is ever pasted into SQL text.
+#pragma once
+
+#include "Dictionary.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Exceptions.h"
+
+class SqlDialect;
+class QSqlDatabase;
+
+// A failure of the database layer. message() is the user's text (naming the table, and the index for a
+// key violation); the engine's own text follows after ": " where it helps the user.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A post refused because a unique index already holds the key.
+class EKeyViolation : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+enum class DatabaseEngine { SQLite, PostgreSQL };
+
+// Where a connection goes. An embedded connection names a folder (the "Dta" data folder; the database
+// file inside it is "Kvel.db") or is in memory; a server connection names host, port and database.
+struct ConnectionSpec {
+    DatabaseEngine engine = DatabaseEngine::SQLite;
+    QString dataFolder = {};        // SQLite: the folder holding the database file; empty = in memory
+    QString host = {};              // PostgreSQL
+    quint16 port = 16000;           // PostgreSQL
+    QString databaseName = {};      // PostgreSQL: the alias ("KLBL")
+    QString userName = QStringLiteral("admin");
+    QString password = {};          // empty: the program's fixed password
+
+    static ConnectionSpec embedded(const QString& dataFolder);
+    static ConnectionSpec memory();
+    static ConnectionSpec server(const QString& host, quint16 port, const QString& databaseName);
+};
+
+// Progress of long work: done and total steps (total 0 when unknown). Answers false to stop the work
+// (the work is then undone). Called on the caller's thread; the caller may let window messages run.
+using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
+
+class Database : public QObject {
+    Q_OBJECT
+public:
+    // Opens the connection; raises EDatabaseError with the engine's text when it cannot. An embedded
+    // folder is created when missing. SQLite runs in WAL mode with synchronous FULL and a busy time-out.
+    explicit Database(const ConnectionSpec& spec, QObject* parent = nullptr);
+    ~Database() override;
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const ConnectionSpec& spec() const;
+    DatabaseEngine engine() const;
+    bool isMemory() const;
+    // The Qt connection (unique name per Database) and the engine's SQL differences; for the cursor
+    // layer and the tests, not for windows.
+    QSqlDatabase connection() const;
+    const SqlDialect& dialect() const;
+
+    // Transactions: one level. Starting a second raises EDatabaseError; commit and rollback without a
+    // transaction do nothing.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    bool tableExists(const QString& tableName) const;
+    QStringList tableNames() const;  // the program's tables (catalogue and hidden tables left out)
+
+    // The dictionary a stored table was created with; nothing when the table does not exist. Raises
+    // EDatabaseError when the catalogue cannot be read.
+    std::optional<TableDictionary> storedDictionary(const QString& tableName) const;
+
+    // Creates tableName (dictionary.tableName when empty) with its indexes and catalogue entry, in one
+    // transaction. Raises EDatabaseError when it exists or the engine refuses.
+    void createTable(const TableDictionary& dictionary, const QString& tableName = {});
+    void dropTable(const QString& tableName);
+    void emptyTable(const QString& tableName);
+
+    // True when the stored table's dictionary equals expected in every field, index and property.
+    bool tableMatches(const QString& tableName, const TableDictionary& expected) const;
+
+    // Brings a stored table to expected, keeping the data of the fields whose names stay (values cut
+    // or converted to the new type; a value that does not convert becomes null). One transaction: a
+    // failure or a stop from progress leaves the old table and its data untouched and raises.
+    void restructureTable(const QString& tableName, const TableDictionary& expected,
+                          const ProgressFn& progress = {});
+
+    // Copies every table of the program, with its catalogue entry, into a new SQLite file from one
+    // consistent snapshot. The file must not exist. progress counts tables.
+    void backupTo(const QString& sqliteFile, const ProgressFn& progress = {});
+
+    // Next value of an AutoInc field (one more than the largest given so far in that table and field).
+    qint64 nextAutoInc(const QString& tableName, const QString& fieldName);
+
+Q_SIGNALS:
+    // A row of tableName was inserted, changed or deleted through any cursor of this connection;
+    // other cursors use it to know their pages are stale.
+    void tableChanged(const QString& tableName);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The table routines of the program, on any Database.
+
+// True when the stored table matches expected (password unused: tables have none). Raises EDatabaseError
+// when the stored dictionary cannot be read.
+bool TableMatchesDictionary(Database& db, const QString& tableName, const QString& password,
+                            const TableDictionary& expected);
+
+// Restructures tableName to expected. False when the engine gave no way to do it (never here, kept for
+// the callers' answer); true when done. Window messages run between steps.
+bool RestructureTable(Database& db, const QString& tableName, const QString& password,
+                      const TableDictionary& expected, const ProgressFn& progress = {});

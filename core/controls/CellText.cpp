@@ -1,0 +1,53 @@
+// Value texts shared by the grid, its exports and the find dialog.
+#include "CellText.h"
+
+#include "Currency.h"
+#include "DateText.h"
+#include "DateTime.h"
+
+QString CellText(const QVariant& value, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().toString(2);
+    switch (type) {
+    case FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Date:
+        return DateText::format(FormatSettings().shortDateFormat, DateTimeConv::fromDate(value.toDate()));
+    case FieldType::DateTime:
+        return DateText::dateTimeText(DateTimeConv::fromDateTime(value.toDateTime()));
+    case FieldType::Time:
+        return DateText::format(FormatSettings().longTimeFormat, DateTimeConv::fromDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
+    case FieldType::Currency:
+        return QString::number(value.toDouble(), 'f', 2);
+    case FieldType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case FieldType::BlobGraphic:
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+bool IsNumericField(FieldType type)
+{
+    switch (type) {
+    case FieldType::Byte:
+    case FieldType::Int8:
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::AutoInc:
+    case FieldType::Double:
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTextField(FieldType type)
+{
+    return type == FieldType::ShortString || type == FieldType::BlobMemo;
+}

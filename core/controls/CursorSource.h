@@ -1,0 +1,69 @@
+// What the grid and the search controls need of the table they show: the current index, key search,
+// row pages for the screen and the exports, an ad-hoc order and filter, and the window's after-scroll
+// handler. TableCursorSource gives it over a Table cursor; the tests give it over rows in memory.
+//
+// Source rules:
+//  (1) rows are numbered from 0 in the order in force (the index's, or the grid's sort); readRows reads
+//      a page of them without moving the current record;
+//  (2) moves made by the controls do not call the after-scroll handler; the control calls afterScroll()
+//      once when it has finished moving, so that the window follows only the final record;
+//  (3) changed() is emitted whenever rows, the order or the filter changed, so that pages are re-read.
+#pragma once
+
+#include "Dictionary.h"
+#include "Table.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+class CursorSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isOpen() const = 0;
+    virtual bool isEditing() const = 0;
+
+    // The index in force and its key fields; "Sequential Access Index" has none.
+    virtual QString indexName() const = 0;
+    virtual QStringList indexFields() const = 0;
+    virtual QStringList indexNames() const = 0;
+    virtual void setIndexName(const QString& name) = 0;
+
+    virtual QStringList fieldNames() const = 0;
+    // The field's type; ShortString for a name that is no field.
+    virtual FieldType fieldType(const QString& field) const = 0;
+
+    virtual qint64 recordCount() const = 0;
+    virtual qint64 currentRow() const = 0;  // -1 when there is no current record
+    virtual bool moveToRow(qint64 row) = 0;
+    virtual QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const = 0;
+
+    // The current record.
+    virtual QVariant value(const QString& field) const = 0;
+    virtual QString displayText(const QString& field) const = 0;
+    virtual bool eof() const = 0;
+
+    // First record whose leading index fields are >= key, in index order (whatever sort is in force);
+    // the last record when none is.
+    virtual void findNearest(const QVariantList& key) = 0;
+    // First record, in the order in force, whose field's text begins with text, ignoring case.
+    virtual bool locatePrefix(const QString& field, const QString& text) = 0;
+    // The field's value in the last record of the index order (the highest key); null when empty.
+    virtual QVariant lastKeyValue(const QString& field) const = 0;
+
+    // An order by other columns in place of the index's (empty: the index's again), and a filter
+    // expression in the cursor's filter notation (empty: none).
+    virtual void setSortOrder(const QList<SortField>& order) = 0;
+    virtual void setFilterExpression(const QString& expression) = 0;
+
+    virtual void edit() = 0;
+    virtual void afterScroll() = 0;
+
+Q_SIGNALS:
+    void changed();
+    void stateChanged();
+    void recordChanged();  // the current record moved
+};

@@ -1,0 +1,189 @@
+// The controls' view of a Table cursor.
+#include "TableCursorSource.h"
+
+#include "CellText.h"
+
+namespace {
+
+// Detaches the table's after-scroll handler while the controls move the cursor.
+class QuietScroll {
+public:
+    explicit QuietScroll(Table* table) : m_table(table), m_handler(std::move(table->afterScroll)) { table->afterScroll = {}; }
+    ~QuietScroll() { m_table->afterScroll = std::move(m_handler); }
+    QuietScroll(const QuietScroll&) = delete;
+    QuietScroll& operator=(const QuietScroll&) = delete;
+
+private:
+    Table* m_table;
+    TableEvent m_handler;
+};
+
+}  // namespace
+
+TableCursorSource::TableCursorSource(Table* table, QObject* parent) : CursorSource(parent), m_table(table)
+{
+    connect(table, &Table::dataChanged, this, [this] {
+        m_keyCursor.reset();
+        Q_EMIT changed();
+    });
+    connect(table, &Table::stateChanged, this, &CursorSource::stateChanged);
+    connect(table, &Table::recordChanged, this, &CursorSource::recordChanged);
+}
+
+TableCursorSource::~TableCursorSource() = default;
+
+bool TableCursorSource::isOpen() const
+{
+    return m_table && m_table->active();
+}
+
+bool TableCursorSource::isEditing() const
+{
+    return m_table && (m_table->state() == TableState::Edit || m_table->state() == TableState::Insert);
+}
+
+QString TableCursorSource::indexName() const
+{
+    return m_table ? m_table->indexName() : QString();
+}
+
+QStringList TableCursorSource::indexFields() const
+{
+    return m_table ? m_table->indexFields() : QStringList();
+}
+
+QStringList TableCursorSource::indexNames() const
+{
+    QStringList names;
+    if (m_table)
+        for (const IndexDef& index : m_table->dictionary().indexes)
+            names << index.name;
+    return names;
+}
+
+void TableCursorSource::setIndexName(const QString& name)
+{
+    m_keyCursor.reset();
+    m_table->setIndexName(name);
+}
+
+QStringList TableCursorSource::fieldNames() const
+{
+    QStringList names;
+    if (m_table)
+        for (const FieldDef& field : m_table->dictionary().fields)
+            names << field.name;
+    return names;
+}
+
+FieldType TableCursorSource::fieldType(const QString& field) const
+{
+    const FieldDef* def = m_table ? m_table->dictionary().field(field) : nullptr;
+    return def ? def->type : FieldType::ShortString;
+}
+
+qint64 TableCursorSource::recordCount() const
+{
+    return isOpen() ? m_table->recordCount() : 0;
+}
+
+qint64 TableCursorSource::currentRow() const
+{
+    return isOpen() && !m_table->isEmpty() ? m_table->currentRow() : -1;
+}
+
+bool TableCursorSource::moveToRow(qint64 row)
+{
+    QuietScroll quiet(m_table);
+    return m_table->moveToRow(row);
+}
+
+QList<QVariantList> TableCursorSource::readRows(qint64 firstRow, int count, const QStringList& fields) const
+{
+    return isOpen() ? m_table->readRows(firstRow, count, fields) : QList<QVariantList>();
+}
+
+QVariant TableCursorSource::value(const QString& field) const
+{
+    return m_table->value(field);
+}
+
+QString TableCursorSource::displayText(const QString& field) const
+{
+    return m_table->fieldByName(field).displayText();
+}
+
+bool TableCursorSource::eof() const
+{
+    return m_table->eof();
+}
+
+Table* TableCursorSource::keyCursor() const
+{
+    if (!m_keyCursor) {
+        m_keyCursor = OpenTable(*m_table->database(), m_table->tableName(), m_table->indexName(), true);
+        if (m_table->filtered() && !m_table->filter().isEmpty()) {
+            m_keyCursor->setFilter(m_table->filter());
+            m_keyCursor->setFiltered(true);
+        }
+    }
+    return m_keyCursor.get();
+}
+
+void TableCursorSource::findNearest(const QVariantList& key)
+{
+    QuietScroll quiet(m_table);
+    if (!m_sorted) {
+        m_table->findNearest(key);
+        return;
+    }
+    Table* keys = keyCursor();
+    keys->findNearest(key);
+    if (keys->eof())
+        m_table->last();
+    else
+        m_table->gotoBookmark(keys->bookmark());
+}
+
+bool TableCursorSource::locatePrefix(const QString& field, const QString& text)
+{
+    QuietScroll quiet(m_table);
+    return m_table->locate(field, {text}, LocateOptions{.caseInsensitive = true, .partialKey = true});
+}
+
+QVariant TableCursorSource::lastKeyValue(const QString& field) const
+{
+    if (!isOpen() || m_table->isEmpty())
+        return {};
+    if (!m_sorted) {
+        const QList<QVariantList> rows = m_table->readRows(m_table->recordCount() - 1, 1, {field});
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+    Table* keys = keyCursor();
+    keys->last();
+    return keys->value(field);
+}
+
+void TableCursorSource::setSortOrder(const QList<SortField>& order)
+{
+    m_sorted = !order.isEmpty();
+    m_table->setSortOrder(order);
+}
+
+void TableCursorSource::setFilterExpression(const QString& expression)
+{
+    m_keyCursor.reset();
+    m_table->setFilter(expression);
+    m_table->setFiltered(!expression.isEmpty());
+}
+
+void TableCursorSource::edit()
+{
+    m_table->edit();
+}
+
+void TableCursorSource::afterScroll()
+{
+    if (m_table && m_table->afterScroll)
+        m_table->afterScroll(*m_table);
+}

@@ -1,0 +1,48 @@
+// The controls' view of a Table cursor. Moves the controls make run with the table's after-scroll
+// handler detached; afterScroll() runs it once. A key search under the grid's own sort goes through a
+// second cursor on the table's index and brings the record found back by bookmark.
+#pragma once
+
+#include "CursorSource.h"
+
+#include <QPointer>
+#include <memory>
+
+class TableCursorSource : public CursorSource {
+    Q_OBJECT
+public:
+    explicit TableCursorSource(Table* table, QObject* parent = nullptr);
+    ~TableCursorSource() override;
+
+    Table* table() const { return m_table; }
+
+    bool isOpen() const override;
+    bool isEditing() const override;
+    QString indexName() const override;
+    QStringList indexFields() const override;
+    QStringList indexNames() const override;
+    void setIndexName(const QString& name) override;
+    QStringList fieldNames() const override;
+    FieldType fieldType(const QString& field) const override;
+    qint64 recordCount() const override;
+    qint64 currentRow() const override;
+    bool moveToRow(qint64 row) override;
+    QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const override;
+    QVariant value(const QString& field) const override;
+    QString displayText(const QString& field) const override;
+    bool eof() const override;
+    void findNearest(const QVariantList& key) override;
+    bool locatePrefix(const QString& field, const QString& text) override;
+    QVariant lastKeyValue(const QString& field) const override;
+    void setSortOrder(const QList<SortField>& order) override;
+    void setFilterExpression(const QString& expression) override;
+    void edit() override;
+    void afterScroll() override;
+
+private:
+    Table* keyCursor() const;  // a cursor in index order while a sort is in force
+
+    QPointer<Table> m_table;
+    bool m_sorted = false;
+    mutable std::unique_ptr<Table> m_keyCursor;
+};

@@ -15,10 +15,16 @@ QString CellText(const QVariant& value, FieldType type)
     case FieldType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Date:
+        if (!value.toDate().isValid())
+            return {};
         return DateText::format(FormatSettings().shortDateFormat, DateTimeConv::fromDate(value.toDate()));
     case FieldType::DateTime:
+        if (!value.toDateTime().isValid())
+            return {};
         return DateText::dateTimeText(DateTimeConv::fromDateTime(value.toDateTime()));
     case FieldType::Time:
+        if (!value.toTime().isValid())
+            return {};
         return DateText::format(FormatSettings().longTimeFormat, DateTimeConv::fromDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
     case FieldType::Currency:
         return QString::number(value.toDouble(), 'f', 2);

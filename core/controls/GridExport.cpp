@@ -117,12 +117,17 @@ void writeBiffSheet(const QString& fileName, const QList<GridExportColumn>& colu
 {
     OutputFile file(fileName);
     QByteArray out;
+    // BOF of a worksheet.
     putU16(out, 0x0809);
     putU16(out, 8);
     putU16(out, 0x0000);
     putU16(out, 0x0010);
     putU16(out, 0x0000);
     putU16(out, 0x0000);
+    // CODEPAGE: the texts are Windows-1252 bytes, so readers do not take them for ASCII.
+    putU16(out, 0x0042);
+    putU16(out, 2);
+    putU16(out, 1252);
     for (int c = 0; c < columns.size(); ++c)
         biffLabel(out, 0, quint16(c), columns.at(c).caption);
     QVariantList record;

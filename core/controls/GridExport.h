@@ -40,7 +40,8 @@ QString ExportGridToExcel(CursorSource& source, const QList<GridExportColumn>& c
 QString ExcelOverflowMessage(qint64 recordCount);
 
 // The worksheet writer: the file, the columns, and a pull of the next record's values (false at the
-// end). The built-in writer makes a BIFF worksheet; the table export engine may put its own in place.
+// end). The built-in writer makes a BIFF worksheet of LABEL and NUMBER cells; the table export engine
+// may put its own in place.
 using GridExcelWriter = std::function<void(const QString& fileName, const QList<GridExportColumn>& columns,
                                            const std::function<bool(QVariantList& record)>& nextRecord)>;
 void SetGridExcelWriter(GridExcelWriter writer);

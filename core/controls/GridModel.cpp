@@ -1,0 +1,146 @@
+// The grid's paged model (rules in the header).
+#include "GridModel.h"
+
+#include "CellText.h"
+#include "Currency.h"
+
+#include <QLocale>
+
+GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns))
+{
+    for (const GridColumn& c : m_columns)
+        m_fields << c.field;
+    m_rowCount = m_source ? m_source->recordCount() : 0;
+    if (m_source)
+        connect(m_source, &CursorSource::changed, this, &GridModel::reload);
+}
+
+int GridModel::columnOf(const QString& field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(std::min<qint64>(m_rowCount, std::numeric_limits<int>::max()));
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+const QList<QVariantList>& GridModel::page(qint64 number) const
+{
+    auto it = m_pages.find(number);
+    if (it == m_pages.end()) {
+        while (m_pages.size() >= MaxPages && !m_recent.isEmpty())
+            m_pages.remove(m_recent.takeFirst());
+        it = m_pages.insert(number, m_source ? m_source->readRows(number * PageRows, PageRows, m_fields)
+                                             : QList<QVariantList>());
+    } else {
+        m_recent.removeOne(number);
+    }
+    m_recent.append(number);
+    return it.value();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return {};
+    const GridColumn& column = m_columns.at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const QList<QVariantList>& rows = page(index.row() / PageRows);
+    const int at = index.row() % PageRows;
+    if (at >= rows.size())
+        return {};
+    const QVariant value = rows.at(at).value(index.column());
+    return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString filter = m_filterTexts.value(section);
+    if (role == Qt::DisplayRole)
+        return filter.isEmpty() ? m_columns.at(section).caption : m_columns.at(section).caption + QStringLiteral(" (") + filter + QLatin1Char(')');
+    if (role == Qt::ToolTipRole && !filter.isEmpty())
+        return filter;
+    return {};
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_sortingAllowed || !m_source)
+        return;
+    QList<SortField> fields;
+    if (column >= 0 && column < m_columns.size())
+        fields << SortField{.field = m_columns.at(column).field, .descending = order == Qt::DescendingOrder};
+    m_source->setSortOrder(fields);
+    reload();
+}
+
+void GridModel::setSortingAllowed(bool on)
+{
+    if (m_sortingAllowed == on)
+        return;
+    m_sortingAllowed = on;
+    if (!on && m_source)
+        m_source->setSortOrder({});
+}
+
+QString GridModel::footerText(int column) const
+{
+    if (!m_source || column < 0 || column >= m_columns.size())
+        return {};
+    const GridColumn& c = m_columns.at(column);
+    const QLocale locale;
+    switch (c.summary) {
+    case FooterSummary::None:
+        return {};
+    case FooterSummary::Count:
+        return locale.toString(m_source->recordCount());
+    case FooterSummary::Sum: {
+        Currency sum;
+        const qint64 count = m_source->recordCount();
+        for (qint64 first = 0; first < count; first += 1000) {
+            const QList<QVariantList> rows = m_source->readRows(first, 1000, {c.field});
+            if (rows.isEmpty())
+                break;
+            for (const QVariantList& row : rows) {
+                const QVariant v = row.value(0);
+                sum += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
+            }
+        }
+        return c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
+    }
+    }
+    return {};
+}
+
+void GridModel::setFilterText(int column, const QString& text)
+{
+    if (text.isEmpty())
+        m_filterTexts.remove(column);
+    else
+        m_filterTexts.insert(column, text);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void GridModel::reload()
+{
+    beginResetModel();
+    m_pages.clear();
+    m_recent.clear();
+    m_rowCount = m_source ? m_source->recordCount() : 0;
+    endResetModel();
+}

@@ -1,0 +1,73 @@
+// The grid's paged model: rows are read from the cursor a page at a time as the view shows them, and
+// only a bounded number of pages is kept, so a table of a million items costs the screen's rows, not
+// the table's. Sorting runs in the database through the cursor's sort order.
+//
+// Model rules:
+//  (1) at most MaxPages pages of PageRows rows are held; the page used longest ago goes first;
+//  (2) the row count and the pages are read again whenever the cursor says its rows, order or filter
+//      changed;
+//  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
+//      order.
+#pragma once
+
+#include "CursorSource.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+
+enum class FooterSummary { None, Count, Sum };
+
+struct GridColumn {
+    QString field = {};
+    QString caption = {};
+    FieldType type = FieldType::ShortString;
+    int width = 100;  // pixels
+    FooterSummary summary = FooterSummary::None;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int PageRows = 128;
+    static constexpr int MaxPages = 32;
+
+    GridModel(CursorSource* source, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    CursorSource* source() const { return m_source; }
+    const QList<GridColumn>& columns() const { return m_columns; }
+    int columnOf(const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void setSortingAllowed(bool on);
+    bool sortingAllowed() const { return m_sortingAllowed; }
+
+    // Pages held now (for the memory bound).
+    int pagesHeld() const { return int(m_pages.size()); }
+    // The footer text of a column: its count or sum over every record the cursor sees; empty without a
+    // summary.
+    QString footerText(int column) const;
+
+    // The filter a column shows in its header (empty: none).
+    void setFilterText(int column, const QString& text);
+    QString filterText(int column) const { return m_filterTexts.value(column); }
+
+    void reload();
+
+private:
+    const QList<QVariantList>& page(qint64 number) const;
+
+    QPointer<CursorSource> m_source;
+    QList<GridColumn> m_columns;
+    QStringList m_fields;
+    qint64 m_rowCount = 0;
+    bool m_sortingAllowed = false;
+    mutable QHash<qint64, QList<QVariantList>> m_pages;
+    mutable QList<qint64> m_recent;  // page numbers, most recent last
+    QHash<int, QString> m_filterTexts;
+};

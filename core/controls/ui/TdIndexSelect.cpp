@@ -1,0 +1,36 @@
+// The index chooser.
+#include "TdIndexSelect.h"
+
+TdIndexSelect::TdIndexSelect(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, &TdIndexSelect::chosen);
+}
+
+void TdIndexSelect::setDataSource(CursorSource* source)
+{
+    m_source = source;
+    refill();
+}
+
+void TdIndexSelect::refill()
+{
+    if (!m_source || !m_source->isOpen())
+        return;
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(m_source->indexNames());
+    setCurrentIndex(findText(m_source->indexName(), Qt::MatchFixedString));
+}
+
+void TdIndexSelect::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    refill();
+}
+
+void TdIndexSelect::chosen(int index)
+{
+    if (index >= 0 && m_source)
+        m_source->setIndexName(itemText(index));
+}

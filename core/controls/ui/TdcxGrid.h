@@ -1,0 +1,112 @@
+// The program's grid: a table view over the paged model of a cursor, with its own popup menu (load all
+// records, column filtering, column lock, reset, exports), column layouts kept in "KvelGrid.ini", a
+// footer, and a type-ahead search on the key of its first column shown in a status panel.
+//
+// Grid rules:
+//  (1) rows come from the cursor a page at a time; "Load All Records" only allows sorting on every
+//      column and shows the footer, the sorting being done by the database, so memory stays bounded
+//      whatever the table's size;
+//  (2) the type-ahead runs on the grid's first designed column (the list's key), not on the column a
+//      user moved first nor the one sorted on;
+//  (3) navigation keys, a mouse button in the grid and leaving it end the type-ahead;
+//  (4) the layout the grid has when its columns are first set is kept for "Reset Columns Defaults";
+//  (5) a column filter is typed in a prompt opened by double-clicking the column's header while
+//      "Column Filtering" is on; the filters of all columns apply together, in the database.
+#pragma once
+
+#include "GridExport.h"
+#include "GridLayout.h"
+#include "GridModel.h"
+#include "TypeAheadSearch.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+class IniFile;
+class QLabel;
+class QMenu;
+
+class TdcxGrid : public QTableView {
+    Q_OBJECT
+public:
+    // The popup menu's tags.
+    enum MenuTag { LoadAllTag = -1, FilterTag = -2, LockTag = -3, ResetTag = -4, TextTag = -5, ExcelTag = -6, HtmlTag = -7 };
+
+    explicit TdcxGrid(QWidget* parent = nullptr);
+    ~TdcxGrid() override;
+
+    // The cursor and the columns shown. The first call keeps the layout as the default (rule 4).
+    void setSource(CursorSource* source, const QList<GridColumn>& columns);
+    CursorSource* source() const { return m_source; }
+    GridModel* gridModel() const { return m_model; }
+
+    // The status-bar panel that shows the search text; none by default.
+    void setStatusPanel(QLabel* panel) { m_statusPanel = panel; }
+    QString searchText() const { return m_search.searchText(); }
+
+    bool allLoaded() const { return m_allLoaded; }
+    void setAllLoaded(bool on);
+    bool filterActive() const { return m_filterActive; }
+    void setFilterActive(bool on);
+    // Sets a column's filter and applies every column's filter; a value its column cannot read is
+    // refused with a message and the column keeps its filter.
+    void setColumnFilter(int column, const QString& text);
+    bool locked() const { return m_locked; }
+    void setLocked(bool on);
+    void resetColumns();
+
+    GridLayout currentLayout() const;
+    void applyLayout(const GridLayout& layout);
+    // The layout of gridName in the settings file; nothing changes when the file has none.
+    void restoreLayout(const IniFile& ini, const QString& gridName);
+    void storeLayout(IniFile& ini, const QString& gridName) const;
+
+    bool footerVisible() const;
+    QString footerText(int column) const;
+
+    QMenu* popupMenu() const { return m_menu; }
+    void updateMenuChecks();
+    void runMenuCommand(int tag);
+
+    // Asks for the file to export to: the proposed name, the filter ("Text File (*.txt)") and the
+    // extension; an empty answer cancels. By default the save dialog.
+    using SaveFileAsker = std::function<QString(const QString& proposed, const QString& filter, const QString& extension)>;
+    void setSaveFileAsker(SaveFileAsker asker) { m_askSaveFile = std::move(asker); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+
+private:
+    void buildMenu();
+    void endSearch();
+    void showSearch();
+    void followSource();
+    void placeFooter();
+    void askColumnFilter(int logical);
+    void exportTo(int tag);
+    QList<GridExportColumn> exportColumns() const;
+
+    QPointer<CursorSource> m_source;
+    GridModel* m_model = nullptr;
+    TypeAheadSearch m_search;
+    QPointer<QLabel> m_statusPanel;
+    QMenu* m_menu = nullptr;
+    QWidget* m_footer = nullptr;
+    QList<QLabel*> m_footerCells;
+    GridLayout m_defaultLayout;
+    bool m_layoutSaved = false;
+    bool m_allLoaded = false;
+    bool m_filterActive = false;
+    bool m_locked = false;
+    bool m_following = false;
+    bool m_placing = false;
+    QHash<int, QString> m_filters;
+    SaveFileAsker m_askSaveFile;
+};

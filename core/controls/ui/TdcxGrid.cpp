@@ -314,7 +314,7 @@ void TdcxGrid::setColumnFilter(int column, const QString& text)
 {
     if (!m_model || !m_source || column < 0 || column >= m_model->columnCount())
         return;
-    QHash<int, QString> filters = m_filters;
+    QMap<int, QString> filters = m_filters;
     if (text.trimmed().isEmpty())
         filters.remove(column);
     else

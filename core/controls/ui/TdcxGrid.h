@@ -19,6 +19,7 @@
 #include "GridModel.h"
 #include "TypeAheadSearch.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -107,6 +108,6 @@ private:
     bool m_locked = false;
     bool m_following = false;
     bool m_placing = false;
-    QHash<int, QString> m_filters;
+    QMap<int, QString> m_filters;  // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;
 };

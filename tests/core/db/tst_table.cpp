@@ -1,5 +1,6 @@
 // The table cursor on SQLite (file and memory) and PostgreSQL: order by each compare kind, key
 // search, ranges, filters, master/detail, the edit cycle and two cursors on one table.
+#include "Collations.h"
 #include "TableFixture.h"
 
 #include <QSignalSpy>
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void twoCursors();
     void rollbackDiscards_data();
     void rollbackDiscards();
+    void pagesAcrossBoundaries_data();
+    void pagesAcrossBoundaries();
 
 private:
     static void backendRows();
@@ -541,6 +544,69 @@ void TstTable::rollbackDiscards()
     QCOMPARE(walk(*t), QStringList{"A/0"});
     t->first();
     QCOMPARE(t->value("Name").toString(), "kept");
+}
+
+// Enough rows with repeated and null keys that every walk crosses many pages: each record is met once,
+// in key order (ties by row id), the same backwards; row numbers, moves by distance and the model's
+// row reads agree with the walk.
+void TstTable::pagesAcrossBoundaries_data()
+{
+    backendRows();
+}
+
+void TstTable::pagesAcrossBoundaries()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Name");
+    const QStringList names = {"delta", "Alpha", "", "charlie", "Écho", "bravo", "ALPHA", "echo"};
+    constexpr int Rows = 1500;
+    tdb.db().startTransaction();
+    for (int i = 0; i < Rows; ++i) {
+        t->append();
+        t->setValue("Code", QString::number(i));
+        const QString n = names[(i * 7) % names.size()];
+        t->setValue("Name", n.isEmpty() ? QVariant() : QVariant(n));
+        t->post();
+    }
+    tdb.db().commit();
+
+    QList<qint64> forwards;
+    QList<QVariant> keys;
+    for (t->first(); !t->eof(); t->next()) {
+        forwards << t->bookmark().rowId;
+        keys << t->value("Name");
+    }
+    QCOMPARE(forwards.size(), Rows);
+    QCOMPARE(QSet<qint64>(forwards.begin(), forwards.end()).size(), Rows);
+    for (int i = 1; i < Rows; ++i) {
+        const QVariant& a = keys[i - 1];
+        const QVariant& b = keys[i];
+        const int c = !a.isValid() ? (b.isValid() ? -1 : 0)
+                                   : !b.isValid() ? 1 : Collations::compare(KeyCompare::NoCaseNoAccent, a.toString(), b.toString());
+        QVERIFY2(c < 0 || (c == 0 && forwards[i - 1] < forwards[i]), qPrintable(QString::number(i)));
+    }
+    QList<qint64> backwards;
+    for (t->last(); !t->bof(); t->prior())
+        backwards.prepend(t->bookmark().rowId);
+    QCOMPARE(backwards, forwards);
+
+    t->first();
+    QCOMPARE(t->moveBy(1000), qint64(1000));
+    QCOMPARE(t->bookmark().rowId, forwards[1000]);
+    QCOMPARE(t->currentRow(), qint64(1000));
+    QCOMPARE(t->moveBy(-700), qint64(-700));
+    QCOMPARE(t->bookmark().rowId, forwards[300]);
+    QCOMPARE(t->moveBy(-400), qint64(-300));
+    QVERIFY(t->bof());
+    QVERIFY(t->moveToRow(1234));
+    QCOMPARE(t->bookmark().rowId, forwards[1234]);
+    QVERIFY(!t->moveToRow(Rows));
+    const QList<QVariantList> rows = t->readRows(1490, 20, {"Code"});
+    QCOMPARE(rows.size(), 10);
+    QVERIFY(t->gotoBookmark({forwards[1495]}));
+    QCOMPARE(rows[5].first(), t->value("Code"));
 }
 
 QTEST_GUILESS_MAIN(TstTable)

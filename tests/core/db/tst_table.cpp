@@ -88,6 +88,7 @@ private Q_SLOTS:
     void rollbackDiscards();
     void pagesAcrossBoundaries_data();
     void pagesAcrossBoundaries();
+    void memoryTableAndHandlers();
 
 private:
     static void backendRows();
@@ -607,6 +608,57 @@ void TstTable::pagesAcrossBoundaries()
     QCOMPARE(rows.size(), 10);
     QVERIFY(t->gotoBookmark({forwards[1495]}));
     QCOMPARE(rows[5].first(), t->value("Code"));
+}
+
+// A memory table from field definitions, its temporary copy, and text handlers that store a typed
+// text scrambled and show it plain again.
+void TstTable::memoryTableAndHandlers()
+{
+    Database mem(ConnectionSpec::memory());
+    TableDictionary defs;
+    defs.tableName = "LblTmp";
+    defs.fields = {{.name = "Code", .type = FieldType::ShortString, .size = 20},
+                   {.name = "Line1", .type = FieldType::ShortString, .size = 80}};
+    Table queue(&mem);
+    queue.setTableName("LblTmp");
+    queue.setFieldDefs(defs);
+    QVERIFY(!queue.exists());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, queue.open());
+    queue.createTable();
+    queue.open();
+    QCOMPARE(queue.indexFields(), QStringList{});
+    queue.setGetTextHandler("Line1", [](const Table& t, const QString& f, bool) {
+        QString s = t.value(f).toString();
+        for (QChar& ch : s)
+            ch = QChar(ch.unicode() ^ 0x80);
+        return s;
+    });
+    queue.setSetTextHandler("line1", [](Table& t, const QString& f, const QString& text) {
+        QString s = text;
+        for (QChar& ch : s)
+            ch = QChar(ch.unicode() ^ 0x80);
+        t.setValue(f, s);
+    });
+    queue.append();
+    queue.setValue("Code", "X1");
+    queue.fieldByName("Line1").setText("Secret");
+    queue.post();
+    QVERIFY(queue.value("Line1").toString() != "Secret");
+    QCOMPARE(queue.fieldByName("Line1").displayText(), "Secret");
+    QCOMPARE(queue.fieldByName("Code").displayText(), "X1");
+
+    auto copy = CreateTempTableLike(queue);
+    QVERIFY(copy->active());
+    QVERIFY(copy->tableName() != queue.tableName());
+    QCOMPARE(copy->dictionary().fields, defs.fields);
+    QVERIFY(copy->isEmpty());
+    copy->append();
+    copy->setValue("Code", "Y");
+    copy->post();
+    QCOMPARE(queue.recordCount(), qint64(1));
+    QCOMPARE(copy->recordCount(), qint64(1));
+    queue.emptyTable();
+    QVERIFY(queue.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstTable)

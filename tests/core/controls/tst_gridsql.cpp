@@ -1,0 +1,217 @@
+// The grid and the key searches over real cursors (SQLite, and PostgreSQL when the test cluster runs):
+// type-ahead on text, numeric and date keys, the grid's sort and filters done by the database, the
+// key search under a sort, the find scan, and an export read back.
+#include "../db/TableFixture.h"
+
+#include "GridExport.h"
+#include "RecordFinder.h"
+#include "TableCursorSource.h"
+#include "TdcxGrid.h"
+#include "TypeAheadSearch.h"
+
+#include "Currency.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+
+TableDictionary itemsDict()
+{
+    TableDictionary d;
+    d.tableName = QStringLiteral("Items");
+    d.fields = {
+        {.name = "Code", .type = FieldType::ShortString, .size = 20, .required = true},
+        {.name = "Description", .type = FieldType::ShortString, .size = 40},
+        {.name = "Price", .type = FieldType::Currency, .size = 16},
+        {.name = "Qty", .type = FieldType::Int32, .size = 10},
+        {.name = "LastDate", .type = FieldType::Date},
+    };
+    d.indexes = {{.name = "By Item Code", .unique = true, .keys = {{.field = "Code", .compare = KeyCompare::NoCaseStringSort}}},
+                 {.name = "By Qty", .keys = {{.field = "Qty"}}},
+                 {.name = "By Date", .keys = {{.field = "LastDate"}}}};
+    return d;
+}
+
+struct Item {
+    const char* code;
+    const char* description;
+    int cents;
+    int qty;
+    QDate lastDate;
+};
+
+const Item Items[] = {
+    {.code = "apple", .description = "Red apple", .cents = 120, .qty = 5, .lastDate = QDate(2024, 1, 5)},
+    {.code = "Banana", .description = "Yellow banana", .cents = 45, .qty = 17, .lastDate = QDate(2024, 3, 1)},
+    {.code = "BANJO", .description = "Not a fruit", .cents = 9900, .qty = 120, .lastDate = QDate(2024, 12, 25)},
+    {.code = "cherry", .description = "Dark cherry", .cents = 800, .qty = 1300, .lastDate = QDate(2024, 7, 14)},
+};
+
+struct SqlFixture {
+    explicit SqlFixture(Backend backend, const QString& index = QStringLiteral("By Item Code")) : tdb(backend)
+    {
+        const QString name = tdb.create(itemsDict());
+        table = tdb.open(name, index);
+        for (const Item& item : Items) {
+            table->append();
+            table->setValue("Code", QString::fromLatin1(item.code));
+            table->setValue("Description", QString::fromLatin1(item.description));
+            table->fieldByName("Price").setAsCurrency(Currency::fromCents(item.cents));
+            table->setValue("Qty", item.qty);
+            table->setValue("LastDate", item.lastDate);
+            table->post();
+        }
+        table->first();
+        table->afterScroll = [this](Table&) { ++afterScrolls; };
+        source = std::make_unique<TableCursorSource>(table.get());
+    }
+    QString code() const { return table->value("Code").toString(); }
+
+    TestDatabase tdb;
+    std::unique_ptr<Table> table;
+    std::unique_ptr<TableCursorSource> source;
+    int afterScrolls = 0;
+};
+
+}  // namespace
+
+class TstGridSql : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typeAhead_data();
+    void typeAhead();
+    void gridSortsAndFiltersInTheDatabase_data() { backendRows(); }
+    void gridSortsAndFiltersInTheDatabase();
+    void findAndExport_data() { backendRows(); }
+    void findAndExport();
+
+private:
+    static void backendRows()
+    {
+        addBackendColumn();
+        for (const auto& [name, b] : backends())
+            QTest::newRow(name) << b;
+    }
+};
+
+void TstGridSql::typeAhead_data()
+{
+    addBackendColumn();
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<QString>("code");
+    struct Case {
+        const char* name;
+        const char* index;
+        const char* field;
+        const char* typed;
+        const char* text;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"text ignores case", "By Item Code", "Code", "banj", "BANJ", "BANJO"},
+        {"text unmatched letter", "By Item Code", "Code", "bq", "B", "Banana"},
+        {"number lands on smallest", "By Qty", "Qty", "1", "1", "Banana"},
+        {"number 13", "By Qty", "Qty", "13", "13", "cherry"},
+        {"number none", "By Qty", "Qty", "9", "", "apple"},
+        {"date", "By Date", "LastDate", "7/1/2024", "7/1/2024", "cherry"},
+    };
+    for (const auto& [name, b] : backends())
+        for (const Case& c : cases)
+            QTest::addRow("%s: %s", name, c.name) << b << c.index << c.field << c.typed << c.text << c.code;
+}
+
+void TstGridSql::typeAhead()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, index);
+    QFETCH(QString, keyField);
+    QFETCH(QString, typed);
+    QFETCH(QString, searchText);
+    QFETCH(QString, code);
+    SKIP_WITHOUT_BACKEND(backend);
+    SqlFixture f(backend, index);
+    TypeAheadSearch search(f.source.get());
+    search.setKeyField(keyField);
+    for (QChar ch : typed)
+        search.typeChar(ch);
+    QCOMPARE(search.searchText(), searchText);
+    QCOMPARE(f.code(), code);
+    QCOMPARE(f.afterScrolls, typed.size());  // once per key, whatever the look-ups
+}
+
+void TstGridSql::gridSortsAndFiltersInTheDatabase()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    SqlFixture f(backend);
+    QLabel status;
+    TdcxGrid grid;
+    grid.setStatusPanel(&status);
+    grid.setSource(f.source.get(), {{.field = "Code", .caption = "Item Code", .type = FieldType::ShortString},
+                                    {.field = "Description", .caption = "Description", .type = FieldType::ShortString},
+                                    {.field = "Price", .caption = "Price", .type = FieldType::Currency}});
+    grid.resize(500, 300);
+    grid.show();
+    QCOMPARE(grid.model()->rowCount(), 4);
+    QCOMPARE(grid.model()->index(2, 0).data().toString(), QStringLiteral("BANJO"));
+
+    grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    grid.sortByColumn(2, Qt::DescendingOrder);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("BANJO"));
+    QCOMPARE(grid.model()->index(3, 0).data().toString(), QStringLiteral("Banana"));
+
+    // Under the price sort, the first record from the top beginning with "B".
+    QTest::keyClicks(&grid, QStringLiteral("b"));
+    QCOMPARE(f.code(), QStringLiteral("BANJO"));
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(status.text(), QStringLiteral("Search by: B"));
+
+    grid.runMenuCommand(TdcxGrid::FilterTag);
+    grid.setColumnFilter(1, QStringLiteral("Dark"));
+    QCOMPARE(grid.model()->rowCount(), 1);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("cherry"));
+    grid.setColumnFilter(1, QString());
+    grid.setColumnFilter(2, QStringLiteral("<= 8"));
+    QCOMPARE(grid.model()->rowCount(), 3);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("cherry"));  // still by price, descending
+    grid.runMenuCommand(TdcxGrid::FilterTag);
+    grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    QCOMPARE(grid.model()->rowCount(), 4);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("apple"));
+}
+
+void TstGridSql::findAndExport()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    SqlFixture f(backend);
+    RecordFinder finder(*f.source);
+    QCOMPARE(finder.find(QStringLiteral("CHERRY"), true), FindOutcome::Found);
+    QCOMPARE(f.code(), QStringLiteral("cherry"));
+    QCOMPARE(finder.find(QStringLiteral("99.00"), false), FindOutcome::Found);
+    QCOMPARE(f.code(), QStringLiteral("BANJO"));
+    QCOMPARE(f.afterScrolls, 0);  // the find dialog posts a refresh instead
+
+    QTemporaryDir dir;
+    const QString written = ExportGridToText(*f.source,
+                                             {{.field = "Code", .caption = "Code", .type = FieldType::ShortString},
+                                              {.field = "Qty", .caption = "Qty", .type = FieldType::Int32},
+                                              {.field = "LastDate", .caption = "Sold", .type = FieldType::Date}},
+                                             dir.filePath(QStringLiteral("Grid.txt")));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Code   Qty  Sold\r\n"
+                                                               "apple  5    1/5/2024\r\n"
+                                                               "Banana 17   3/1/2024\r\n"
+                                                               "BANJO  120  12/25/2024\r\n"
+                                                               "cherry 1300 7/14/2024\r\n"));
+}
+
+QTEST_MAIN(TstGridSql)
+#include "tst_gridsql.moc"

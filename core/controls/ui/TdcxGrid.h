@@ -19,13 +19,13 @@
 #include "GridModel.h"
 #include "TypeAheadSearch.h"
 
+#include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
 
 class IniFile;
-class QLabel;
 class QMenu;
 
 class TdcxGrid : public QTableView {

@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     const QList<GridColumn> columns{
         {.field = "Code", .caption = "Item Code", .type = FieldType::ShortString, .width = 100},
         {.field = "Description", .caption = "Description", .type = FieldType::ShortString, .width = 300},
-        {.field = "Price", .caption = "Price", .type = FieldType::Currency, .width = 80},
+        {.field = "Price", .caption = "Price", .type = FieldType::Currency, .width = 80, .summary = FooterSummary::Sum},
         {.field = "Qty", .caption = "Quantity", .type = FieldType::Int32, .width = 80},
     };
 
@@ -146,7 +146,8 @@ int main(int argc, char** argv)
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
     settle();
     grid.viewport()->grab();
-    report("load all records", timer.nsecsElapsed(), 3.0);
+    report("load all records (with footer sum)", timer.nsecsElapsed(), 3.0);
+    std::printf("  footer: %s\n", qPrintable(grid.footerText(2)));
 
     timer.restart();
     grid.sortByColumn(1, Qt::AscendingOrder);

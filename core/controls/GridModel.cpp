@@ -102,13 +102,18 @@ QString GridModel::footerText(int column) const
 {
     if (!m_source || column < 0 || column >= m_columns.size())
         return {};
+    const auto cached = m_footerTexts.constFind(column);
+    if (cached != m_footerTexts.cend())
+        return cached.value();
     const GridColumn& c = m_columns.at(column);
     const QLocale locale;
+    QString text;
     switch (c.summary) {
     case FooterSummary::None:
-        return {};
+        break;
     case FooterSummary::Count:
-        return locale.toString(m_source->recordCount());
+        text = locale.toString(m_source->recordCount());
+        break;
     case FooterSummary::Sum: {
         Currency sum;
         const qint64 count = m_source->recordCount();
@@ -121,10 +126,12 @@ QString GridModel::footerText(int column) const
                 sum += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
             }
         }
-        return c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
+        text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
+        break;
     }
     }
-    return {};
+    m_footerTexts.insert(column, text);
+    return text;
 }
 
 void GridModel::setFilterText(int column, const QString& text)
@@ -141,6 +148,7 @@ void GridModel::reload()
     beginResetModel();
     m_pages.clear();
     m_recent.clear();
+    m_footerTexts.clear();
     m_rowCount = m_source ? m_source->recordCount() : 0;
     endResetModel();
 }

@@ -50,7 +50,7 @@ public:
     // Pages held now (for the memory bound).
     int pagesHeld() const { return int(m_pages.size()); }
     // The footer text of a column: its count or sum over every record the cursor sees; empty without a
-    // summary.
+    // summary. Worked out once after each reload.
     QString footerText(int column) const;
 
     // The filter a column shows in its header (empty: none).
@@ -70,4 +70,5 @@ private:
     mutable QHash<qint64, QList<QVariantList>> m_pages;
     mutable QList<qint64> m_recent;  // page numbers, most recent last
     QHash<int, QString> m_filterTexts;
+    mutable QHash<int, QString> m_footerTexts;
 };

@@ -160,6 +160,7 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     if (source)
         connect(source, &CursorSource::recordChanged, this, &TdcxGrid::followSource);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TdcxGrid::followSource);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TdcxGrid::placeFooter);
 
     qDeleteAll(m_footerCells);
     m_footerCells.clear();
@@ -235,12 +236,9 @@ void TdcxGrid::keyPressEvent(QKeyEvent* event)
         taken = m_search.backspace();
     } else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31 &&
                !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Printable keys never reach the view's own search (keyboardSearch reads rows one by one).
         for (QChar ch : event->text())
             taken = m_search.typeChar(ch) || taken;
-        if (!taken && m_search.canSearch()) {
-            event->accept();
-            return;
-        }
     } else {
         QTableView::keyPressEvent(event);
         return;

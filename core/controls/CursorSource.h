@@ -13,6 +13,8 @@
 #include "Dictionary.h"
 #include "Table.h"
 
+#include "Currency.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -61,6 +63,10 @@ public:
 
     virtual void edit() = 0;
     virtual void afterScroll() = 0;
+
+    // The sum of a numeric field over every record the cursor sees (the grid's footer); by default
+    // read a page at a time.
+    virtual Currency columnSum(const QString& field) const;
 
 Q_SIGNALS:
     void changed();

@@ -115,17 +115,7 @@ QString GridModel::footerText(int column) const
         text = locale.toString(m_source->recordCount());
         break;
     case FooterSummary::Sum: {
-        Currency sum;
-        const qint64 count = m_source->recordCount();
-        for (qint64 first = 0; first < count; first += 1000) {
-            const QList<QVariantList> rows = m_source->readRows(first, 1000, {c.field});
-            if (rows.isEmpty())
-                break;
-            for (const QVariantList& row : rows) {
-                const QVariant v = row.value(0);
-                sum += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
-            }
-        }
+        const Currency sum = m_source->columnSum(c.field);
         text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
         break;
     }

@@ -2,6 +2,13 @@
 #include "TableCursorSource.h"
 
 #include "CellText.h"
+#include "SqlDialect.h"
+
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcControls, "kvel.controls")
 
 namespace {
 
@@ -18,12 +25,17 @@ private:
     TableEvent m_handler;
 };
 
+// Rows closer to the top than this are read by row number; farther ones are walked to from a known
+// record no farther than MaxWalk records.
+constexpr qint64 DirectRows = 1024;
+constexpr qint64 MaxWalk = 20000;
+
 }  // namespace
 
 TableCursorSource::TableCursorSource(Table* table, QObject* parent) : CursorSource(parent), m_table(table)
 {
     connect(table, &Table::dataChanged, this, [this] {
-        m_keyCursor.reset();
+        forgetPositions();
         Q_EMIT changed();
     });
     connect(table, &Table::stateChanged, this, &CursorSource::stateChanged);
@@ -61,9 +73,18 @@ QStringList TableCursorSource::indexNames() const
     return names;
 }
 
-void TableCursorSource::setIndexName(const QString& name)
+void TableCursorSource::forgetPositions()
 {
     m_keyCursor.reset();
+    m_walkCursor.reset();
+    m_current = {};
+    m_last = {};
+    m_walked = {};
+}
+
+void TableCursorSource::setIndexName(const QString& name)
+{
+    forgetPositions();
     m_table->setIndexName(name);
 }
 
@@ -89,18 +110,98 @@ qint64 TableCursorSource::recordCount() const
 
 qint64 TableCursorSource::currentRow() const
 {
-    return isOpen() && !m_table->isEmpty() ? m_table->currentRow() : -1;
+    if (!isOpen() || m_table->isEmpty())
+        return -1;
+    if (!m_sorted)
+        return m_table->currentRow();
+    const Bookmark here = m_table->bookmark();
+    if (m_current.row < 0 || m_current.bookmark.rowId != here.rowId)
+        m_current = Anchor{.bookmark = here, .row = m_table->currentRow()};
+    return m_current.row;
 }
 
 bool TableCursorSource::moveToRow(qint64 row)
 {
     QuietScroll quiet(m_table);
+    if (!m_sorted || row < DirectRows || !isOpen())
+        return m_table->moveToRow(row);
+    const qint64 count = m_table->recordCount();
+    if (row == count - 1) {
+        m_table->last();
+        m_current = m_last = Anchor{.bookmark = m_table->bookmark(), .row = row};
+        return true;
+    }
+    if (row < count && walkTo(row)) {
+        const Bookmark target = m_walkCursor->bookmark();
+        if (m_table->gotoBookmark(target)) {
+            m_current = Anchor{.bookmark = target, .row = row};
+            return true;
+        }
+    }
     return m_table->moveToRow(row);
+}
+
+Table* TableCursorSource::walkCursor() const
+{
+    if (!m_walkCursor) {
+        m_walkCursor = OpenTable(*m_table->database(), m_table->tableName(), m_table->indexName(), true);
+        if (m_table->filtered() && !m_table->filter().isEmpty()) {
+            m_walkCursor->setFilter(m_table->filter());
+            m_walkCursor->setFiltered(true);
+        }
+        m_walkCursor->setSortOrder(m_sortOrder);
+    }
+    return m_walkCursor.get();
+}
+
+bool TableCursorSource::walkTo(qint64 row) const
+{
+    // The known records: the current one, the last one, and where the last walk ended.
+    if (m_table->isEmpty())
+        return false;
+    currentRow();
+    Table* walker = walkCursor();
+    if (m_last.row < 0) {
+        walker->last();
+        m_last = Anchor{.bookmark = walker->bookmark(), .row = m_table->recordCount() - 1};
+    }
+    const Anchor anchors[] = {m_current, m_last, m_walked};
+    const Anchor* nearest = nullptr;
+    for (const Anchor& a : anchors)
+        if (a.row >= 0 && (!nearest || std::abs(a.row - row) < std::abs(nearest->row - row)))
+            nearest = &a;
+    if (!nearest || std::abs(nearest->row - row) > MaxWalk || !walker->gotoBookmark(nearest->bookmark))
+        return false;
+    for (qint64 at = nearest->row; at > row; --at) {
+        walker->prior();
+        if (walker->bof())
+            return false;
+    }
+    for (qint64 at = nearest->row; at < row; ++at) {
+        walker->next();
+        if (walker->eof())
+            return false;
+    }
+    return true;
 }
 
 QList<QVariantList> TableCursorSource::readRows(qint64 firstRow, int count, const QStringList& fields) const
 {
-    return isOpen() ? m_table->readRows(firstRow, count, fields) : QList<QVariantList>();
+    if (!isOpen())
+        return {};
+    if (!m_sorted || firstRow < DirectRows || !walkTo(firstRow))
+        return m_table->readRows(firstRow, count, fields);
+    QList<QVariantList> rows;
+    Table* walker = m_walkCursor.get();
+    for (int i = 0; i < count && !walker->eof(); ++i) {
+        QVariantList values;
+        for (const QString& field : fields)
+            values << walker->value(field);
+        rows << values;
+        walker->next();
+    }
+    m_walked = walker->eof() ? Anchor{} : Anchor{.bookmark = walker->bookmark(), .row = firstRow + rows.size()};
+    return rows;
 }
 
 QVariant TableCursorSource::value(const QString& field) const
@@ -166,13 +267,15 @@ QVariant TableCursorSource::lastKeyValue(const QString& field) const
 
 void TableCursorSource::setSortOrder(const QList<SortField>& order)
 {
+    forgetPositions();
     m_sorted = !order.isEmpty();
+    m_sortOrder = order;
     m_table->setSortOrder(order);
 }
 
 void TableCursorSource::setFilterExpression(const QString& expression)
 {
-    m_keyCursor.reset();
+    forgetPositions();
     m_table->setFilter(expression);
     m_table->setFiltered(!expression.isEmpty());
 }
@@ -186,4 +289,26 @@ void TableCursorSource::afterScroll()
 {
     if (m_table && m_table->afterScroll)
         m_table->afterScroll(*m_table);
+}
+
+Currency TableCursorSource::columnSum(const QString& field) const
+{
+    // Without a filter the database sums the stored column itself; a filtered cursor sums what it reads.
+    const FieldDef* def = m_table ? m_table->dictionary().field(field) : nullptr;
+    if (!isOpen() || !def || m_table->filtered() || !IsNumericField(def->type))
+        return CursorSource::columnSum(field);
+    QSqlQuery query(m_table->database()->connection());
+    const QString sql = QStringLiteral("SELECT SUM(") + SqlDialect::quote(def->name) + QStringLiteral(") FROM ") +
+                        SqlDialect::quote(m_table->tableName());
+    if (!query.exec(sql) || !query.next()) {
+        qCWarning(lcControls) << "column sum:" << query.lastError().text();
+        return CursorSource::columnSum(field);
+    }
+    const QVariant total = query.value(0);
+    if (total.isNull())
+        return {};
+    // Currency is stored as ten-thousandths (Database.h, rule 2).
+    if (def->type == FieldType::Currency)
+        return Currency::fromRaw(total.toLongLong());
+    return Currency::fromDouble(total.toDouble());
 }

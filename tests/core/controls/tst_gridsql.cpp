@@ -155,13 +155,14 @@ void TstGridSql::gridSortsAndFiltersInTheDatabase()
     grid.setStatusPanel(&status);
     grid.setSource(f.source.get(), {{.field = "Code", .caption = "Item Code", .type = FieldType::ShortString},
                                     {.field = "Description", .caption = "Description", .type = FieldType::ShortString},
-                                    {.field = "Price", .caption = "Price", .type = FieldType::Currency}});
+                                    {.field = "Price", .caption = "Price", .type = FieldType::Currency, .summary = FooterSummary::Sum}});
     grid.resize(500, 300);
     grid.show();
     QCOMPARE(grid.model()->rowCount(), 4);
     QCOMPARE(grid.model()->index(2, 0).data().toString(), QStringLiteral("BANJO"));
 
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    QCOMPARE(grid.footerText(2), QStringLiteral("108.65"));
     grid.sortByColumn(2, Qt::DescendingOrder);
     QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("BANJO"));
     QCOMPARE(grid.model()->index(3, 0).data().toString(), QStringLiteral("Banana"));
@@ -176,6 +177,7 @@ void TstGridSql::gridSortsAndFiltersInTheDatabase()
     grid.setColumnFilter(1, QStringLiteral("Dark"));
     QCOMPARE(grid.model()->rowCount(), 1);
     QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("cherry"));
+    QCOMPARE(grid.footerText(2), QStringLiteral("8.00"));  // the footer follows the filter
     grid.setColumnFilter(1, QString());
     grid.setColumnFilter(2, QStringLiteral("<= 8"));
     QCOMPARE(grid.model()->rowCount(), 3);

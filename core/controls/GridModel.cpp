@@ -3,8 +3,12 @@
 
 #include "CellText.h"
 #include "Currency.h"
+#include "Exceptions.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcGridModel, "kvel.controls.grid")
 
 GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns))
@@ -40,8 +44,15 @@ const QList<QVariantList>& GridModel::page(qint64 number) const
     if (it == m_pages.end()) {
         while (m_pages.size() >= MaxPages && !m_recent.isEmpty())
             m_pages.remove(m_recent.takeFirst());
-        it = m_pages.insert(number, m_source ? m_source->readRows(number * PageRows, PageRows, m_fields)
-                                             : QList<QVariantList>());
+        QList<QVariantList> rows;
+        try {
+            if (m_source)
+                rows = m_source->readRows(number * PageRows, PageRows, m_fields);
+        } catch (const Exception& e) {
+            // Painting cannot report; the rows stay blank and the reason goes to the log.
+            qCWarning(lcGridModel) << "rows" << number * PageRows << "not read:" << e.message();
+        }
+        it = m_pages.insert(number, rows);
     } else {
         m_recent.removeOne(number);
     }

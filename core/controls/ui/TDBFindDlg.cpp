@@ -2,6 +2,7 @@
 #include "TDBFindDlg.h"
 
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -113,9 +114,10 @@ void TDBFindDlg::Find()
                 QCoreApplication::processEvents();
                 return !m_closed;
             });
-        } catch (...) {
+        } catch (const Exception& e) {
             setBusy(false);
-            throw;
+            ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QString());
+            return;
         }
         setBusy(false);
         if (outcome == FindOutcome::Stopped)

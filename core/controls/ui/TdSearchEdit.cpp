@@ -1,6 +1,8 @@
 // The incremental search box (rules in the header).
 #include "TdSearchEdit.h"
 
+#include "Dialogs.h"
+#include "Exceptions.h"
 #include "IncrementalSearch.h"
 
 #include <QKeyEvent>
@@ -26,12 +28,21 @@ QString TdBaseISE::comparedText() const
     return m_caseSensitive ? text() : text().toUpper();
 }
 
+void TdBaseISE::searchShowingErrors()
+{
+    try {
+        Search();
+    } catch (const Exception& e) {
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QString());
+    }
+}
+
 void TdBaseISE::tick()
 {
     if (!m_modified)
         return;
     m_modified = false;
-    Search();
+    searchShowingErrors();
     m_timer.start(m_keyDelay);
 }
 
@@ -47,7 +58,7 @@ void TdBaseISE::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     if (m_modified) {
         m_modified = false;
-        Search();
+        searchShowingErrors();
     }
 }
 

@@ -46,6 +46,8 @@ protected:
 
 private:
     void tick();
+    // The timer's and the exit's search: a failure is shown to the user there.
+    void searchShowingErrors();
 
     bool m_autoSearch = true;
     bool m_caseSensitive = false;

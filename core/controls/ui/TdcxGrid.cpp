@@ -232,16 +232,21 @@ void TdcxGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     bool taken = false;
-    if (key == Qt::Key_Backspace) {
-        taken = m_search.backspace();
-    } else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31 &&
-               !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        // Printable keys never reach the view's own search (keyboardSearch reads rows one by one).
-        for (QChar ch : event->text())
-            taken = m_search.typeChar(ch) || taken;
-    } else {
-        QTableView::keyPressEvent(event);
-        return;
+    try {
+        if (key == Qt::Key_Backspace) {
+            taken = m_search.backspace();
+        } else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31 &&
+                   !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Printable keys never reach the view's own search (keyboardSearch reads rows one by one).
+            for (QChar ch : event->text())
+                taken = m_search.typeChar(ch) || taken;
+        } else {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+    } catch (const Exception& e) {
+        endSearch();
+        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
     }
     if (taken) {
         followSource();

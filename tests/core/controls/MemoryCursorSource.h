@@ -34,8 +34,9 @@ public:
     bool editing = false;
     QString filterExpression;
     QList<SortField> sortOrder;
-    // findNearest fails as a conversion error would.
+    // findNearest fails as a conversion error would; readRows as a lost connection would.
     bool failFind = false;
+    bool failRead = false;
 
     bool isOpen() const override { return open; }
     bool isEditing() const override { return editing; }
@@ -75,6 +76,8 @@ public:
     QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const override
     {
         const_cast<MemoryCursorSource*>(this)->readRowsCalls++;
+        if (failRead)
+            throw Exception(QStringLiteral("Table Items cannot be read"));
         QList<QVariantList> out;
         for (qint64 r = firstRow; r < firstRow + count && r < m_order.size(); ++r) {
             QVariantList values;

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void typeAheadFromKeys();
     void typeAheadOnNumericKey();
     void navigationEndsSearch();
+    void searchFailureIsShown();
     void enterOpensRecord();
     void lockSurvivesRestart();
     void resetBringsBackFirstLayout();
@@ -135,6 +136,19 @@ void TstGrid::navigationEndsSearch()
     QCOMPARE(f.source->afterScrollCalls, scrolls + 1);  // the window follows the grid's move
     QTest::keyClicks(&f.grid, QStringLiteral("c"));
     QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, f.grid.visualRect(f.grid.model()->index(0, 0)).center());
+    QCOMPARE(f.grid.searchText(), QString());
+    QCOMPARE(f.currentCode(), QStringLiteral("APPLE"));
+}
+
+void TstGrid::searchFailureIsShown()
+{
+    GridFixture f;
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    f.source->failFind = true;
+    QTest::keyClick(&f.grid, 'b');
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("conversion failed"));
     QCOMPARE(f.grid.searchText(), QString());
     QCOMPARE(f.currentCode(), QStringLiteral("APPLE"));
 }

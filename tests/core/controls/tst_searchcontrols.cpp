@@ -207,6 +207,15 @@ void TstSearchControls::findStopsWhenClosed()
     QCOMPARE(found.count(), 0);
     QCOMPARE(user.requests().size(), 0);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // A table that cannot be read: the message, and the dialog usable again.
+    source->failRead = true;
+    user.setAcknowledgeMessages(true);
+    dialog.Find();
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("Table Items cannot be read"));
+    QCOMPARE(found.count(), 0);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void TstSearchControls::labelBestFitShrinks()

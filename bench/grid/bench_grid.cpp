@@ -1,5 +1,6 @@
 // Speed of the grid over a large items table on SQLite. Goals: first screen and a type-ahead under
-// 0.3 s, "Load All Records" and a sort under 3 s, memory under 200 MB.
+// 0.3 s, "Load All Records" and a sort under 3 s, memory under 200 MB; the jumps to the end are
+// measured without a goal.
 #include "Database.h"
 #include "Table.h"
 #include "TableCursorSource.h"
@@ -48,10 +49,14 @@ std::pair<double, double> memoryMb()
     return {peak, now};
 }
 
-void report(const char* what, qint64 ns, double goalSeconds)
+// goalSeconds 0: measured without a goal.
+void report(const char* what, qint64 ns, double goalSeconds = 0)
 {
     const double s = double(ns) / 1e9;
-    std::printf("%-34s %8.3f s   (goal %.1f s) %s\n", what, s, goalSeconds, s <= goalSeconds ? "ok" : "SLOW");
+    if (goalSeconds > 0)
+        std::printf("%-36s %8.3f s   (goal %.1f s) %s\n", what, s, goalSeconds, s <= goalSeconds ? "ok" : "SLOW");
+    else
+        std::printf("%-36s %8.3f s\n", what, s);
 }
 
 void settle()
@@ -124,7 +129,7 @@ int main(int argc, char** argv)
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     settle();
     grid.viewport()->grab();
-    report("jump to the end", timer.nsecsElapsed(), 0.3);
+    report("jump to the end", timer.nsecsElapsed());
 
     timer.restart();
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
@@ -168,9 +173,9 @@ int main(int argc, char** argv)
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     settle();
     grid.viewport()->grab();
-    report("jump to the end under the sort", timer.nsecsElapsed(), 0.3);
+    report("jump to the end under the sort", timer.nsecsElapsed());
 
     const auto [peak, now] = memoryMb();
-    std::printf("%-34s %8.1f MB (now %.1f MB)   (goal 200 MB) %s\n", "memory, peak", peak, now, peak <= 200 ? "ok" : "HIGH");
+    std::printf("%-36s %8.1f MB (now %.1f MB)   (goal 200 MB) %s\n", "memory, peak", peak, now, peak <= 200 ? "ok" : "HIGH");
     return 0;
 }

@@ -1,12 +1,11 @@
 // Speed of the grid over a large items table on SQLite. Goals: first screen and a type-ahead under
 // 0.3 s, "Load All Records" and a sort under 3 s, memory under 200 MB; the jumps to the end are
 // measured without a goal.
+#include "Currency.h"
 #include "Database.h"
 #include "Table.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
-
-#include "Currency.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,12 +24,14 @@ TableDictionary itemsDict()
     TableDictionary d;
     d.tableName = QStringLiteral("BenchItems");
     d.fields = {
-        {.name = "Code", .type = FieldType::ShortString, .size = 20, .required = true},
-        {.name = "Description", .type = FieldType::ShortString, .size = 40},
-        {.name = "Price", .type = FieldType::Currency, .size = 16},
-        {.name = "Qty", .type = FieldType::Int32, .size = 10},
+        { .name = "Code", .type = FieldType::ShortString, .size = 20, .required = true },
+        { .name = "Description", .type = FieldType::ShortString, .size = 40 },
+        { .name = "Price", .type = FieldType::Currency, .size = 16 },
+        { .name = "Qty", .type = FieldType::Int32, .size = 10 },
     };
-    d.indexes = {{.name = "By Item Code", .unique = true, .keys = {{.field = "Code", .compare = KeyCompare::NoCaseStringSort}}}};
+    d.indexes = { { .name = "By Item Code",
+        .unique = true,
+        .keys = { { .field = "Code", .compare = KeyCompare::NoCaseStringSort } } } };
     return d;
 }
 
@@ -46,7 +47,7 @@ std::pair<double, double> memoryMb()
             if (line.startsWith("VmRSS:"))
                 now = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
         }
-    return {peak, now};
+    return { peak, now };
 }
 
 // goalSeconds 0: measured without a goal.
@@ -65,11 +66,12 @@ void settle()
     QApplication::sendPostedEvents();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
@@ -109,11 +111,15 @@ int main(int argc, char** argv)
     TableCursorSource source(&table);
     TdcxGrid grid;
     grid.resize(900, 600);
-    const QList<GridColumn> columns{
-        {.field = "Code", .caption = "Item Code", .type = FieldType::ShortString, .width = 100},
-        {.field = "Description", .caption = "Description", .type = FieldType::ShortString, .width = 300},
-        {.field = "Price", .caption = "Price", .type = FieldType::Currency, .width = 80, .summary = FooterSummary::Sum},
-        {.field = "Qty", .caption = "Quantity", .type = FieldType::Int32, .width = 80},
+    const QList<GridColumn> columns {
+        { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString, .width = 100 },
+        { .field = "Description", .caption = "Description", .type = FieldType::ShortString, .width = 300 },
+        { .field = "Price",
+            .caption = "Price",
+            .type = FieldType::Currency,
+            .width = 80,
+            .summary = FooterSummary::Sum },
+        { .field = "Qty", .caption = "Quantity", .type = FieldType::Int32, .width = 80 },
     };
 
     QElapsedTimer timer;
@@ -145,8 +151,8 @@ int main(int argc, char** argv)
         slowest = std::max(slowest, key.nsecsElapsed());
     }
     report("type-ahead, slowest keystroke", slowest, 0.3);
-    std::printf("  landed on %s (row %lld)\n", qPrintable(table.value(QStringLiteral("Code")).toString()),
-                table.currentRow());
+    std::printf(
+        "  landed on %s (row %lld)\n", qPrintable(table.value(QStringLiteral("Code")).toString()), table.currentRow());
 
     timer.restart();
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
@@ -161,7 +167,7 @@ int main(int argc, char** argv)
     grid.viewport()->grab();
     report("sort on Description", timer.nsecsElapsed(), 3.0);
     std::printf("  first row now %s / %s\n", qPrintable(grid.model()->index(0, 0).data().toString()),
-                qPrintable(grid.model()->index(0, 1).data().toString()));
+        qPrintable(grid.model()->index(0, 1).data().toString()));
 
     timer.restart();
     QTest::keyClick(&grid, 'c');
@@ -176,6 +182,7 @@ int main(int argc, char** argv)
     report("jump to the end under the sort", timer.nsecsElapsed());
 
     const auto [peak, now] = memoryMb();
-    std::printf("%-36s %8.1f MB (now %.1f MB)   (goal 200 MB) %s\n", "memory, peak", peak, now, peak <= 200 ? "ok" : "HIGH");
+    std::printf(
+        "%-36s %8.1f MB (now %.1f MB)   (goal 200 MB) %s\n", "memory, peak", peak, now, peak <= 200 ? "ok" : "HIGH");
     return 0;
 }

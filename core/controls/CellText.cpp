@@ -25,7 +25,8 @@ QString CellText(const QVariant& value, FieldType type)
     case FieldType::Time:
         if (!value.toTime().isValid())
             return {};
-        return DateText::format(FormatSettings().longTimeFormat, DateTimeConv::fromDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
+        return DateText::format(FormatSettings().longTimeFormat,
+            DateTimeConv::fromDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())));
     case FieldType::Currency:
         return QString::number(value.toDouble(), 'f', 2);
     case FieldType::Double:

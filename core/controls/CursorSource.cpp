@@ -7,7 +7,7 @@ Currency CursorSource::columnSum(const QString& field) const
     const qint64 count = recordCount();
     constexpr int PageRows = 1000;
     for (qint64 first = 0; first < count; first += PageRows) {
-        const QList<QVariantList> rows = readRows(first, PageRows, {field});
+        const QList<QVariantList> rows = readRows(first, PageRows, { field });
         if (rows.isEmpty())
             break;
         for (const QVariantList& row : rows) {

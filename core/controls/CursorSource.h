@@ -10,10 +10,9 @@
 //  (3) changed() is emitted whenever rows, the order or the filter changed, so that pages are re-read.
 #pragma once
 
+#include "Currency.h"
 #include "Dictionary.h"
 #include "Table.h"
-
-#include "Currency.h"
 
 #include <QList>
 #include <QObject>
@@ -39,7 +38,7 @@ public:
     virtual FieldType fieldType(const QString& field) const = 0;
 
     virtual qint64 recordCount() const = 0;
-    virtual qint64 currentRow() const = 0;  // -1 when there is no current record
+    virtual qint64 currentRow() const = 0; // -1 when there is no current record
     virtual bool moveToRow(qint64 row) = 0;
     virtual QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const = 0;
 
@@ -71,5 +70,5 @@ public:
 Q_SIGNALS:
     void changed();
     void stateChanged();
-    void recordChanged();  // the current record moved
+    void recordChanged(); // the current record moved
 };

@@ -31,8 +31,7 @@ QStringList fieldsOf(const QList<GridExportColumn>& columns)
 }
 
 // Calls each(record) for every record of the source, a page at a time.
-template <typename Each>
-void forEachRecord(const CursorSource& source, const QStringList& fields, Each each)
+template <typename Each> void forEachRecord(const CursorSource& source, const QStringList& fields, Each each)
 {
     const qint64 count = source.recordCount();
     for (qint64 first = 0; first < count; first += PageRows) {
@@ -46,7 +45,8 @@ void forEachRecord(const CursorSource& source, const QStringList& fields, Each e
 
 class OutputFile {
 public:
-    explicit OutputFile(const QString& fileName) : m_file(fileName)
+    explicit OutputFile(const QString& fileName)
+        : m_file(fileName)
     {
         if (!m_file.open(QIODevice::WriteOnly))
             throw unableToWrite(fileName);
@@ -113,7 +113,7 @@ double numberOf(const QVariant& v)
 }
 
 void writeBiffSheet(const QString& fileName, const QList<GridExportColumn>& columns,
-                    const std::function<bool(QVariantList&)>& nextRecord)
+    const std::function<bool(QVariantList&)>& nextRecord)
 {
     OutputFile file(fileName);
     QByteArray out;
@@ -155,7 +155,7 @@ GridExcelWriter& excelWriter()
     return writer;
 }
 
-}  // namespace
+} // namespace
 
 QString ExportFileName(const QString& fileName, const QString& extension)
 {
@@ -204,9 +204,9 @@ QString ExportGridToHtml(CursorSource& source, const QList<GridExportColumn>& co
 {
     const QString target = ExportFileName(fileName, QStringLiteral("html"));
     OutputFile file(target);
-    QString head = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
-                   QFileInfo(target).completeBaseName().toHtmlEscaped() +
-                   QStringLiteral("</title>\n</head>\n<body>\n<table border=\"1\">\n<tr>");
+    QString head = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
+        + QFileInfo(target).completeBaseName().toHtmlEscaped()
+        + QStringLiteral("</title>\n</head>\n<body>\n<table border=\"1\">\n<tr>");
     for (const GridExportColumn& c : columns)
         head += QStringLiteral("<th>") + c.caption.toHtmlEscaped() + QStringLiteral("</th>");
     head += QStringLiteral("</tr>\n");
@@ -217,8 +217,8 @@ QString ExportGridToHtml(CursorSource& source, const QList<GridExportColumn>& co
         for (int c = 0; c < columns.size(); ++c) {
             const QString text = c < record.size() ? CellText(record.at(c), columns.at(c).type) : QString();
             const bool right = IsNumericField(columns.at(c).type);
-            chunk += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) + text.toHtmlEscaped() +
-                     QStringLiteral("</td>");
+            chunk += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) + text.toHtmlEscaped()
+                + QStringLiteral("</td>");
         }
         chunk += QStringLiteral("</tr>\n");
         if (chunk.size() > 65536) {
@@ -260,9 +260,10 @@ QString ExcelOverflowMessage(qint64 recordCount)
 {
     const QLocale locale;
     return QCoreApplication::translate("Kvel", "The grid holds %1 records, but an Excel sheet holds at most %2.")
-               .arg(locale.toString(recordCount), locale.toString(ExcelRecordLimit)) +
-           QLatin1Char('\n') +
-           QCoreApplication::translate("Kvel", "Export only the first %1 records?").arg(locale.toString(ExcelRecordLimit));
+               .arg(locale.toString(recordCount), locale.toString(ExcelRecordLimit))
+        + QLatin1Char('\n')
+        + QCoreApplication::translate("Kvel", "Export only the first %1 records?")
+              .arg(locale.toString(ExcelRecordLimit));
 }
 
 void SetGridExcelWriter(GridExcelWriter writer)

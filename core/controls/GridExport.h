@@ -43,5 +43,5 @@ QString ExcelOverflowMessage(qint64 recordCount);
 // end). The built-in writer makes a BIFF worksheet of LABEL and NUMBER cells; the table export engine
 // may put its own in place.
 using GridExcelWriter = std::function<void(const QString& fileName, const QList<GridExportColumn>& columns,
-                                           const std::function<bool(QVariantList& record)>& nextRecord)>;
+    const std::function<bool(QVariantList& record)>& nextRecord)>;
 void SetGridExcelWriter(GridExcelWriter writer);

@@ -27,12 +27,12 @@ QString fieldRef(const QString& field)
 // Splits a leading comparison from the value.
 std::pair<QString, QString> comparison(const QString& text)
 {
-    static const char* const Ops[] = {"<=", ">=", "<>", "=", "<", ">"};
+    static const char* const Ops[] = { "<=", ">=", "<>", "=", "<", ">" };
     const QString t = text.trimmed();
     for (const char* op : Ops)
         if (t.startsWith(QLatin1String(op)))
-            return {QString::fromLatin1(op), t.mid(int(qstrlen(op))).trimmed()};
-    return {QStringLiteral("="), t};
+            return { QString::fromLatin1(op), t.mid(int(qstrlen(op))).trimmed() };
+    return { QStringLiteral("="), t };
 }
 
 Exception invalid(const QString& text, const QString& field)
@@ -47,9 +47,11 @@ QString condition(const ColumnFilter& filter)
         return ref + QLatin1String(" Like ") + quoted(filter.text + QLatin1Char('%'));
     if (filter.type == FieldType::Boolean) {
         const QString t = filter.text.trimmed().toUpper();
-        if (t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("YES") || t == QLatin1String("1"))
+        if (t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("YES")
+            || t == QLatin1String("1"))
             return ref + QLatin1String(" = True");
-        if (t == QLatin1String("FALSE") || t == QLatin1String("F") || t == QLatin1String("NO") || t == QLatin1String("0"))
+        if (t == QLatin1String("FALSE") || t == QLatin1String("F") || t == QLatin1String("NO")
+            || t == QLatin1String("0"))
             return ref + QLatin1String(" = False");
         throw invalid(filter.text, filter.field);
     }
@@ -64,12 +66,13 @@ QString condition(const ColumnFilter& filter)
         const auto date = DateText::parseDate(value);
         if (!date)
             throw invalid(filter.text, filter.field);
-        return ref + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(DateTimeConv::toDate(*date).toString(Qt::ISODate));
+        return ref + QLatin1Char(' ') + op + QLatin1Char(' ')
+            + quoted(DateTimeConv::toDate(*date).toString(Qt::ISODate));
     }
     return ref + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(value);
 }
 
-}  // namespace
+} // namespace
 
 QString ColumnFilterExpression(const QList<ColumnFilter>& filters)
 {

@@ -25,15 +25,15 @@ int indexOfColumn(const QList<ColumnLayout>& columns, const QString& name)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 void SaveGridLayout(IniFile& ini, const QString& gridName, const GridLayout& layout)
 {
     // Sections of columns the grid no longer has would only grow the file.
     const QString prefix = gridName + QLatin1Char('/');
     for (const QString& section : ini.sections())
-        if (section.startsWith(prefix, Qt::CaseInsensitive) &&
-            indexOfColumn(layout.columns, section.mid(prefix.size())) < 0)
+        if (section.startsWith(prefix, Qt::CaseInsensitive)
+            && indexOfColumn(layout.columns, section.mid(prefix.size())) < 0)
             ini.eraseSection(section);
 
     QStringList names;
@@ -60,16 +60,16 @@ std::optional<GridLayout> LoadGridLayout(const IniFile& ini, const QString& grid
         if (name.isEmpty() || indexOfColumn(layout.columns, name) >= 0)
             continue;
         const QString section = columnSection(gridName, name);
-        layout.columns << ColumnLayout{.name = name,
-                                       .width = ini.readInteger(section, WidthKey, 0),
-                                       .visible = ini.readBool(section, VisibleKey, true)};
+        layout.columns << ColumnLayout { .name = name,
+            .width = ini.readInteger(section, WidthKey, 0),
+            .visible = ini.readBool(section, VisibleKey, true) };
     }
     return layout;
 }
 
 GridLayout MergeGridLayout(const GridLayout& stored, const GridLayout& current)
 {
-    GridLayout merged{.columns = {}, .locked = stored.locked};
+    GridLayout merged { .columns = {}, .locked = stored.locked };
     for (const ColumnLayout& s : stored.columns) {
         const int at = indexOfColumn(current.columns, s.name);
         if (at < 0)

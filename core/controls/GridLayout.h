@@ -27,7 +27,7 @@ struct ColumnLayout {
 };
 
 struct GridLayout {
-    QList<ColumnLayout> columns = {};  // in the order shown
+    QList<ColumnLayout> columns = {}; // in the order shown
     bool locked = false;
 
     bool operator==(const GridLayout&) const = default;

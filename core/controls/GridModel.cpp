@@ -11,7 +11,9 @@
 Q_LOGGING_CATEGORY(lcGridModel, "kvel.controls.grid")
 
 GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns))
+    : QAbstractTableModel(parent)
+    , m_source(source)
+    , m_columns(std::move(columns))
 {
     for (const GridColumn& c : m_columns)
         m_fields << c.field;
@@ -66,7 +68,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const GridColumn& column = m_columns.at(index.column());
     if (role == Qt::TextAlignmentRole)
-        return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const QList<QVariantList>& rows = page(index.row() / PageRows);
@@ -83,7 +86,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString filter = m_filterTexts.value(section);
     if (role == Qt::DisplayRole)
-        return filter.isEmpty() ? m_columns.at(section).caption : m_columns.at(section).caption + QStringLiteral(" (") + filter + QLatin1Char(')');
+        return filter.isEmpty() ? m_columns.at(section).caption
+                                : m_columns.at(section).caption + QStringLiteral(" (") + filter + QLatin1Char(')');
     if (role == Qt::ToolTipRole && !filter.isEmpty())
         return filter;
     return {};
@@ -95,7 +99,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
         return;
     QList<SortField> fields;
     if (column >= 0 && column < m_columns.size())
-        fields << SortField{.field = m_columns.at(column).field, .descending = order == Qt::DescendingOrder};
+        fields << SortField { .field = m_columns.at(column).field, .descending = order == Qt::DescendingOrder };
     m_source->setSortOrder(fields);
     reload();
 }

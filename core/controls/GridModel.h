@@ -22,7 +22,7 @@ struct GridColumn {
     QString field = {};
     QString caption = {};
     FieldType type = FieldType::ShortString;
-    int width = 100;  // pixels
+    int width = 100; // pixels
     FooterSummary summary = FooterSummary::None;
 };
 
@@ -68,7 +68,7 @@ private:
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
     mutable QHash<qint64, QList<QVariantList>> m_pages;
-    mutable QList<qint64> m_recent;  // page numbers, most recent last
+    mutable QList<qint64> m_recent; // page numbers, most recent last
     QHash<int, QString> m_filterTexts;
     mutable QHash<int, QString> m_footerTexts;
 };

@@ -15,10 +15,10 @@ int commonBeginning(const QString& a, const QString& b, Qt::CaseSensitivity cs)
     return i;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<IncrementalSearchResult> RunIncrementalSearch(CursorSource& source, const QString& text,
-                                                            const QString& keyValue, bool caseSensitive)
+std::optional<IncrementalSearchResult> RunIncrementalSearch(
+    CursorSource& source, const QString& text, const QString& keyValue, bool caseSensitive)
 {
     if (!source.isOpen())
         return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<IncrementalSearchResult> RunIncrementalSearch(CursorSource& source
     IncrementalSearchResult result;
     try {
         try {
-            source.findNearest(keyValue.isEmpty() ? QVariantList{text} : QVariantList{keyValue, text});
+            source.findNearest(keyValue.isEmpty() ? QVariantList { text } : QVariantList { keyValue, text });
             result.found = !source.eof();
         } catch (const Exception&) {
             result.found = false;

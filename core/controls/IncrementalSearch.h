@@ -19,10 +19,10 @@
 
 struct IncrementalSearchResult {
     bool found = false;
-    QString fieldText = {};  // value of the searched field at the nearest key
-    int commonLength = 0;    // characters the box's text and fieldText share from the start
+    QString fieldText = {}; // value of the searched field at the nearest key
+    int commonLength = 0; // characters the box's text and fieldText share from the start
     bool wholeTextMatched = false;
 };
 
-std::optional<IncrementalSearchResult> RunIncrementalSearch(CursorSource& source, const QString& text,
-                                                            const QString& keyValue, bool caseSensitive);
+std::optional<IncrementalSearchResult> RunIncrementalSearch(
+    CursorSource& source, const QString& text, const QString& keyValue, bool caseSensitive);

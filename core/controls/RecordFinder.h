@@ -19,7 +19,10 @@ class RecordFinder {
 public:
     static constexpr int PageRows = 256;
 
-    explicit RecordFinder(CursorSource& source) : m_source(source) {}
+    explicit RecordFinder(CursorSource& source)
+        : m_source(source)
+    {
+    }
 
     void setAutoEdit(bool on) { m_autoEdit = on; }
     bool lastMatched() const { return m_lastMatched; }

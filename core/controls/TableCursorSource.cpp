@@ -15,7 +15,12 @@ namespace {
 // Detaches the table's after-scroll handler while the controls move the cursor.
 class QuietScroll {
 public:
-    explicit QuietScroll(Table* table) : m_table(table), m_handler(std::move(table->afterScroll)) { table->afterScroll = {}; }
+    explicit QuietScroll(Table* table)
+        : m_table(table)
+        , m_handler(std::move(table->afterScroll))
+    {
+        table->afterScroll = {};
+    }
     ~QuietScroll() { m_table->afterScroll = std::move(m_handler); }
     QuietScroll(const QuietScroll&) = delete;
     QuietScroll& operator=(const QuietScroll&) = delete;
@@ -30,9 +35,11 @@ private:
 constexpr qint64 DirectRows = 1024;
 constexpr qint64 MaxWalk = 20000;
 
-}  // namespace
+} // namespace
 
-TableCursorSource::TableCursorSource(Table* table, QObject* parent) : CursorSource(parent), m_table(table)
+TableCursorSource::TableCursorSource(Table* table, QObject* parent)
+    : CursorSource(parent)
+    , m_table(table)
 {
     connect(table, &Table::dataChanged, this, [this] {
         forgetPositions();
@@ -116,7 +123,7 @@ qint64 TableCursorSource::currentRow() const
         return m_table->currentRow();
     const Bookmark here = m_table->bookmark();
     if (m_current.row < 0 || m_current.bookmark.rowId != here.rowId)
-        m_current = Anchor{.bookmark = here, .row = m_table->currentRow()};
+        m_current = Anchor { .bookmark = here, .row = m_table->currentRow() };
     return m_current.row;
 }
 
@@ -128,13 +135,13 @@ bool TableCursorSource::moveToRow(qint64 row)
     const qint64 count = m_table->recordCount();
     if (row == count - 1) {
         m_table->last();
-        m_current = m_last = Anchor{.bookmark = m_table->bookmark(), .row = row};
+        m_current = m_last = Anchor { .bookmark = m_table->bookmark(), .row = row };
         return true;
     }
     if (row < count && walkTo(row)) {
         const Bookmark target = m_walkCursor->bookmark();
         if (m_table->gotoBookmark(target)) {
-            m_current = Anchor{.bookmark = target, .row = row};
+            m_current = Anchor { .bookmark = target, .row = row };
             return true;
         }
     }
@@ -163,9 +170,9 @@ bool TableCursorSource::walkTo(qint64 row) const
     Table* walker = walkCursor();
     if (m_last.row < 0) {
         walker->last();
-        m_last = Anchor{.bookmark = walker->bookmark(), .row = m_table->recordCount() - 1};
+        m_last = Anchor { .bookmark = walker->bookmark(), .row = m_table->recordCount() - 1 };
     }
-    const Anchor anchors[] = {m_current, m_last, m_walked};
+    const Anchor anchors[] = { m_current, m_last, m_walked };
     const Anchor* nearest = nullptr;
     for (const Anchor& a : anchors)
         if (a.row >= 0 && (!nearest || std::abs(a.row - row) < std::abs(nearest->row - row)))
@@ -200,7 +207,7 @@ QList<QVariantList> TableCursorSource::readRows(qint64 firstRow, int count, cons
         rows << values;
         walker->next();
     }
-    m_walked = walker->eof() ? Anchor{} : Anchor{.bookmark = walker->bookmark(), .row = firstRow + rows.size()};
+    m_walked = walker->eof() ? Anchor {} : Anchor { .bookmark = walker->bookmark(), .row = firstRow + rows.size() };
     return rows;
 }
 
@@ -249,7 +256,7 @@ void TableCursorSource::findNearest(const QVariantList& key)
 bool TableCursorSource::locatePrefix(const QString& field, const QString& text)
 {
     QuietScroll quiet(m_table);
-    return m_table->locate(field, {text}, LocateOptions{.caseInsensitive = true, .partialKey = true});
+    return m_table->locate(field, { text }, LocateOptions { .caseInsensitive = true, .partialKey = true });
 }
 
 QVariant TableCursorSource::lastKeyValue(const QString& field) const
@@ -257,7 +264,7 @@ QVariant TableCursorSource::lastKeyValue(const QString& field) const
     if (!isOpen() || m_table->isEmpty())
         return {};
     if (!m_sorted) {
-        const QList<QVariantList> rows = m_table->readRows(m_table->recordCount() - 1, 1, {field});
+        const QList<QVariantList> rows = m_table->readRows(m_table->recordCount() - 1, 1, { field });
         return rows.isEmpty() ? QVariant() : rows.first().value(0);
     }
     Table* keys = keyCursor();
@@ -298,8 +305,8 @@ Currency TableCursorSource::columnSum(const QString& field) const
     if (!isOpen() || !def || m_table->filtered() || !IsNumericField(def->type))
         return CursorSource::columnSum(field);
     QSqlQuery query(m_table->database()->connection());
-    const QString sql = QStringLiteral("SELECT SUM(") + SqlDialect::quote(def->name) + QStringLiteral(") FROM ") +
-                        SqlDialect::quote(m_table->tableName());
+    const QString sql = QStringLiteral("SELECT SUM(") + SqlDialect::quote(def->name) + QStringLiteral(") FROM ")
+        + SqlDialect::quote(m_table->tableName());
     if (!query.exec(sql) || !query.next()) {
         qCWarning(lcControls) << "column sum:" << query.lastError().text();
         return CursorSource::columnSum(field);

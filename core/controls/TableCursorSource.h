@@ -51,8 +51,8 @@ private:
         qint64 row = -1;
     };
 
-    Table* keyCursor() const;     // a cursor in index order while a sort is in force
-    Table* walkCursor() const;    // a cursor in the sort's order, for the walks
+    Table* keyCursor() const; // a cursor in index order while a sort is in force
+    Table* walkCursor() const; // a cursor in the sort's order, for the walks
     void forgetPositions();
     // Leaves the walking cursor on row (under the sort); false when no known record is near enough.
     bool walkTo(qint64 row) const;
@@ -62,7 +62,7 @@ private:
     QList<SortField> m_sortOrder;
     mutable std::unique_ptr<Table> m_keyCursor;
     mutable std::unique_ptr<Table> m_walkCursor;
-    mutable Anchor m_current;  // the current record's row, while it is that record
-    mutable Anchor m_last;     // the last record
-    mutable Anchor m_walked;   // where the last walk ended
+    mutable Anchor m_current; // the current record's row, while it is that record
+    mutable Anchor m_last; // the last record
+    mutable Anchor m_walked; // where the last walk ended
 };

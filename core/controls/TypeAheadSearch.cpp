@@ -31,7 +31,7 @@ QVariant keyValue(FieldType type, qint64 n)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TypeAheadSearch::setSource(CursorSource* source)
 {
@@ -41,8 +41,8 @@ void TypeAheadSearch::setSource(CursorSource* source)
 
 bool TypeAheadSearch::canSearch() const
 {
-    return m_source && m_source->isOpen() && !m_keyField.isEmpty() &&
-           m_source->indexName().compare(QLatin1String(SequentialAccessIndex), Qt::CaseInsensitive) != 0;
+    return m_source && m_source->isOpen() && !m_keyField.isEmpty()
+        && m_source->indexName().compare(QLatin1String(SequentialAccessIndex), Qt::CaseInsensitive) != 0;
 }
 
 QString TypeAheadSearch::statusText() const
@@ -100,7 +100,7 @@ bool TypeAheadSearch::searchText(const QString& text)
 {
     if (m_allLoaded)
         return m_source->locatePrefix(m_keyField, text);
-    m_source->findNearest({text});
+    m_source->findNearest({ text });
     if (m_source->eof())
         return false;
     return m_source->value(m_keyField).toString().left(text.size()).toUpper() == text;
@@ -114,9 +114,9 @@ bool TypeAheadSearch::searchDate(const QString& text)
         return true;
     const QDate day = DateTimeConv::toDate(*date);
     if (m_source->fieldType(m_keyField) == FieldType::DateTime)
-        m_source->findNearest({QDateTime(day, QTime(0, 0))});
+        m_source->findNearest({ QDateTime(day, QTime(0, 0)) });
     else
-        m_source->findNearest({day});
+        m_source->findNearest({ day });
     return true;
 }
 
@@ -133,7 +133,7 @@ bool TypeAheadSearch::searchNumber(const QString& text)
     if (text.startsWith(QLatin1Char('0'))) {
         if (text.size() > 1)
             return false;
-        m_source->findNearest({keyValue(type, 0)});
+        m_source->findNearest({ keyValue(type, 0) });
         const double v = numberOf(m_source->value(m_keyField));
         return !m_source->eof() && v >= 0 && v < 1;
     }
@@ -144,7 +144,7 @@ bool TypeAheadSearch::searchNumber(const QString& text)
     qint64 low = digits;
     qint64 high = digits + 1;
     while (double(low) <= highest) {
-        m_source->findNearest({keyValue(type, low)});
+        m_source->findNearest({ keyValue(type, low) });
         if (m_source->eof())
             return false;
         const double v = numberOf(m_source->value(m_keyField));

@@ -21,7 +21,10 @@
 
 class TypeAheadSearch {
 public:
-    explicit TypeAheadSearch(CursorSource* source = nullptr) : m_source(source) {}
+    explicit TypeAheadSearch(CursorSource* source = nullptr)
+        : m_source(source)
+    {
+    }
 
     void setSource(CursorSource* source);
     // The field of the grid's first column, whose key is searched.

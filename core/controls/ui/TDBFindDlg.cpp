@@ -14,7 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TDBFindDlg::TDBFindDlg(QWidget* owner) : QDialog(owner)
+TDBFindDlg::TDBFindDlg(QWidget* owner)
+    : QDialog(owner)
 {
     setWindowTitle(tr("Find"));
     auto* label = new QLabel(tr("Fi&nd what:"), this);
@@ -46,7 +47,8 @@ TDBFindDlg::TDBFindDlg(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
 
     m_findNext->setEnabled(false);
-    connect(m_text, &QLineEdit::textChanged, this, [this](const QString& t) { m_findNext->setEnabled(!t.isEmpty() && !m_searching); });
+    connect(m_text, &QLineEdit::textChanged, this,
+        [this](const QString& t) { m_findNext->setEnabled(!t.isEmpty() && !m_searching); });
     connect(m_findNext, &QPushButton::clicked, this, &TDBFindDlg::Find);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TEZLabel::TEZLabel(QWidget* parent) : QLabel(parent)
+TEZLabel::TEZLabel(QWidget* parent)
+    : QLabel(parent)
 {
     setAutoFillBackground(false);
     setMouseTracking(true);
@@ -139,7 +140,9 @@ void TEZLabel::paintEvent(QPaintEvent*)
     case T3DEffect::Normal3d:
         break;
     }
-    draw(0, 0, isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    draw(0, 0,
+        isEnabled() ? palette().color(QPalette::WindowText)
+                    : palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
 void TEZLabel::mouseMoveEvent(QMouseEvent* event)

@@ -50,7 +50,7 @@ private:
 
     TFitType m_fitType = TFitType::BestFitBoth;
     T3DEffect m_style = T3DEffect::Normal3d;
-    QColor m_shadeRightBottom = QColor(128, 128, 128);  // 8421504
+    QColor m_shadeRightBottom = QColor(128, 128, 128); // 8421504
     QColor m_shadeLeftTop = QColor(Qt::white);
     bool m_shadeLTSet = false;
     int m_hOffset = 5;

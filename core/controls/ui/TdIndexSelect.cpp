@@ -1,7 +1,8 @@
 // The index chooser.
 #include "TdIndexSelect.h"
 
-TdIndexSelect::TdIndexSelect(QWidget* parent) : QComboBox(parent)
+TdIndexSelect::TdIndexSelect(QWidget* parent)
+    : QComboBox(parent)
 {
     setEditable(false);
     connect(this, &QComboBox::activated, this, &TdIndexSelect::chosen);

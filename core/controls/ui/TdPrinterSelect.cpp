@@ -19,13 +19,14 @@ public:
         painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
         painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
         painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(Qt::DisplayRole).toString());
+            index.data(Qt::DisplayRole).toString());
     }
 };
 
-}  // namespace
+} // namespace
 
-TdPrinterSelect::TdPrinterSelect(QWidget* parent) : QComboBox(parent)
+TdPrinterSelect::TdPrinterSelect(QWidget* parent)
+    : QComboBox(parent)
 {
     setItemDelegate(new PrinterItemDelegate(this));
     fillInstalled();

@@ -7,7 +7,8 @@
 
 #include <QKeyEvent>
 
-TdBaseISE::TdBaseISE(QWidget* parent) : QLineEdit(parent)
+TdBaseISE::TdBaseISE(QWidget* parent)
+    : QLineEdit(parent)
 {
     m_timer.setInterval(m_keyDelay);
     connect(&m_timer, &QTimer::timeout, this, &TdBaseISE::tick);
@@ -62,7 +63,10 @@ void TdBaseISE::focusOutEvent(QFocusEvent* event)
     }
 }
 
-TdSearchEdit::TdSearchEdit(QWidget* parent) : TdBaseISE(parent) {}
+TdSearchEdit::TdSearchEdit(QWidget* parent)
+    : TdBaseISE(parent)
+{
+}
 
 void TdSearchEdit::setDataSource(CursorSource* source)
 {

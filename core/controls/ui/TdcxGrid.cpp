@@ -49,9 +49,10 @@ bool isNavigationKey(int key)
     }
 }
 
-}  // namespace
+} // namespace
 
-TdcxGrid::TdcxGrid(QWidget* parent) : QTableView(parent)
+TdcxGrid::TdcxGrid(QWidget* parent)
+    : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -166,7 +167,8 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     m_footerCells.clear();
     for (int c = 0; c < columns.size(); ++c) {
         auto* cell = new QLabel(m_footer);
-        cell->setAlignment(IsNumericField(columns.at(c).type) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        cell->setAlignment(
+            IsNumericField(columns.at(c).type) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         cell->setFrameShape(QFrame::Panel);
         cell->setFrameShadow(QFrame::Sunken);
         m_footerCells << cell;
@@ -235,8 +237,8 @@ void TdcxGrid::keyPressEvent(QKeyEvent* event)
     try {
         if (key == Qt::Key_Backspace) {
             taken = m_search.backspace();
-        } else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31 &&
-                   !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        } else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Printable keys never reach the view's own search (keyboardSearch reads rows one by one).
             for (QChar ch : event->text())
                 taken = m_search.typeChar(ch) || taken;
@@ -325,7 +327,7 @@ void TdcxGrid::setColumnFilter(int column, const QString& text)
     QList<ColumnFilter> list;
     for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
         const GridColumn& c = m_model->columns().at(it.key());
-        list << ColumnFilter{.field = c.field, .type = c.type, .text = it.value()};
+        list << ColumnFilter { .field = c.field, .type = c.type, .text = it.value() };
     }
     QString expression;
     try {
@@ -358,7 +360,7 @@ void TdcxGrid::setLocked(bool on)
 
 GridLayout TdcxGrid::currentLayout() const
 {
-    GridLayout layout{.columns = {}, .locked = m_locked};
+    GridLayout layout { .columns = {}, .locked = m_locked };
     if (!m_model)
         return layout;
     const QHeaderView* header = horizontalHeader();
@@ -366,7 +368,9 @@ GridLayout TdcxGrid::currentLayout() const
         const int logical = header->logicalIndex(v);
         const GridColumn& c = m_model->columns().at(logical);
         const bool hidden = header->isSectionHidden(logical);
-        layout.columns << ColumnLayout{.name = c.field, .width = hidden ? c.width : header->sectionSize(logical), .visible = !hidden};
+        layout.columns << ColumnLayout {
+            .name = c.field, .width = hidden ? c.width : header->sectionSize(logical), .visible = !hidden
+        };
     }
     return layout;
 }
@@ -461,7 +465,7 @@ QList<GridExportColumn> TdcxGrid::exportColumns() const
         if (header->isSectionHidden(logical))
             continue;
         const GridColumn& c = m_model->columns().at(logical);
-        columns << GridExportColumn{.field = c.field, .caption = c.caption, .type = c.type};
+        columns << GridExportColumn { .field = c.field, .caption = c.caption, .type = c.type };
     }
     return columns;
 }
@@ -491,9 +495,10 @@ void TdcxGrid::exportTo(int tag)
     const QString fileName = m_askSaveFile(proposed, filter, extension);
     if (fileName.isEmpty())
         return;
-    if (tag == ExcelTag && m_source->recordCount() > ExcelRecordLimit &&
-        ShowDialog(tr("Export to Excel File"), QStringLiteral("?"), ExcelOverflowMessage(m_source->recordCount()),
-                   tr("&Yes &No")) == QLatin1Char('N'))
+    if (tag == ExcelTag && m_source->recordCount() > ExcelRecordLimit
+        && ShowDialog(tr("Export to Excel File"), QStringLiteral("?"), ExcelOverflowMessage(m_source->recordCount()),
+               tr("&Yes &No"))
+            == QLatin1Char('N'))
         return;
     try {
         WaitCursor wait;

@@ -32,7 +32,15 @@ class TdcxGrid : public QTableView {
     Q_OBJECT
 public:
     // The popup menu's tags.
-    enum MenuTag { LoadAllTag = -1, FilterTag = -2, LockTag = -3, ResetTag = -4, TextTag = -5, ExcelTag = -6, HtmlTag = -7 };
+    enum MenuTag {
+        LoadAllTag = -1,
+        FilterTag = -2,
+        LockTag = -3,
+        ResetTag = -4,
+        TextTag = -5,
+        ExcelTag = -6,
+        HtmlTag = -7
+    };
 
     explicit TdcxGrid(QWidget* parent = nullptr);
     ~TdcxGrid() override;
@@ -72,7 +80,8 @@ public:
 
     // Asks for the file to export to: the proposed name, the filter ("Text File (*.txt)") and the
     // extension; an empty answer cancels. By default the save dialog.
-    using SaveFileAsker = std::function<QString(const QString& proposed, const QString& filter, const QString& extension)>;
+    using SaveFileAsker
+        = std::function<QString(const QString& proposed, const QString& filter, const QString& extension)>;
     void setSaveFileAsker(SaveFileAsker asker) { m_askSaveFile = std::move(asker); }
 
 protected:
@@ -108,6 +117,6 @@ private:
     bool m_locked = false;
     bool m_following = false;
     bool m_placing = false;
-    QMap<int, QString> m_filters;  // by column, so conditions come in column order
+    QMap<int, QString> m_filters; // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;
 };

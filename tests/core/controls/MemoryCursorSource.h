@@ -14,7 +14,9 @@ public:
         FieldType type;
     };
 
-    MemoryCursorSource(QList<Column> columns, QList<QVariantList> rows) : m_columns(std::move(columns)), m_rows(std::move(rows))
+    MemoryCursorSource(QList<Column> columns, QList<QVariantList> rows)
+        : m_columns(std::move(columns))
+        , m_rows(std::move(rows))
     {
         reorder();
     }
@@ -99,7 +101,8 @@ public:
             throw Exception(QStringLiteral("conversion failed"));
         // In index order, whatever sort is in force.
         QList<int> byIndex = m_order;
-        std::stable_sort(byIndex.begin(), byIndex.end(), [&](int a, int b) { return compareKeys(a, b, indexFields()) < 0; });
+        std::stable_sort(
+            byIndex.begin(), byIndex.end(), [&](int a, int b) { return compareKeys(a, b, indexFields()) < 0; });
         for (int id : byIndex) {
             if (compareToKey(id, key) >= 0) {
                 m_row = m_order.indexOf(id);

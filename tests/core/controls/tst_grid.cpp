@@ -1,11 +1,10 @@
 // The grid on screen (offscreen): type-ahead through keys, the popup menu's commands, column layouts
 // across a restart, filters, exports through the menu, and the bound on rows held.
-#include "MemoryCursorSource.h"
-#include "TdcxGrid.h"
-
 #include "Currency.h"
 #include "IniFile.h"
+#include "MemoryCursorSource.h"
 #include "ScriptedDialogAnswerer.h"
+#include "TdcxGrid.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,35 +20,35 @@ namespace {
 
 std::unique_ptr<MemoryCursorSource> fruitSource(int fillerRows = 0)
 {
-    QList<QVariantList> rows{
-        {QStringLiteral("APPLE"), QStringLiteral("Red apple"), QVariant::fromValue(Currency::fromCents(120)), 17},
-        {QStringLiteral("BANANA"), QStringLiteral("Yellow banana"), QVariant::fromValue(Currency::fromCents(45)), 5},
-        {QStringLiteral("BANJO"), QStringLiteral("Not a fruit"), QVariant::fromValue(Currency::fromCents(9900)), 1300},
-        {QStringLiteral("CHERRY"), QStringLiteral("Dark cherry"), QVariant::fromValue(Currency::fromCents(800)), 120},
+    QList<QVariantList> rows {
+        { QStringLiteral("APPLE"), QStringLiteral("Red apple"), QVariant::fromValue(Currency::fromCents(120)), 17 },
+        { QStringLiteral("BANANA"), QStringLiteral("Yellow banana"), QVariant::fromValue(Currency::fromCents(45)), 5 },
+        { QStringLiteral("BANJO"), QStringLiteral("Not a fruit"), QVariant::fromValue(Currency::fromCents(9900)),
+            1300 },
+        { QStringLiteral("CHERRY"), QStringLiteral("Dark cherry"), QVariant::fromValue(Currency::fromCents(800)), 120 },
     };
     for (int i = 0; i < fillerRows; ++i)
-        rows << QVariantList{QStringLiteral("Z%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("filler"),
-                             QVariant::fromValue(Currency::fromCents(1)), 2000 + i};
+        rows << QVariantList { QStringLiteral("Z%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("filler"),
+            QVariant::fromValue(Currency::fromCents(1)), 2000 + i };
     auto source = std::make_unique<MemoryCursorSource>(
-        QList<MemoryCursorSource::Column>{{"Code", FieldType::ShortString},
-                                          {"Description", FieldType::ShortString},
-                                          {"Price", FieldType::Currency},
-                                          {"Qty", FieldType::Int32}},
+        QList<MemoryCursorSource::Column> { { "Code", FieldType::ShortString },
+            { "Description", FieldType::ShortString }, { "Price", FieldType::Currency }, { "Qty", FieldType::Int32 } },
         rows);
-    source->addIndex(QStringLiteral("By Code"), {QStringLiteral("Code")});
-    source->addIndex(QStringLiteral("By Qty"), {QStringLiteral("Qty")});
+    source->addIndex(QStringLiteral("By Code"), { QStringLiteral("Code") });
+    source->addIndex(QStringLiteral("By Qty"), { QStringLiteral("Qty") });
     return source;
 }
 
-const QList<GridColumn> FruitColumns{
-    {.field = "Code", .caption = "Item Code", .type = FieldType::ShortString, .width = 90},
-    {.field = "Description", .caption = "Description", .type = FieldType::ShortString, .width = 200},
-    {.field = "Price", .caption = "Price", .type = FieldType::Currency, .width = 70, .summary = FooterSummary::Sum},
-    {.field = "Qty", .caption = "Quantity", .type = FieldType::Int32, .width = 60},
+const QList<GridColumn> FruitColumns {
+    { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString, .width = 90 },
+    { .field = "Description", .caption = "Description", .type = FieldType::ShortString, .width = 200 },
+    { .field = "Price", .caption = "Price", .type = FieldType::Currency, .width = 70, .summary = FooterSummary::Sum },
+    { .field = "Qty", .caption = "Quantity", .type = FieldType::Int32, .width = 60 },
 };
 
 struct GridFixture {
-    explicit GridFixture(int fillerRows = 0) : source(fruitSource(fillerRows))
+    explicit GridFixture(int fillerRows = 0)
+        : source(fruitSource(fillerRows))
     {
         grid.resize(600, 300);
         grid.setStatusPanel(&status);
@@ -72,7 +71,7 @@ QStringList visualOrder(const TdcxGrid& grid)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 class TstGrid : public QObject {
     Q_OBJECT
@@ -99,7 +98,7 @@ void TstGrid::typeAheadFromKeys()
     QCOMPARE(f.currentCode(), QStringLiteral("BANJO"));
     QCOMPARE(f.grid.currentIndex().row(), 2);
     QCOMPARE(f.status.text(), QStringLiteral("Search by: BANJ"));
-    QTest::keyClick(&f.grid, 'x');  // nothing begins with BANJX
+    QTest::keyClick(&f.grid, 'x'); // nothing begins with BANJX
     QCOMPARE(f.grid.searchText(), QStringLiteral("BANJ"));
     QCOMPARE(f.currentCode(), QStringLiteral("BANJO"));
     for (int i = 0; i < 4; ++i)
@@ -112,7 +111,7 @@ void TstGrid::typeAheadOnNumericKey()
 {
     GridFixture f;
     QList<GridColumn> columns = FruitColumns;
-    std::swap(columns[0], columns[3]);  // the quantity first
+    std::swap(columns[0], columns[3]); // the quantity first
     f.source->setIndexName(QStringLiteral("By Qty"));
     f.grid.setSource(f.source.get(), columns);
     QTest::keyClicks(&f.grid, QStringLiteral("1a"));
@@ -133,7 +132,7 @@ void TstGrid::navigationEndsSearch()
     QCOMPARE(f.grid.searchText(), QString());
     QCOMPARE(f.status.text(), QString());
     QCOMPARE(f.currentCode(), QStringLiteral("BANJO"));
-    QCOMPARE(f.source->afterScrollCalls, scrolls + 1);  // the window follows the grid's move
+    QCOMPARE(f.source->afterScrollCalls, scrolls + 1); // the window follows the grid's move
     QTest::keyClicks(&f.grid, QStringLiteral("c"));
     QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, f.grid.visualRect(f.grid.model()->index(0, 0)).center());
     QCOMPARE(f.grid.searchText(), QString());
@@ -167,7 +166,7 @@ void TstGrid::lockSurvivesRestart()
     const QString file = dir.filePath(QStringLiteral("KvelGrid.ini"));
     {
         GridFixture f;
-        f.grid.horizontalHeader()->moveSection(2, 0);  // Price first
+        f.grid.horizontalHeader()->moveSection(2, 0); // Price first
         f.grid.horizontalHeader()->resizeSection(1, 333);
         f.grid.setColumnHidden(3, true);
         f.grid.runMenuCommand(TdcxGrid::LockTag);
@@ -180,7 +179,7 @@ void TstGrid::lockSurvivesRestart()
     QVERIFY(again.grid.locked());
     QVERIFY(!again.grid.horizontalHeader()->sectionsMovable());
     QCOMPARE(again.grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    QCOMPARE(visualOrder(again.grid), (QStringList{"Price", "Code", "Description", "Qty"}));
+    QCOMPARE(visualOrder(again.grid), (QStringList { "Price", "Code", "Description", "Qty" }));
     QCOMPARE(again.grid.horizontalHeader()->sectionSize(1), 333);
     QVERIFY(again.grid.isColumnHidden(3));
 }
@@ -195,7 +194,7 @@ void TstGrid::resetBringsBackFirstLayout()
     QVERIFY(f.grid.currentLayout() != first);
     f.grid.runMenuCommand(TdcxGrid::ResetTag);
     QCOMPARE(f.grid.currentLayout(), first);
-    QCOMPARE(visualOrder(f.grid), (QStringList{"Code", "Description", "Price", "Qty"}));
+    QCOMPARE(visualOrder(f.grid), (QStringList { "Code", "Description", "Price", "Qty" }));
 }
 
 void TstGrid::menuChecks()
@@ -207,9 +206,10 @@ void TstGrid::menuChecks()
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         tags << a->data().toInt();
     }
-    QCOMPARE(captions, (QStringList{"Load All Records", "Column Filtering", "Lock Column View", "Reset Columns Defaults", "-",
-                                    "Export to Text File", "Export to Excel File", "Export to HTML File"}));
-    QCOMPARE(tags, (QList<int>{-1, -2, -3, -4, std::numeric_limits<int>::max(), -5, -6, -7}));
+    QCOMPARE(captions,
+        (QStringList { "Load All Records", "Column Filtering", "Lock Column View", "Reset Columns Defaults", "-",
+            "Export to Text File", "Export to Excel File", "Export to HTML File" }));
+    QCOMPARE(tags, (QList<int> { -1, -2, -3, -4, std::numeric_limits<int>::max(), -5, -6, -7 }));
     f.grid.setAllLoaded(true);
     f.grid.setLocked(true);
     f.grid.updateMenuChecks();
@@ -226,7 +226,7 @@ void TstGrid::loadAllSortsInTheDatabase()
     f.grid.runMenuCommand(TdcxGrid::LoadAllTag);
     QVERIFY(f.grid.allLoaded());
     QVERIFY(f.grid.isSortingEnabled());
-    QVERIFY(f.source->sortOrder.isEmpty());  // no sort until a column is chosen
+    QVERIFY(f.source->sortOrder.isEmpty()); // no sort until a column is chosen
     QVERIFY(f.grid.footerVisible());
     QCOMPARE(f.grid.footerText(2), QStringLiteral("108.65"));
     f.grid.sortByColumn(2, Qt::DescendingOrder);
@@ -274,7 +274,7 @@ void TstGrid::exportsThroughMenu()
 {
     QTemporaryDir dir;
     GridFixture f;
-    f.grid.horizontalHeader()->moveSection(3, 0);  // Quantity shown first
+    f.grid.horizontalHeader()->moveSection(3, 0); // Quantity shown first
     f.grid.setColumnHidden(1, true);
     QStringList asked;
     f.grid.setSaveFileAsker([&](const QString& proposed, const QString& filter, const QString& extension) {
@@ -284,8 +284,9 @@ void TstGrid::exportsThroughMenu()
     f.grid.runMenuCommand(TdcxGrid::TextTag);
     f.grid.runMenuCommand(TdcxGrid::ExcelTag);
     f.grid.runMenuCommand(TdcxGrid::HtmlTag);
-    QCOMPARE(asked, (QStringList{"Grid.txt|Text File (*.txt)|txt", "Grid.xls|Excel File (*.xls)|xls",
-                                 "Grid.htm|html File (*.htm)|htm"}));
+    QCOMPARE(asked,
+        (QStringList {
+            "Grid.txt|Text File (*.txt)|txt", "Grid.xls|Excel File (*.xls)|xls", "Grid.htm|html File (*.htm)|htm" }));
     QFile text(dir.filePath(QStringLiteral("Grid.txt")));
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(text.readLine(), QByteArray("Quantity Item Code Price\r\n"));
@@ -303,15 +304,16 @@ void TstGrid::exportsThroughMenu()
 void TstGrid::excelOverflowAsks()
 {
     QTemporaryDir dir;
-    GridFixture f(65534);  // 65,538 records
-    f.grid.setSaveFileAsker([&](const QString&, const QString&, const QString&) { return dir.filePath(QStringLiteral("Big.xls")); });
+    GridFixture f(65534); // 65,538 records
+    f.grid.setSaveFileAsker(
+        [&](const QString&, const QString&, const QString&) { return dir.filePath(QStringLiteral("Big.xls")); });
     ScriptedDialogAnswerer user;
     user.press('N');
     f.grid.runMenuCommand(TdcxGrid::ExcelTag);
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().at(0).text,
-             QStringLiteral("The grid holds 65,538 records, but an Excel sheet holds at most 65,534.;"
-                            "Export only the first 65,534 records?"));
+        QStringLiteral("The grid holds 65,538 records, but an Excel sheet holds at most 65,534.;"
+                       "Export only the first 65,534 records?"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Big.xls"))));
     user.press('Y');
     f.grid.runMenuCommand(TdcxGrid::ExcelTag);

@@ -1,14 +1,13 @@
 // The grid's logic without windows: the find dialog's scan, column layouts in "KvelGrid.ini", column
 // filters, and the text, HTML and Excel exports read back by independent readers.
+#include "Currency.h"
+#include "Exceptions.h"
 #include "GridExport.h"
 #include "GridFilter.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MemoryCursorSource.h"
 #include "RecordFinder.h"
-
-#include "Currency.h"
-#include "Exceptions.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,43 +19,46 @@ namespace {
 
 std::unique_ptr<MemoryCursorSource> itemSource(int extraRows = 0)
 {
-    QList<QVariantList> rows{
-        {QStringLiteral("A100"), QStringLiteral("Apple pie"), QVariant::fromValue(Currency::fromCents(450)), QDate(2024, 3, 1), true},
-        {QStringLiteral("B200"), QStringLiteral("Banana <bread> & jam"), QVariant::fromValue(Currency::fromCents(1299)), QDate(), false},
-        {QStringLiteral("C300"), QStringLiteral("Cherry crème tart"), QVariant::fromValue(Currency::fromCents(-5)), QDate(2024, 12, 25), true},
-        {QStringLiteral("D400"), QStringLiteral("Dried banana chips"), QVariant::fromValue(Currency::fromCents(300)), QDate(), false},
+    QList<QVariantList> rows {
+        { QStringLiteral("A100"), QStringLiteral("Apple pie"), QVariant::fromValue(Currency::fromCents(450)),
+            QDate(2024, 3, 1), true },
+        { QStringLiteral("B200"), QStringLiteral("Banana <bread> & jam"),
+            QVariant::fromValue(Currency::fromCents(1299)), QDate(), false },
+        { QStringLiteral("C300"), QStringLiteral("Cherry crème tart"), QVariant::fromValue(Currency::fromCents(-5)),
+            QDate(2024, 12, 25), true },
+        { QStringLiteral("D400"), QStringLiteral("Dried banana chips"), QVariant::fromValue(Currency::fromCents(300)),
+            QDate(), false },
     };
     for (int i = 0; i < extraRows; ++i)
-        rows << QVariantList{QStringLiteral("X%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("filler"),
-                             QVariant::fromValue(Currency::fromUnits(i)), QDate(), false};
+        rows << QVariantList { QStringLiteral("X%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("filler"),
+            QVariant::fromValue(Currency::fromUnits(i)), QDate(), false };
     auto source = std::make_unique<MemoryCursorSource>(
-        QList<MemoryCursorSource::Column>{{"Code", FieldType::ShortString},
-                                          {"Description", FieldType::ShortString},
-                                          {"Price", FieldType::Currency},
-                                          {"LastDate", FieldType::Date},
-                                          {"Active", FieldType::Boolean}},
+        QList<MemoryCursorSource::Column> { { "Code", FieldType::ShortString },
+            { "Description", FieldType::ShortString }, { "Price", FieldType::Currency },
+            { "LastDate", FieldType::Date }, { "Active", FieldType::Boolean } },
         rows);
-    source->addIndex(QStringLiteral("By Item Code"), {QStringLiteral("Code")});
+    source->addIndex(QStringLiteral("By Item Code"), { QStringLiteral("Code") });
     return source;
 }
 
-const QList<GridExportColumn> ExportColumns{
-    {.field = "Code", .caption = "Item Code", .type = FieldType::ShortString},
-    {.field = "Description", .caption = "Description", .type = FieldType::ShortString},
-    {.field = "Price", .caption = "Price", .type = FieldType::Currency},
-    {.field = "LastDate", .caption = "Last Sold", .type = FieldType::Date},
+const QList<GridExportColumn> ExportColumns {
+    { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
+    { .field = "Description", .caption = "Description", .type = FieldType::ShortString },
+    { .field = "Price", .caption = "Price", .type = FieldType::Currency },
+    { .field = "LastDate", .caption = "Last Sold", .type = FieldType::Date },
 };
 
 QString python3()
 {
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
 }
 
 // Runs a Python script on a file; its standard output, or a skip reason in *skip.
 QString runPython(const QString& script, const QString& file, QString* skip)
 {
     QProcess p;
-    p.start(python3(), {QStringLiteral("-c"), script, file});
+    p.start(python3(), { QStringLiteral("-c"), script, file });
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
         *skip = QStringLiteral("python3 did not run");
         return {};
@@ -71,7 +73,7 @@ QString runPython(const QString& script, const QString& file, QString* skip)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-}  // namespace
+} // namespace
 
 class TstGridLogic : public QObject {
     Q_OBJECT
@@ -126,7 +128,7 @@ void TstGridLogic::findUpwardsAndStops()
     QCOMPARE(finder.find(QStringLiteral("apple"), false), FindOutcome::Found);
     QCOMPARE(source->currentRow(), 0);
     QCOMPARE(finder.find(QStringLiteral("apple"), false), FindOutcome::ReachedStart);
-    QCOMPARE(finder.find(QString(), true), FindOutcome::ReachedEnd);  // an empty text matches nothing
+    QCOMPARE(finder.find(QString(), true), FindOutcome::ReachedEnd); // an empty text matches nothing
 
     source->moveToRow(2);
     QCOMPARE(finder.find(QStringLiteral("apple"), true, [] { return false; }), FindOutcome::Stopped);
@@ -148,10 +150,10 @@ void TstGridLogic::layoutSurvivesRestart()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("KvelGrid.ini"));
-    const GridLayout layout{.columns = {{.name = "Description", .width = 240, .visible = true},
-                                       {.name = "Code", .width = 90, .visible = true},
-                                       {.name = "Price", .width = 70, .visible = false}},
-                            .locked = true};
+    const GridLayout layout { .columns
+        = { { .name = "Description", .width = 240, .visible = true }, { .name = "Code", .width = 90, .visible = true },
+            { .name = "Price", .width = 70, .visible = false } },
+        .locked = true };
     {
         IniFile ini(file);
         ini.writeString(QStringLiteral("ItemForm.Grid/Dropped"), QStringLiteral("Width"), QStringLiteral("5"));
@@ -168,22 +170,25 @@ void TstGridLogic::layoutSurvivesRestart()
 
 void TstGridLogic::layoutMerge_data()
 {
-    QTest::addColumn<QStringList>("stored");   // "name:width", '-' before a hidden one
+    QTest::addColumn<QStringList>("stored"); // "name:width", '-' before a hidden one
     QTest::addColumn<QStringList>("current");
     QTest::addColumn<QStringList>("merged");
 
-    QTest::newRow("same columns, stored order") << QStringList{"C:30", "A:10", "-B:20"} << QStringList{"A:1", "B:2", "C:3"}
-                                                << QStringList{"C:30", "A:10", "-B:20"};
-    QTest::newRow("dropped column passed over") << QStringList{"C:30", "X:99", "A:10"} << QStringList{"A:1", "C:3"}
-                                                << QStringList{"C:30", "A:10"};
-    QTest::newRow("new column follows its neighbour") << QStringList{"C:30", "A:10"} << QStringList{"A:1", "N:5", "C:3"}
-                                                      << QStringList{"C:30", "A:10", "N:5"};
-    QTest::newRow("new first column stays first") << QStringList{"C:30", "A:10"} << QStringList{"N:5", "A:1", "C:3"}
-                                                  << QStringList{"N:5", "C:30", "A:10"};
-    QTest::newRow("bad width kept from the grid") << QStringList{"A:0", "B:-4"} << QStringList{"A:1", "B:2"}
-                                                  << QStringList{"A:1", "B:2"};
-    QTest::newRow("names ignore case") << QStringList{"b:20", "a:10"} << QStringList{"A:1", "B:2"}
-                                       << QStringList{"B:20", "A:10"};
+    QTest::newRow("same columns, stored order")
+        << QStringList { "C:30", "A:10", "-B:20" } << QStringList { "A:1", "B:2", "C:3" }
+        << QStringList { "C:30", "A:10", "-B:20" };
+    QTest::newRow("dropped column passed over")
+        << QStringList { "C:30", "X:99", "A:10" } << QStringList { "A:1", "C:3" } << QStringList { "C:30", "A:10" };
+    QTest::newRow("new column follows its neighbour")
+        << QStringList { "C:30", "A:10" } << QStringList { "A:1", "N:5", "C:3" }
+        << QStringList { "C:30", "A:10", "N:5" };
+    QTest::newRow("new first column stays first")
+        << QStringList { "C:30", "A:10" } << QStringList { "N:5", "A:1", "C:3" }
+        << QStringList { "N:5", "C:30", "A:10" };
+    QTest::newRow("bad width kept from the grid")
+        << QStringList { "A:0", "B:-4" } << QStringList { "A:1", "B:2" } << QStringList { "A:1", "B:2" };
+    QTest::newRow("names ignore case") << QStringList { "b:20", "a:10" } << QStringList { "A:1", "B:2" }
+                                       << QStringList { "B:20", "A:10" };
 }
 
 static GridLayout layoutOf(const QStringList& columns)
@@ -193,7 +198,9 @@ static GridLayout layoutOf(const QStringList& columns)
         const bool hidden = c.startsWith(QLatin1Char('-'));
         if (hidden)
             c.remove(0, 1);
-        layout.columns << ColumnLayout{.name = c.section(':', 0, 0), .width = c.section(':', 1).toInt(), .visible = !hidden};
+        layout.columns << ColumnLayout {
+            .name = c.section(':', 0, 0), .width = c.section(':', 1).toInt(), .visible = !hidden
+        };
     }
     return layout;
 }
@@ -212,22 +219,24 @@ void TstGridLogic::filterExpression_data()
     QTest::addColumn<QString>("expression");
 
     const auto f = [](const char* field, FieldType type, const QString& text) {
-        return ColumnFilter{.field = QString::fromLatin1(field), .type = type, .text = text};
+        return ColumnFilter { .field = QString::fromLatin1(field), .type = type, .text = text };
     };
-    QTest::newRow("text begins with") << QList<ColumnFilter>{f("Description", FieldType::ShortString, "Ban")}
+    QTest::newRow("text begins with") << QList<ColumnFilter> { f("Description", FieldType::ShortString, "Ban") }
                                       << "[Description] Like 'Ban%'";
-    QTest::newRow("quote doubled") << QList<ColumnFilter>{f("Description", FieldType::ShortString, "it's' Or 'a'='a")}
-                                   << "[Description] Like 'it''s'' Or ''a''=''a%'";
-    QTest::newRow("number with comparison") << QList<ColumnFilter>{f("Price", FieldType::Currency, ">= 12.5")}
-                                            << "[Price] >= 12.5000";
-    QTest::newRow("number alone means equal") << QList<ColumnFilter>{f("Qty", FieldType::Int32, "-3")} << "[Qty] = -3.0000";
-    QTest::newRow("date") << QList<ColumnFilter>{f("LastDate", FieldType::Date, "<3/1/2024")} << "[LastDate] < '2024-03-01'";
-    QTest::newRow("boolean") << QList<ColumnFilter>{f("Active", FieldType::Boolean, "no")} << "[Active] = False";
+    QTest::newRow("quote doubled") << QList<ColumnFilter> { f("Description", FieldType::ShortString,
+        "it's' Or 'a'='a") } << "[Description] Like 'it''s'' Or ''a''=''a%'";
+    QTest::newRow("number with comparison")
+        << QList<ColumnFilter> { f("Price", FieldType::Currency, ">= 12.5") } << "[Price] >= 12.5000";
+    QTest::newRow("number alone means equal")
+        << QList<ColumnFilter> { f("Qty", FieldType::Int32, "-3") } << "[Qty] = -3.0000";
+    QTest::newRow("date") << QList<ColumnFilter> { f("LastDate", FieldType::Date, "<3/1/2024") }
+                          << "[LastDate] < '2024-03-01'";
+    QTest::newRow("boolean") << QList<ColumnFilter> { f("Active", FieldType::Boolean, "no") } << "[Active] = False";
     QTest::newRow("several columns, empty ones left out")
-        << QList<ColumnFilter>{f("Code", FieldType::ShortString, "A"), f("Price", FieldType::Currency, "  "),
-                               f("Active", FieldType::Boolean, "T")}
+        << QList<ColumnFilter> { f("Code", FieldType::ShortString, "A"), f("Price", FieldType::Currency, "  "),
+               f("Active", FieldType::Boolean, "T") }
         << "[Code] Like 'A%' And [Active] = True";
-    QTest::newRow("none") << QList<ColumnFilter>{} << "";
+    QTest::newRow("none") << QList<ColumnFilter> {} << "";
 }
 
 void TstGridLogic::filterExpression()
@@ -242,9 +251,12 @@ void TstGridLogic::filterRejectsBadValues_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("number") << int(FieldType::Currency) << "12a" << "'12a' is not a valid filter for F.";
-    QTest::newRow("date") << int(FieldType::Date) << "31/31/2024" << "'31/31/2024' is not a valid filter for F.";
-    QTest::newRow("boolean") << int(FieldType::Boolean) << "maybe" << "'maybe' is not a valid filter for F.";
+    QTest::newRow("number") << int(FieldType::Currency) << "12a"
+                            << "'12a' is not a valid filter for F.";
+    QTest::newRow("date") << int(FieldType::Date) << "31/31/2024"
+                          << "'31/31/2024' is not a valid filter for F.";
+    QTest::newRow("boolean") << int(FieldType::Boolean) << "maybe"
+                             << "'maybe' is not a valid filter for F.";
 }
 
 void TstGridLogic::filterRejectsBadValues()
@@ -253,7 +265,7 @@ void TstGridLogic::filterRejectsBadValues()
     QFETCH(QString, text);
     QFETCH(QString, message);
     try {
-        ColumnFilterExpression({ColumnFilter{.field = "F", .type = FieldType(type), .text = text}});
+        ColumnFilterExpression({ ColumnFilter { .field = "F", .type = FieldType(type), .text = text } });
         QFAIL("no exception");
     } catch (const Exception& e) {
         QCOMPARE(e.message(), message);
@@ -269,11 +281,11 @@ void TstGridLogic::exportText()
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
-             QStringLiteral("Item Code Description          Price Last Sold\r\n"
-                            "A100      Apple pie            4.50  3/1/2024\r\n"
-                            "B200      Banana <bread> & jam 12.99 \r\n"
-                            "C300      Cherry crème tart    -0.05 12/25/2024\r\n"
-                            "D400      Dried banana chips   3.00  \r\n"));
+        QStringLiteral("Item Code Description          Price Last Sold\r\n"
+                       "A100      Apple pie            4.50  3/1/2024\r\n"
+                       "B200      Banana <bread> & jam 12.99 \r\n"
+                       "C300      Cherry crème tart    -0.05 12/25/2024\r\n"
+                       "D400      Dried banana chips   3.00  \r\n"));
 }
 
 void TstGridLogic::exportHtmlParsed()
@@ -302,11 +314,12 @@ for r in p.rows: print('|'.join(r))
     const QString out = runPython(QString::fromLatin1(script), written, &skip);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
-    QCOMPARE(out, QStringLiteral("Item Code|Description|Price|Last Sold\n"
-                                 "A100|Apple pie|4.50|3/1/2024\n"
-                                 "B200|Banana <bread> & jam|12.99|\n"
-                                 "C300|Cherry crème tart|-0.05|12/25/2024\n"
-                                 "D400|Dried banana chips|3.00|\n"));
+    QCOMPARE(out,
+        QStringLiteral("Item Code|Description|Price|Last Sold\n"
+                       "A100|Apple pie|4.50|3/1/2024\n"
+                       "B200|Banana <bread> & jam|12.99|\n"
+                       "C300|Cherry crème tart|-0.05|12/25/2024\n"
+                       "D400|Dried banana chips|3.00|\n"));
 }
 
 static const char* const XlrdDump = R"(
@@ -330,12 +343,13 @@ void TstGridLogic::exportExcelReadByXlrd()
     const QString out = runPython(QString::fromLatin1(XlrdDump), written, &skip);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
-    QCOMPARE(out, QStringLiteral("5\n"
-                                 "T:Item Code|T:Description|T:Price|T:Last Sold\n"
-                                 "T:A100|T:Apple pie|N:4.5|T:3/1/2024\n"
-                                 "T:B200|T:Banana <bread> & jam|N:12.99|T:\n"
-                                 "T:C300|T:Cherry crème tart|N:-0.05|T:12/25/2024\n"
-                                 "T:D400|T:Dried banana chips|N:3|T:\n"));
+    QCOMPARE(out,
+        QStringLiteral("5\n"
+                       "T:Item Code|T:Description|T:Price|T:Last Sold\n"
+                       "T:A100|T:Apple pie|N:4.5|T:3/1/2024\n"
+                       "T:B200|T:Banana <bread> & jam|N:12.99|T:\n"
+                       "T:C300|T:Cherry crème tart|N:-0.05|T:12/25/2024\n"
+                       "T:D400|T:Dried banana chips|N:3|T:\n"));
 }
 
 // The cell records of a worksheet: (row, column) of each LABEL and NUMBER record, read record by
@@ -352,7 +366,7 @@ static QList<std::pair<int, int>> sheetCells(const QString& fileName)
         const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
         if (type == 0x0204 || type == 0x0203)
             cells << std::pair<int, int>(qFromLittleEndian<quint16>(bytes.constData() + at + 4),
-                                         qFromLittleEndian<quint16>(bytes.constData() + at + 6));
+                qFromLittleEndian<quint16>(bytes.constData() + at + 6));
         at += 4 + length;
     }
     return cells;
@@ -363,8 +377,8 @@ void TstGridLogic::exportExcelStopsAtSheetLimit()
     QTemporaryDir dir;
     auto source = itemSource(70000 - 4);
     QCOMPARE(ExcelOverflowMessage(source->recordCount()),
-             QStringLiteral("The grid holds 70,000 records, but an Excel sheet holds at most 65,534.\n"
-                            "Export only the first 65,534 records?"));
+        QStringLiteral("The grid holds 70,000 records, but an Excel sheet holds at most 65,534.\n"
+                       "Export only the first 65,534 records?"));
     const QString written = ExportGridToExcel(*source, ExportColumns, dir.filePath(QStringLiteral("Big")));
     QCOMPARE(written, dir.filePath(QStringLiteral("Big.xls")));
     const auto cells = sheetCells(written);

@@ -2,14 +2,12 @@
 // type-ahead on text, numeric and date keys, the grid's sort and filters done by the database, the
 // key search under a sort, the find scan, and an export read back.
 #include "../db/TableFixture.h"
-
+#include "Currency.h"
 #include "GridExport.h"
 #include "RecordFinder.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
 #include "TypeAheadSearch.h"
-
-#include "Currency.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -23,15 +21,17 @@ TableDictionary itemsDict()
     TableDictionary d;
     d.tableName = QStringLiteral("Items");
     d.fields = {
-        {.name = "Code", .type = FieldType::ShortString, .size = 20, .required = true},
-        {.name = "Description", .type = FieldType::ShortString, .size = 40},
-        {.name = "Price", .type = FieldType::Currency, .size = 16},
-        {.name = "Qty", .type = FieldType::Int32, .size = 10},
-        {.name = "LastDate", .type = FieldType::Date},
+        { .name = "Code", .type = FieldType::ShortString, .size = 20, .required = true },
+        { .name = "Description", .type = FieldType::ShortString, .size = 40 },
+        { .name = "Price", .type = FieldType::Currency, .size = 16 },
+        { .name = "Qty", .type = FieldType::Int32, .size = 10 },
+        { .name = "LastDate", .type = FieldType::Date },
     };
-    d.indexes = {{.name = "By Item Code", .unique = true, .keys = {{.field = "Code", .compare = KeyCompare::NoCaseStringSort}}},
-                 {.name = "By Qty", .keys = {{.field = "Qty"}}},
-                 {.name = "By Date", .keys = {{.field = "LastDate"}}}};
+    d.indexes = { { .name = "By Item Code",
+                      .unique = true,
+                      .keys = { { .field = "Code", .compare = KeyCompare::NoCaseStringSort } } },
+        { .name = "By Qty", .keys = { { .field = "Qty" } } },
+        { .name = "By Date", .keys = { { .field = "LastDate" } } } };
     return d;
 }
 
@@ -44,14 +44,15 @@ struct Item {
 };
 
 const Item Items[] = {
-    {.code = "apple", .description = "Red apple", .cents = 120, .qty = 5, .lastDate = QDate(2024, 1, 5)},
-    {.code = "Banana", .description = "Yellow banana", .cents = 45, .qty = 17, .lastDate = QDate(2024, 3, 1)},
-    {.code = "BANJO", .description = "Not a fruit", .cents = 9900, .qty = 120, .lastDate = QDate(2024, 12, 25)},
-    {.code = "cherry", .description = "Dark cherry", .cents = 800, .qty = 1300, .lastDate = QDate(2024, 7, 14)},
+    { .code = "apple", .description = "Red apple", .cents = 120, .qty = 5, .lastDate = QDate(2024, 1, 5) },
+    { .code = "Banana", .description = "Yellow banana", .cents = 45, .qty = 17, .lastDate = QDate(2024, 3, 1) },
+    { .code = "BANJO", .description = "Not a fruit", .cents = 9900, .qty = 120, .lastDate = QDate(2024, 12, 25) },
+    { .code = "cherry", .description = "Dark cherry", .cents = 800, .qty = 1300, .lastDate = QDate(2024, 7, 14) },
 };
 
 struct SqlFixture {
-    explicit SqlFixture(Backend backend, const QString& index = QStringLiteral("By Item Code")) : tdb(backend)
+    explicit SqlFixture(Backend backend, const QString& index = QStringLiteral("By Item Code"))
+        : tdb(backend)
     {
         const QString name = tdb.create(itemsDict());
         table = tdb.open(name, index);
@@ -76,7 +77,7 @@ struct SqlFixture {
     int afterScrolls = 0;
 };
 
-}  // namespace
+} // namespace
 
 class TstGridSql : public QObject {
     Q_OBJECT
@@ -114,12 +115,12 @@ void TstGridSql::typeAhead_data()
         const char* code;
     };
     const Case cases[] = {
-        {"text ignores case", "By Item Code", "Code", "banj", "BANJ", "BANJO"},
-        {"text unmatched letter", "By Item Code", "Code", "bq", "B", "Banana"},
-        {"number lands on smallest", "By Qty", "Qty", "1", "1", "Banana"},
-        {"number 13", "By Qty", "Qty", "13", "13", "cherry"},
-        {"number none", "By Qty", "Qty", "9", "", "apple"},
-        {"date", "By Date", "LastDate", "7/1/2024", "7/1/2024", "cherry"},
+        { "text ignores case", "By Item Code", "Code", "banj", "BANJ", "BANJO" },
+        { "text unmatched letter", "By Item Code", "Code", "bq", "B", "Banana" },
+        { "number lands on smallest", "By Qty", "Qty", "1", "1", "Banana" },
+        { "number 13", "By Qty", "Qty", "13", "13", "cherry" },
+        { "number none", "By Qty", "Qty", "9", "", "apple" },
+        { "date", "By Date", "LastDate", "7/1/2024", "7/1/2024", "cherry" },
     };
     for (const auto& [name, b] : backends())
         for (const Case& c : cases)
@@ -142,7 +143,7 @@ void TstGridSql::typeAhead()
         search.typeChar(ch);
     QCOMPARE(search.searchText(), searchText);
     QCOMPARE(f.code(), code);
-    QCOMPARE(f.afterScrolls, typed.size());  // once per key, whatever the look-ups
+    QCOMPARE(f.afterScrolls, typed.size()); // once per key, whatever the look-ups
 }
 
 void TstGridSql::gridSortsAndFiltersInTheDatabase()
@@ -153,9 +154,10 @@ void TstGridSql::gridSortsAndFiltersInTheDatabase()
     QLabel status;
     TdcxGrid grid;
     grid.setStatusPanel(&status);
-    grid.setSource(f.source.get(), {{.field = "Code", .caption = "Item Code", .type = FieldType::ShortString},
-                                    {.field = "Description", .caption = "Description", .type = FieldType::ShortString},
-                                    {.field = "Price", .caption = "Price", .type = FieldType::Currency, .summary = FooterSummary::Sum}});
+    grid.setSource(f.source.get(),
+        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
+            { .field = "Description", .caption = "Description", .type = FieldType::ShortString },
+            { .field = "Price", .caption = "Price", .type = FieldType::Currency, .summary = FooterSummary::Sum } });
     grid.resize(500, 300);
     grid.show();
     QCOMPARE(grid.model()->rowCount(), 4);
@@ -177,11 +179,11 @@ void TstGridSql::gridSortsAndFiltersInTheDatabase()
     grid.setColumnFilter(1, QStringLiteral("Dark"));
     QCOMPARE(grid.model()->rowCount(), 1);
     QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("cherry"));
-    QCOMPARE(grid.footerText(2), QStringLiteral("8.00"));  // the footer follows the filter
+    QCOMPARE(grid.footerText(2), QStringLiteral("8.00")); // the footer follows the filter
     grid.setColumnFilter(1, QString());
     grid.setColumnFilter(2, QStringLiteral("<= 8"));
     QCOMPARE(grid.model()->rowCount(), 3);
-    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("cherry"));  // still by price, descending
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("cherry")); // still by price, descending
     grid.runMenuCommand(TdcxGrid::FilterTag);
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
     QCOMPARE(grid.model()->rowCount(), 4);
@@ -198,21 +200,22 @@ void TstGridSql::findAndExport()
     QCOMPARE(f.code(), QStringLiteral("cherry"));
     QCOMPARE(finder.find(QStringLiteral("99.00"), false), FindOutcome::Found);
     QCOMPARE(f.code(), QStringLiteral("BANJO"));
-    QCOMPARE(f.afterScrolls, 0);  // the find dialog posts a refresh instead
+    QCOMPARE(f.afterScrolls, 0); // the find dialog posts a refresh instead
 
     QTemporaryDir dir;
     const QString written = ExportGridToText(*f.source,
-                                             {{.field = "Code", .caption = "Code", .type = FieldType::ShortString},
-                                              {.field = "Qty", .caption = "Qty", .type = FieldType::Int32},
-                                              {.field = "LastDate", .caption = "Sold", .type = FieldType::Date}},
-                                             dir.filePath(QStringLiteral("Grid.txt")));
+        { { .field = "Code", .caption = "Code", .type = FieldType::ShortString },
+            { .field = "Qty", .caption = "Qty", .type = FieldType::Int32 },
+            { .field = "LastDate", .caption = "Sold", .type = FieldType::Date } },
+        dir.filePath(QStringLiteral("Grid.txt")));
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Code   Qty  Sold\r\n"
-                                                               "apple  5    1/5/2024\r\n"
-                                                               "Banana 17   3/1/2024\r\n"
-                                                               "BANJO  120  12/25/2024\r\n"
-                                                               "cherry 1300 7/14/2024\r\n"));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+        QStringLiteral("Code   Qty  Sold\r\n"
+                       "apple  5    1/5/2024\r\n"
+                       "Banana 17   3/1/2024\r\n"
+                       "BANJO  120  12/25/2024\r\n"
+                       "cherry 1300 7/14/2024\r\n"));
 }
 
 QTEST_MAIN(TstGridSql)

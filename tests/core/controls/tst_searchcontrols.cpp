@@ -3,13 +3,12 @@
 // the printer chooser and the folder picker.
 #include "BrowseForFolder.h"
 #include "MemoryCursorSource.h"
+#include "ScriptedDialogAnswerer.h"
 #include "TDBFindDlg.h"
 #include "TEZLabel.h"
 #include "TdIndexSelect.h"
 #include "TdPrinterSelect.h"
 #include "TdSearchEdit.h"
-
-#include "ScriptedDialogAnswerer.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -24,11 +23,13 @@ namespace {
 
 std::unique_ptr<MemoryCursorSource> fruitSource()
 {
-    auto source = std::make_unique<MemoryCursorSource>(
-        QList<MemoryCursorSource::Column>{{"Code", FieldType::ShortString}, {"Description", FieldType::ShortString}},
-        QList<QVariantList>{{"APPLE", "Red apple"}, {"BANANA", "Yellow banana"}, {"CHERRY", "Dark cherry"}, {"DATE", "Dried banana"}});
-    source->addIndex(QStringLiteral("By Code"), {QStringLiteral("Code")});
-    source->addIndex(QStringLiteral("By Description"), {QStringLiteral("Description")});
+    auto source
+        = std::make_unique<MemoryCursorSource>(QList<MemoryCursorSource::Column> { { "Code", FieldType::ShortString },
+                                                   { "Description", FieldType::ShortString } },
+            QList<QVariantList> { { "APPLE", "Red apple" }, { "BANANA", "Yellow banana" }, { "CHERRY", "Dark cherry" },
+                { "DATE", "Dried banana" } });
+    source->addIndex(QStringLiteral("By Code"), { QStringLiteral("Code") });
+    source->addIndex(QStringLiteral("By Description"), { QStringLiteral("Description") });
     return source;
 }
 
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TstSearchControls : public QObject {
     Q_OBJECT
@@ -70,12 +71,12 @@ void TstSearchControls::searchEditWaitsForTheDelay()
     TdSearchEdit edit;
     edit.setDataSource(source.get());
     edit.setKeyDelay(150);
-    edit.setKeyDelay(-1);  // ignored
+    edit.setKeyDelay(-1); // ignored
     QCOMPARE(edit.KeyDelay(), 150);
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     QTest::keyClicks(&edit, QStringLiteral("ch"));
-    QCOMPARE(source->value("Code").toString(), QStringLiteral("APPLE"));  // not yet
+    QCOMPARE(source->value("Code").toString(), QStringLiteral("APPLE")); // not yet
     QTRY_COMPARE_WITH_TIMEOUT(source->value("Code").toString(), QStringLiteral("CHERRY"), 2000);
     QCOMPARE(edit.text(), QStringLiteral("CHERRY"));
     QCOMPARE(edit.selectedText(), QStringLiteral("ERRY"));
@@ -169,7 +170,7 @@ void TstSearchControls::findContinuesAfterMatch()
     dialog->Find();
     QCOMPARE(source->value("Code").toString(), QStringLiteral("BANANA"));
     dialog->Find();
-    QCOMPARE(source->value("Code").toString(), QStringLiteral("DATE"));  // "Dried banana"
+    QCOMPARE(source->value("Code").toString(), QStringLiteral("DATE")); // "Dried banana"
     QCOMPARE(found.count(), 2);
     QCoreApplication::sendPostedEvents(&owner, WM_REFRESHDATA);
     QCOMPARE(owner.refreshes, 2);
@@ -179,8 +180,8 @@ void TstSearchControls::findContinuesAfterMatch()
     dialog->Find();
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().at(0).text,
-             QStringLiteral("Text \"BANANA\" Not Found, ;would you like to continue from first record"));
-    QCOMPARE(user.requests().at(0).buttons, (QStringList{"&Yes", "&No"}));
+        QStringLiteral("Text \"BANANA\" Not Found, ;would you like to continue from first record"));
+    QCOMPARE(user.requests().at(0).buttons, (QStringList { "&Yes", "&No" }));
     QCOMPARE(found.count(), 4);
     QCOMPARE(source->value("Code").toString(), QStringLiteral("BANANA"));
 
@@ -255,9 +256,9 @@ void TstSearchControls::printerSelect_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("chosen");
-    QTest::newRow("current printer shown") << QStringList{"Labels", "Office", "Receipts"} << "Office" << 1;
-    QTest::newRow("no default printer") << QStringList{"Labels", "Office"} << "" << -1;
-    QTest::newRow("no printer installed") << QStringList{} << "Office" << -1;
+    QTest::newRow("current printer shown") << QStringList { "Labels", "Office", "Receipts" } << "Office" << 1;
+    QTest::newRow("no default printer") << QStringList { "Labels", "Office" } << "" << -1;
+    QTest::newRow("no printer installed") << QStringList {} << "Office" << -1;
 }
 
 void TstSearchControls::printerSelect()

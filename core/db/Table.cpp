@@ -12,6 +12,7 @@
 
 #include "FieldValue.h"
 #include "FilterExpression.h"
+#include "Collations.h"
 #include "SqlDialect.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <deque>
+#include <sqlite3.h>
+#include <utility>
 
 #include "dUtils06.h"
 
@@ -63,23 +66,105 @@ struct Clause {
 };
 
 // A prepared statement of the cursor's cache, in use until this handle goes; the statement is then
-// reset so that it holds no read lock.
+// reset so that it holds no read lock. On SQLite the cursor reads through the engine's own API on the
+// connection's handle (the same connection, so its uncommitted rows are seen): the driver's per
+// statement cost for a record of many fields would otherwise be most of a key search.
 class Statement {
 public:
     explicit Statement(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
-    Statement(Statement&&) = default;
-    ~Statement()
+    Statement(sqlite3_stmt* stmt, QString failText) : m_stmt(stmt), m_failText(std::move(failText)) {}
+    Statement(Statement&& o) noexcept
+        : m_query(std::move(o.m_query)), m_stmt(std::exchange(o.m_stmt, nullptr)), m_failText(std::move(o.m_failText))
     {
-        if (m_query)
-            m_query->finish();
     }
-    bool next() { return m_query->next(); }
-    QVariant value(int i) const { return m_query->value(i); }
-    void finish() { m_query->finish(); }
+    Statement& operator=(Statement&&) = delete;
+    ~Statement() { finish(); }
+
+    bool next()
+    {
+        if (!m_stmt)
+            return m_query->next();
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE) {
+            const QString detail = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+            finish();
+            throw EDatabaseError(m_failText + QStringLiteral(": ") + detail);
+        }
+        return false;
+    }
+
+    QVariant value(int i) const
+    {
+        if (!m_stmt)
+            return m_query->value(i);
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER:
+            return qlonglong(sqlite3_column_int64(m_stmt, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, i);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i));
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+            return QByteArray(data, sqlite3_column_bytes(m_stmt, i));
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    void finish()
+    {
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+            m_stmt = nullptr;
+        } else if (m_query) {
+            m_query->finish();
+            m_query.reset();
+        }
+    }
 
 private:
     std::shared_ptr<QSqlQuery> m_query;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_failText;
 };
+
+// Binds a stored value (as SqlDialect::toStorage gives it) to a SQLite statement.
+int bindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
 
 constexpr int MaxCachedStatements = 64;
 constexpr int FirstPageSize = 16;
@@ -130,6 +215,7 @@ struct Table::Private {
     bool hadRecordBeforeInsert = false;
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+    mutable QHash<QString, sqlite3_stmt*> rawStatements;
     QString selectColumns;  // "_rid" and every field, quoted
 
     QHash<QString, GetTextHandler> getText;  // by lower-case field name
@@ -178,7 +264,7 @@ struct Table::Private {
         for (const FieldDef& f : dict.fields)
             cols << SqlDialect::quote(f.name);
         selectColumns = cols.join(QStringLiteral(", "));
-        statements.clear();
+        dropStatements();
     }
 
     // ORDER BY text, forwards or backwards; nulls come first going forwards.
@@ -337,10 +423,35 @@ struct Table::Private {
     // Statements are prepared once per text and kept while the cursor is open.
     Statement run(const QString& sql, const QVariantList& values, const QString& failText) const
     {
+        if (!dialect().isPostgres()) {
+            sqlite3* handle = Collations::sqliteHandle(db->connection());
+            sqlite3_stmt*& stmt = rawStatements[sql];
+            if (!stmt) {
+                if (rawStatements.size() > MaxCachedStatements) {
+                    rawStatements.remove(sql);
+                    dropStatements();
+                    return run(sql, values, failText);
+                }
+                const QByteArray text = sql.toUtf8();
+                if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                       nullptr)
+                    != SQLITE_OK) {
+                    const QString detail = QString::fromUtf8(sqlite3_errmsg(handle));
+                    qCWarning(lcTable) << tableName << sql << detail;
+                    sqlite3_finalize(stmt);
+                    rawStatements.remove(sql);
+                    throw EDatabaseError(failText + QStringLiteral(": ") + detail);
+                }
+            }
+            for (int i = 0; i < values.size(); ++i)
+                bindSqlite(stmt, i + 1, values[i]);
+            return Statement(stmt, failText);
+        }
         std::shared_ptr<QSqlQuery>& cached = statements[sql];
         if (!cached) {
             if (statements.size() > MaxCachedStatements) {
-                statements.clear();
+                statements.remove(sql);
+                dropStatements();
                 return run(sql, values, failText);
             }
             auto query = std::make_shared<QSqlQuery>(db->connection());
@@ -357,6 +468,25 @@ struct Table::Private {
         if (!query.exec())
             sqlError(query, failText);
         return Statement(cached);
+    }
+
+    // A change of rows, through the driver so that its errors are the driver's.
+    void write(const QString& sql, const QVariantList& values) const
+    {
+        QSqlQuery query(db->connection());
+        bool ok = query.prepare(sql);
+        for (int i = 0; ok && i < values.size(); ++i)
+            query.bindValue(i, values[i]);
+        if (!ok || !query.exec())
+            sqlError(query, tr("Table '%1' cannot be written.").arg(tableName));
+    }
+
+    void dropStatements() const
+    {
+        statements.clear();
+        for (sqlite3_stmt* stmt : std::as_const(rawStatements))
+            sqlite3_finalize(stmt);
+        rawStatements.clear();
     }
 
     QString readFailText() const { return tr("Table '%1' cannot be read.").arg(tableName); }
@@ -434,10 +564,10 @@ struct Table::Private {
             return true;
         if (complete)
             return false;
-        const QList<Row> rows = fetch(beyondRow(current, backwards), backwards, pageSize);
-        for (const Row& r : rows)
-            buf.push_back(r);
+        QList<Row> rows = fetch(beyondRow(current, backwards), backwards, pageSize);
         complete = rows.size() < pageSize;
+        for (Row& r : rows)
+            buf.push_back(std::move(r));
         pageSize = std::min(pageSize * 2, MaxPageSize);
         return !buf.empty();
     }
@@ -635,6 +765,8 @@ Table::~Table()
 {
     if (d->master)
         QObject::disconnect(d->masterConn);
+    if (d->db)
+        d->dropStatements();
 }
 
 Database* Table::database() const
@@ -796,7 +928,7 @@ void Table::close()
     d->open = false;
     d->state = TableState::Inactive;
     d->clearPosition();
-    d->statements.clear();
+    d->dropStatements();
     Q_EMIT stateChanged();
     if (afterClose)
         afterClose(*this);
@@ -1438,9 +1570,9 @@ void Table::deleteRecord()
         beforeDelete(*this);
     const Row old = d->current;
     {
-        Statement query = d->run(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ")
-                                     + Private::rid() + QStringLiteral(" = ?"),
-                                 {old.rid}, tr("Table '%1' cannot be written.").arg(d->tableName));
+        d->write(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ") + Private::rid()
+                     + QStringLiteral(" = ?"),
+                 {old.rid});
     }
     if (d->state == TableState::Edit) {
         d->state = TableState::Browse;

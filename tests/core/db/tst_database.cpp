@@ -94,6 +94,8 @@ private Q_SLOTS:
     void textIsCutToItsField();
     void transactions();
     void autoIncNumbersAreNeverReused();
+    void embeddedSettingsAndMemoryDatabases();
+    void openFailureNamesTheDatabase();
 
 private:
     Fixture m_fixture;
@@ -427,6 +429,52 @@ void TstDatabase::autoIncNumbersAreNeverReused()
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
     db->rollback();
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
+}
+
+void TstDatabase::embeddedSettingsAndMemoryDatabases()
+{
+    if (Engine != DatabaseEngine::SQLite)
+        QSKIP("embedded engine only");
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    QVERIFY(QFile::exists(m_fixture.sqliteFile()));
+    QSqlQuery q(db->connection());
+    for (const auto& [pragma, value] : {std::pair{"journal_mode", "wal"}, {"synchronous", "2"}, {"busy_timeout", "10000"}}) {
+        QVERIFY(q.exec(QStringLiteral("PRAGMA ") + pragma));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), value);
+    }
+    // Each memory database is a world of its own, with the collations of the file database.
+    Database first(ConnectionSpec::memory());
+    Database second(ConnectionSpec::memory());
+    QVERIFY(first.isMemory());
+    const TableDictionary d = stockTable();
+    first.createTable(d);
+    QVERIFY(first.tableMatches("KvelTst", d));
+    QVERIFY(!second.tableExists("KvelTst"));
+    QVERIFY(insertRow(first, d, "KvelTst", {{"Code", "Administrator"}}));
+    QSqlError error;
+    QVERIFY(!insertRow(first, d, "KvelTst", {{"Code", "ADMINISTRATOR"}}, &error));
+    QVERIFY(first.dialect().isUniqueViolation(error));
+}
+
+void TstDatabase::openFailureNamesTheDatabase()
+{
+    // Nothing listens on port 1 of the loopback address; a data folder under a file cannot be made.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("plain"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ConnectionSpec spec = Engine == DatabaseEngine::SQLite
+        ? ConnectionSpec::embedded(dir.filePath("plain/Dta"))
+        : ConnectionSpec::server("127.0.0.1", 1, "KLBL");
+    const QString named = Engine == DatabaseEngine::SQLite ? dir.filePath("plain/Dta") : "127.0.0.1:1/KLBL";
+    try {
+        Database db(spec);
+        QFAIL("the database opened");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(QString(e.what()).startsWith("Cannot open the database " + named), e.what());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDatabase)

@@ -615,7 +615,17 @@ void Database::createTable(const TableDictionary& dictionary, const QString& tab
 {
     const QString name = tableName.isEmpty() ? dictionary.tableName : tableName;
     checkDictionary(dictionary, name);
-    if (tableExists(name))
+    // Names that differ only in case are one table, on PostgreSQL as on SQLite, so that the catalogue
+    // (keyed without regard to case) never describes two tables under one key.
+    QSqlQuery same(d->db);
+    if (d->dialect.isPostgres())
+        same.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                    "AND lower(tablename) = lower(?)"));
+    else
+        same.prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    same.addBindValue(name);
+    exec(same, tr("Cannot read the table list"));
+    if (same.next())
         fail(tr("Table %1 already exists.").arg(name));
     const QString userText = tr("Cannot create table %1").arg(name);
     UnitOfWork work(*d, userText);

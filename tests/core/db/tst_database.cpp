@@ -161,14 +161,14 @@ void TstDatabase::createRefusesAnExistingTableAndABadDictionary()
     auto db = m_fixture.open();
     db->createTable(stockTable());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, db->createTable(stockTable()));
+    // A name differing only in case is the same table on both engines.
     try {
         db->createTable(stockTable(), "kveltst");
-        if (Engine == DatabaseEngine::SQLite)
-            QFAIL("a table name differing only in case was accepted");
+        QFAIL("a table name differing only in case was accepted");
     } catch (const EDatabaseError& e) {
-        QVERIFY(QString(e.what()).startsWith("Table kveltst already exists.")
-                || QString(e.what()).startsWith("Cannot create table kveltst"));
+        QCOMPARE(QString(e.what()), "Table kveltst already exists.");
     }
+    QCOMPARE(db->tableNames(), QStringList{"KvelTst"});
 
     TableDictionary bad = stockTable();
     bad.indexes[0].keys[0].field = "Missing";

@@ -101,10 +101,16 @@ void TstDatabaseRestructure::keepsTheDataOfFieldsWhoseNamesStay()
     const TableDictionary expected = newLayout(qtyAsText);
     QSignalSpy changed(db.get(), &Database::tableChanged);
     QList<qint64> progress;
-    QVERIFY(RestructureTable(*db, "KvelTst", QString(), expected, [&progress](qint64 done, qint64 total) {
+    // Window messages run between the steps: a message posted before is handled before the end.
+    bool messageRan = false;
+    bool ranBeforeEnd = false;
+    QMetaObject::invokeMethod(this, [&messageRan] { messageRan = true; }, Qt::QueuedConnection);
+    QVERIFY(RestructureTable(*db, "KvelTst", QString(), expected, [&](qint64 done, qint64 total) {
         progress << done << total;
+        ranBeforeEnd = ranBeforeEnd || (messageRan && done < total);
         return true;
     }));
+    QVERIFY(ranBeforeEnd);
     QCOMPARE(progress.mid(progress.size() - 2), QList<qint64>({2, 2}));
     QCOMPARE(changed.count(), 1);
     QVERIFY(db->tableMatches("KvelTst", expected));

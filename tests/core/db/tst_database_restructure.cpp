@@ -72,6 +72,7 @@ private Q_SLOTS:
     void convertsValuesToTheNewType_data();
     void convertsValuesToTheNewType();
     void requiredFieldAddedToATableWithRows();
+    void tableMadeOutsideTheProgram();
 
 private:
     Fixture m_fixture;
@@ -289,6 +290,24 @@ void TstDatabaseRestructure::requiredFieldAddedToATableWithRows()
     QCOMPARE(m_fixture.client("SELECT \"Code\", COALESCE(\"Name\", '<null>'), \"StoreNo\" FROM " + from("KvelTst")
                               + " ORDER BY \"_rid\""),
              QStringList({"C0||1", "C1|Name 1|1"}));
+}
+
+void TstDatabaseRestructure::tableMadeOutsideTheProgram()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    QVERIFY(run(*db, "CREATE TABLE \"KvelTst\" (" + db->dialect().rowIdDefinition()
+                         + ", \"code\" VARCHAR(12), \"Qty\" INTEGER, \"Other\" TEXT)"));
+    QVERIFY(run(*db, "INSERT INTO \"KvelTst\" (\"code\", \"Qty\", \"Other\") VALUES ('abc', 3, 'x')"));
+    const auto found = db->storedDictionary("KvelTst");
+    QVERIFY(found.has_value());
+    QCOMPARE(found->fields.size(), 3);
+    QCOMPARE(found->fields[0].type, FieldType::ShortString);
+    QCOMPARE(found->fields[0].size, 12);
+    QVERIFY(!db->tableMatches("KvelTst", oldLayout()));
+    db->restructureTable("KvelTst", oldLayout());
+    QVERIFY(db->tableMatches("KvelTst", oldLayout()));
+    QCOMPARE(m_fixture.client("SELECT \"Code\", \"Qty\" FROM " + from("KvelTst")), QStringList{"abc|3"});
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseRestructure)

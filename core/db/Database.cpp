@@ -376,8 +376,13 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
 
 Database::~Database()
 {
-    if (d->inTransaction)
-        rollback();
+    // An open transaction is undone; a failure here is only logged (closing undoes it all the same).
+    if (d->inTransaction) {
+        d->inTransaction = false;
+        QSqlQuery q(d->db);
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            qCWarning(lcDb) << "rollback on close failed:" << q.lastError().text();
+    }
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->connectionName);

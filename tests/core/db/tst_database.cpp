@@ -407,6 +407,12 @@ void TstDatabase::transactions()
     // Without a transaction, commit and rollback do nothing.
     db->commit();
     db->rollback();
+
+    // Closing the connection undoes what was not committed.
+    db->startTransaction();
+    QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "C"}}));
+    db.reset();
+    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM " + from("KvelTst")), QStringList{"B"});
 }
 
 void TstDatabase::autoIncNumbersAreNeverReused()

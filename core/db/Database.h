@@ -110,7 +110,8 @@ public:
 
     // Brings a stored table to expected, keeping the data of the fields whose names stay (values cut
     // or converted to the new type; a value that does not convert becomes null). One transaction: a
-    // failure or a stop from progress leaves the old table and its data untouched and raises.
+    // failure or a stop from progress leaves the old table and its data untouched and raises (EAbort
+    // for a stop).
     void restructureTable(const QString& tableName, const TableDictionary& expected,
                           const ProgressFn& progress = {});
 

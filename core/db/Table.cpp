@@ -896,7 +896,7 @@ QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringLis
     for (const QString& n : fieldNames) {
         const int f = d->fieldIndexOrThrow(n);
         fields << f;
-        cols << SqlDialect::quote(d->dict.fields[f].name);
+        cols << d->dialect().selectColumn(d->dict.fields[f]);
     }
     const Clause base = d->baseClause();
     const QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")

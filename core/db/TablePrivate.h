@@ -264,7 +264,7 @@ struct Table::Private {
     {
         QStringList cols{rid()};
         for (const FieldDef& f : dict.fields)
-            cols << SqlDialect::quote(f.name);
+            cols << dialect().selectColumn(f);
         selectColumns = cols.join(QStringLiteral(", "));
         dropStatements();
     }

@@ -127,6 +127,12 @@ void TstTable::order_data()
         QTest::newRow(QByteArray(n + ": integers, negative and null").constData())
             << b << int(FieldType::Int32) << int(KeyCompare::Plain)
             << QVariantList{10, -3, QVariant(), 2, 100} << QStringList{"", "-3", "2", "10", "100"};
+        // Around the test time zone's spring change: read back as written, in order.
+        QTest::newRow(QByteArray(n + ": date and time").constData())
+            << b << int(FieldType::DateTime) << int(KeyCompare::Plain)
+            << QVariantList{QDateTime(QDate(2024, 3, 10), QTime(3, 15)), QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)),
+                            QVariant(), QDateTime(QDate(2024, 3, 10), QTime(1, 59))}
+            << QStringList{"", "2024-03-09 23:59:59", "2024-03-10 01:59:00", "2024-03-10 03:15:00"};
         QTest::newRow(QByteArray(n + ": dates").constData()) << b << int(FieldType::Date) << int(KeyCompare::Plain)
                                      << QVariantList{QDate(2024, 1, 2), QVariant(), QDate(1999, 12, 31)}
                                      << QStringList{"", "1999-12-31", "2024-01-02"};

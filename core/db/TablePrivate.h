@@ -204,6 +204,7 @@ struct Table::Private {
     Row current;
     std::deque<Row> ahead;   // rows after current, nearest first
     std::deque<Row> behind;  // rows before current, nearest first
+    mutable bool readInTransaction = false;  // the buffers hold rows read inside a transaction
     bool aheadComplete = false;  // ahead holds every row up to the end
     bool behindComplete = false;
     int pageSize = FirstPageSize;
@@ -498,6 +499,8 @@ struct Table::Private {
                      int columnCount = -1) const
     {
         QList<Row> rows;
+        if (db->inTransaction())
+            readInTransaction = true;
         const Clause base = baseClause();
         const QString cols = columns.isEmpty() ? selectList() : columns;
         const int n = columnCount < 0 ? int(dict.fields.size()) : columnCount;
@@ -537,6 +540,7 @@ struct Table::Private {
 
     void dropBuffers()
     {
+        readInTransaction = false;
         ahead.clear();
         behind.clear();
         aheadComplete = behindComplete = false;
@@ -560,6 +564,9 @@ struct Table::Private {
     // Reads the next page in one direction into its buffer. False when no row is there.
     bool fill(bool backwards)
     {
+        // Rows read inside a transaction may have gone with its rollback.
+        if (readInTransaction && !db->inTransaction())
+            dropBuffers();
         auto& buf = backwards ? behind : ahead;
         bool& complete = backwards ? behindComplete : aheadComplete;
         if (!buf.empty())

@@ -544,7 +544,13 @@ void TstTable::rollbackDiscards()
     t->setValue("Name", "changed");
     t->post();
     QCOMPARE(t->recordCount(), qint64(2));  // the connection sees its own uncommitted rows
+    // Another cursor that read the new row before the rollback does not meet it afterwards.
+    auto other = tdb.open(t->tableName(), "By Code");
+    QCOMPARE(other->value("Code").toString(), "A");
     tdb.db().rollback();
+    other->next();
+    QVERIFY(other->eof());
+    QCOMPARE(other->value("Code").toString(), "A");
     t->refresh();
     QCOMPARE(t->recordCount(), qint64(1));
     t->first();

@@ -94,8 +94,9 @@ void Table::setIndexFieldNames(const QString& fieldNames)
 QStringList Table::indexFields() const
 {
     QStringList out;
-    if (d->order.isEmpty() && !d->open && !d->dict.fields.isEmpty())
-        const_cast<Private*>(d.get())->buildOrder();
+    // A closed cursor that knows its fields (a memory table) answers from its definitions.
+    if (!d->open && !d->dict.fields.isEmpty())
+        d->buildOrder();
     for (const OrderPart& p : d->order)
         out << d->dict.fields[p.field].name;
     return out;

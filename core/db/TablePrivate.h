@@ -214,12 +214,10 @@ struct Table::Private {
     // Edit buffer: typed values.
     QVariantList editValues;
     QList<bool> editModified;
-    Row beforeInsert;
-    bool hadRecordBeforeInsert = false;
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements;
     mutable QHash<QString, sqlite3_stmt*> rawStatements;
-    QString selectColumns;  // "_rid" and every field, quoted
+    QString selectColumns;  // "_rid" and every field, as the dialect selects them
 
     QHash<QString, GetTextHandler> getText;  // by lower-case field name
     QHash<QString, SetTextHandler> setText;

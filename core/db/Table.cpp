@@ -13,6 +13,8 @@ Table::Table(Database* db, QObject* parent) : QObject(parent), d(std::make_uniqu
 {
     d->q = this;
     d->db = db;
+    // First of all the slots, so that a grid reading again on this signal finds no stale row numbers.
+    connect(this, &Table::dataChanged, this, [this] { d->dropAnchors(); });
 }
 
 Table::~Table()
@@ -151,8 +153,10 @@ void Table::open()
     d->open = true;
     d->state = TableState::Browse;
     d->changeConn = connect(d->db, &Database::tableChanged, this, [this](const QString& name) {
-        if (name.compare(d->tableName, Qt::CaseInsensitive) == 0)
+        if (name.compare(d->tableName, Qt::CaseInsensitive) == 0) {
             d->dropBuffers();
+            d->dropAnchors();
+        }
     });
     try {
         if (d->master)
@@ -183,6 +187,7 @@ void Table::close()
     d->open = false;
     d->state = TableState::Inactive;
     d->clearPosition();
+    d->dropAnchors();
     d->dropStatements();
     Q_EMIT stateChanged();
     if (afterClose)
@@ -892,26 +897,77 @@ bool Table::gotoBookmark(const Bookmark& bookmark)
 QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringList& fieldNames) const
 {
     d->requireOpen();
-    QList<int> fields;
+    if (count <= 0 || firstRow < 0)
+        return {};
+    if (d->anchorsInTransaction && !d->db->inTransaction())
+        d->dropAnchors();
+    // Row id, the order's key fields (for the anchor) and the fields asked for.
     QStringList cols{Private::rid()};
+    for (const OrderPart& p : d->order)
+        cols << d->dialect().selectColumn(d->dict.fields[p.field]);
+    const int keyCount = int(d->order.size());
+    QList<int> fields;
     for (const QString& n : fieldNames) {
         const int f = d->fieldIndexOrThrow(n);
         fields << f;
         cols << d->dialect().selectColumn(d->dict.fields[f]);
     }
+    const QString select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + d->quotedTable();
     const Clause base = d->baseClause();
-    const QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + d->quotedTable() + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
-        + d->orderBy(false) + QStringLiteral(" LIMIT ") + QString::number(std::max(count, 0))
-        + QStringLiteral(" OFFSET ") + QString::number(std::max<qint64>(firstRow, 0));
-    Statement query = d->run(sql, base.values, d->readFailText());
     QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row << d->dialect().fromStorage(d->dict.fields[fields[i]], query.value(i + 1));
-        rows << row;
+    Private::Anchor last;
+    auto read = [&](const Clause& segment, qint64 limit, qint64 offset) {
+        Clause where = base;
+        where.add(segment);
+        Statement query = d->run(select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql)
+                                     + d->orderBy(false) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                 where.values + QVariantList{limit, offset}, d->readFailText());
+        int got = 0;
+        while (query.next()) {
+            ++got;
+            QVariantList row;
+            row.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                row << d->dialect().fromStorage(d->dict.fields[fields[i]], query.value(1 + keyCount + i));
+            rows << row;
+            last.rid = query.value(0).toLongLong();
+            last.key.clear();
+            for (int k = 0; k < keyCount; ++k)
+                last.key << query.value(1 + k);
+        }
+        return got;
+    };
+    // Onwards from the nearest row met before, when that is nearer than the start.
+    auto after = d->anchors.lowerBound(firstRow);
+    if (after != d->anchors.begin() && firstRow - std::prev(after).key() - 1 < firstRow) {
+        const auto anchor = std::prev(after);
+        qint64 skip = firstRow - anchor.key() - 1;
+        for (const Clause& segment : d->segments(anchor->key, anchor->rid, false, false)) {
+            const qint64 need = count - rows.size();
+            if (need <= 0)
+                break;
+            if (read(segment, need, skip) > 0 || skip == 0) {
+                skip = 0;
+                continue;
+            }
+            // The whole segment lies before the row wanted.
+            Clause where = base;
+            where.add(segment);
+            Statement counted = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
+                                           + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
+                                       where.values, d->readFailText());
+            skip -= counted.next() ? counted.value(0).toLongLong() : 0;
+        }
+    } else {
+        read(Clause(), count, firstRow);
+    }
+    if (!rows.isEmpty()) {
+        if (d->anchors.size() >= 1024)
+            d->anchors.clear();
+        d->anchors.insert(firstRow + rows.size() - 1, last);
+        if (d->db->inTransaction())
+            d->anchorsInTransaction = true;
     }
     return rows;
 }
@@ -945,8 +1001,8 @@ bool Table::moveToRow(qint64 row)
     const Clause base = d->baseClause();
     Statement query = d->run(QStringLiteral("SELECT ") + Private::rid() + QStringLiteral(" FROM ") + d->quotedTable()
                                  + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
-                                 + d->orderBy(false) + QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(row),
-                             base.values, d->readFailText());
+                                 + d->orderBy(false) + QStringLiteral(" LIMIT 1 OFFSET ?"),
+                             base.values + QVariantList{row}, d->readFailText());
     if (!query.next())
         return false;
     const qint64 rowId = query.value(0).toLongLong();

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -210,6 +211,21 @@ struct Table::Private {
     int pageSize = FirstPageSize;
     bool bof = true;
     bool eof = true;
+
+    // Row numbers met by readRows, with the key of the row there, so that the grid's next block is
+    // read onwards from the last one instead of counted from the start. Dropped whenever the rows
+    // or what the cursor sees change.
+    struct Anchor {
+        QVariantList key;
+        qint64 rid = -1;
+    };
+    mutable QMap<qint64, Anchor> anchors;
+    mutable bool anchorsInTransaction = false;
+    void dropAnchors() const
+    {
+        anchors.clear();
+        anchorsInTransaction = false;
+    }
 
     // Edit buffer: typed values.
     QVariantList editValues;
@@ -509,8 +525,8 @@ struct Table::Private {
             where.add(seg);
             const QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + quotedTable()
                 + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql) + orderBy(backwards)
-                + QStringLiteral(" LIMIT ") + QString::number(limit - rows.size());
-            Statement query = run(sql, where.values, readFailText());
+                + QStringLiteral(" LIMIT ?");
+            Statement query = run(sql, where.values + QVariantList{qint64(limit - rows.size())}, readFailText());
             while (query.next()) {
                 Row r;
                 r.rid = query.value(0).toLongLong();

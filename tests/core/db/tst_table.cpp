@@ -616,10 +616,41 @@ void TstTable::pagesAcrossBoundaries()
     QVERIFY(t->moveToRow(1234));
     QCOMPARE(t->bookmark().rowId, forwards[1234]);
     QVERIFY(!t->moveToRow(Rows));
-    const QList<QVariantList> rows = t->readRows(1490, 20, {"Code"});
-    QCOMPARE(rows.size(), 10);
-    QVERIFY(t->gotoBookmark({forwards[1495]}));
-    QCOMPARE(rows[5].first(), t->value("Code"));
+    QStringList codes;
+    for (qint64 r : forwards) {
+        QVERIFY(t->gotoBookmark({r}));
+        codes << t->value("Code").toString();
+    }
+    // Blocks read one after another (each onwards from where the last ended), a jump back, and the
+    // same after a change has moved every row number.
+    auto readAll = [&](int block) {
+        QStringList out;
+        for (int r = 0; r < Rows; r += block)
+            for (const QVariantList& row : t->readRows(r, block, {"Code"}))
+                out << row.first().toString();
+        return out;
+    };
+    QCOMPARE(readAll(128), codes);
+    QCOMPARE(readAll(7), codes);
+    QCOMPARE(t->readRows(1490, 20, {"Code"}).size(), 10);
+    QCOMPARE(t->readRows(3, 2, {"Code"}), (QList<QVariantList>{{codes[3]}, {codes[4]}}));
+    // From a row three before the end of the first run of equal names (the nulls) to one past it:
+    // the run's rest is counted, not read.
+    t->refresh();
+    int g = 1;
+    while (!keys[g].isValid())
+        ++g;
+    QCOMPARE(t->readRows(g - 3, 1, {"Code"}).first().first().toString(), codes[g - 3]);
+    QCOMPARE(t->readRows(g + 1, 1, {"Code"}).first().first().toString(), codes[g + 1]);
+    QVERIFY(t->locate("Code", {"0"}));
+    t->deleteRecord();
+    codes.removeOne("0");
+    t->first();
+    t->edit();
+    t->setValue("Name", "Zulu");  // now the last of the order
+    t->post();
+    codes.append(codes.takeFirst());
+    QCOMPARE(readAll(100), codes);
 }
 
 // A memory table from field definitions, its temporary copy, and text handlers that store a typed

@@ -319,6 +319,10 @@ int main(int argc, char** argv)
     screen(modelRows / 2);
     std::printf("model: middle of the table %9.3f ms\n", ms(t));
     t.restart();
+    for (int s = 1; s <= 50; ++s)
+        screen(modelRows / 2 + s * ScreenRows);
+    std::printf("model: scrolling on from the middle %9.3f ms per screen\n", ms(t) / 50);
+    t.restart();
     screen(modelRows - ScreenRows);
     std::printf("model: end of the table    %9.3f ms\n", ms(t));
     for (int top = 0; top < 200000 && top < modelRows; top += 1000)

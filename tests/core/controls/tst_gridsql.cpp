@@ -88,6 +88,8 @@ private Q_SLOTS:
     void gridSortsAndFiltersInTheDatabase();
     void findAndExport_data() { backendRows(); }
     void findAndExport();
+    void farRowsUnderSort_data() { backendRows(); }
+    void farRowsUnderSort();
 
 private:
     static void backendRows()
@@ -216,6 +218,43 @@ void TstGridSql::findAndExport()
                        "Banana 17   3/1/2024\r\n"
                        "BANJO  120  12/25/2024\r\n"
                        "cherry 1300 7/14/2024\r\n"));
+}
+
+void TstGridSql::farRowsUnderSort()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto table = tdb.open(name, QStringLiteral("By Item Code"));
+    constexpr int Rows = 3000;
+    tdb.db().startTransaction();
+    for (int i = 0; i < Rows; ++i) {
+        table->append();
+        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));  // ties
+        table->setValue("Qty", i);
+        table->post();
+    }
+    tdb.db().commit();
+    const QList<SortField> order{SortField{.field = "Description", .descending = true}};
+    auto direct = tdb.open(name, QStringLiteral("By Item Code"));
+    direct->setSortOrder(order);
+
+    TableCursorSource source(table.get());
+    source.setSortOrder(order);
+    const QStringList fields{"Code", "Description"};
+    // Far rows reached from the last record, from the end of the previous read, and from the current one.
+    for (const qint64 first : {2990, 2950, 1500, 1550, 1100})
+        QCOMPARE(source.readRows(first, 40, fields), direct->readRows(first, 40, fields));
+    QVERIFY(source.moveToRow(2500));
+    QCOMPARE(table->currentRow(), 2500);
+    direct->moveToRow(2500);
+    QCOMPARE(table->value("Code"), direct->value("Code"));
+    QCOMPARE(source.currentRow(), 2500);
+    QCOMPARE(source.readRows(2480, 40, fields), direct->readRows(2480, 40, fields));
+    QVERIFY(source.moveToRow(Rows - 1));
+    QCOMPARE(table->currentRow(), Rows - 1);
 }
 
 QTEST_MAIN(TstGridSql)

@@ -10,7 +10,12 @@ TdIndexSelect::TdIndexSelect(QWidget* parent)
 
 void TdIndexSelect::setDataSource(CursorSource* source)
 {
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
+    // The table opening fills the list too.
+    if (m_source)
+        connect(m_source, &CursorSource::stateChanged, this, &TdIndexSelect::refill);
     refill();
 }
 

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -149,9 +150,11 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     GridModel* old = m_model;
+    QItemSelectionModel* oldSelection = selectionModel();
     m_model = new GridModel(source, columns, this);
     m_model->setSortingAllowed(m_allLoaded);
     setModel(m_model);
+    delete oldSelection;
     delete old;
     for (int c = 0; c < columns.size(); ++c)
         horizontalHeader()->resizeSection(c, columns.at(c).width);
@@ -200,11 +203,16 @@ void TdcxGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (m_following || !m_source || !current.isValid() || current.row() == previous.row())
         return;
-    if (m_source->currentRow() != current.row()) {
-        m_following = true;
-        m_source->moveToRow(current.row());
+    try {
+        if (m_source->currentRow() != current.row()) {
+            m_following = true;
+            m_source->moveToRow(current.row());
+            m_following = false;
+            m_source->afterScroll();
+        }
+    } catch (const Exception& e) {
         m_following = false;
-        m_source->afterScroll();
+        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
     }
 }
 

@@ -151,11 +151,15 @@ void TstSearchControls::indexSelect()
     Q_EMIT select.activated(select.currentIndex());
     QCOMPARE(source->indexName(), QStringLiteral("By Code"));
 
-    // A closed table leaves the list as it is.
+    // A closed table leaves the list as it is; opening it fills the list.
     source->open = false;
     select.clear();
     select.refill();
     QCOMPARE(select.count(), 0);
+    source->open = true;
+    Q_EMIT source->stateChanged();
+    QCOMPARE(select.count(), 2);
+    QCOMPARE(select.currentText(), QStringLiteral("By Code"));
 }
 
 void TstSearchControls::findContinuesAfterMatch()

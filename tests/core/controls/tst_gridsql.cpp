@@ -208,16 +208,17 @@ void TstGridSql::findAndExport()
     const QString written = ExportGridToText(*f.source,
         { { .field = "Code", .caption = "Code", .type = FieldType::ShortString },
             { .field = "Qty", .caption = "Qty", .type = FieldType::Int32 },
+            { .field = "Price", .caption = "Price", .type = FieldType::Currency },
             { .field = "LastDate", .caption = "Sold", .type = FieldType::Date } },
         dir.filePath(QStringLiteral("Grid.txt")));
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
-        QStringLiteral("Code   Qty  Sold\r\n"
-                       "apple  5    1/5/2024\r\n"
-                       "Banana 17   3/1/2024\r\n"
-                       "BANJO  120  12/25/2024\r\n"
-                       "cherry 1300 7/14/2024\r\n"));
+        QStringLiteral("Code   Qty  Price Sold\r\n"
+                       "apple  5    1.20  1/5/2024\r\n"
+                       "Banana 17   0.45  3/1/2024\r\n"
+                       "BANJO  120  99.00 12/25/2024\r\n"
+                       "cherry 1300 8.00  7/14/2024\r\n"));
 }
 
 void TstGridSql::farRowsUnderSort()
@@ -232,20 +233,20 @@ void TstGridSql::farRowsUnderSort()
     for (int i = 0; i < Rows; ++i) {
         table->append();
         table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));  // ties
+        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0'))); // ties
         table->setValue("Qty", i);
         table->post();
     }
     tdb.db().commit();
-    const QList<SortField> order{SortField{.field = "Description", .descending = true}};
+    const QList<SortField> order { SortField { .field = "Description", .descending = true } };
     auto direct = tdb.open(name, QStringLiteral("By Item Code"));
     direct->setSortOrder(order);
 
     TableCursorSource source(table.get());
     source.setSortOrder(order);
-    const QStringList fields{"Code", "Description"};
+    const QStringList fields { "Code", "Description" };
     // Far rows reached from the last record, from the end of the previous read, and from the current one.
-    for (const qint64 first : {2990, 2950, 1500, 1550, 1100})
+    for (const qint64 first : { 2990, 2950, 1500, 1550, 1100 })
         QCOMPARE(source.readRows(first, 40, fields), direct->readRows(first, 40, fields));
     QVERIFY(source.moveToRow(2500));
     QCOMPARE(table->currentRow(), 2500);

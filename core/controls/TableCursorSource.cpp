@@ -300,18 +300,21 @@ void TableCursorSource::afterScroll()
 
 Currency TableCursorSource::columnSum(const QString& field) const
 {
-    // Without a filter the database sums the stored column itself; a filtered cursor sums what it reads.
+    // When the cursor sees the whole table the database sums the stored column itself; a cursor
+    // narrowed by a filter, a range or a master link sums what it reads.
     const FieldDef* def = m_table ? m_table->dictionary().field(field) : nullptr;
     if (!isOpen() || !def || m_table->filtered() || !IsNumericField(def->type))
         return CursorSource::columnSum(field);
     QSqlQuery query(m_table->database()->connection());
-    const QString sql = QStringLiteral("SELECT SUM(") + SqlDialect::quote(def->name) + QStringLiteral(") FROM ")
-        + SqlDialect::quote(m_table->tableName());
+    const QString sql = QStringLiteral("SELECT COUNT(*), SUM(") + SqlDialect::quote(def->name) +
+                        QStringLiteral(") FROM ") + SqlDialect::quote(m_table->tableName());
     if (!query.exec(sql) || !query.next()) {
         qCWarning(lcControls) << "column sum:" << query.lastError().text();
         return CursorSource::columnSum(field);
     }
-    const QVariant total = query.value(0);
+    if (query.value(0).toLongLong() != m_table->recordCount())
+        return CursorSource::columnSum(field);
+    const QVariant total = query.value(1);
     if (total.isNull())
         return {};
     // Currency is stored as ten-thousandths (Database.h, rule 2).

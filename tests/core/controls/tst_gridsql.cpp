@@ -190,6 +190,12 @@ void TstGridSql::gridSortsAndFiltersInTheDatabase()
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
     QCOMPARE(grid.model()->rowCount(), 4);
     QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("apple"));
+
+    // A range narrows the footer's sum as it narrows the rows.
+    f.table->setRange({QStringLiteral("b")}, {QStringLiteral("bz")});
+    grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    QCOMPARE(grid.model()->rowCount(), 2);
+    QCOMPARE(grid.footerText(2), QStringLiteral("99.45"));
 }
 
 void TstGridSql::findAndExport()

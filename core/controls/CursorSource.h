@@ -40,6 +40,9 @@ public:
     virtual qint64 recordCount() const = 0;
     virtual qint64 currentRow() const = 0; // -1 when there is no current record
     virtual bool moveToRow(qint64 row) = 0;
+    // The current record, to come back to without counting rows; invalid when there is none.
+    virtual Bookmark bookmark() const = 0;
+    virtual bool gotoBookmark(const Bookmark& bookmark) = 0;
     virtual QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const = 0;
 
     // The current record.

@@ -28,7 +28,7 @@ std::optional<IncrementalSearchResult> RunIncrementalSearch(
     const QString field = (!keyValue.isEmpty() && fields.size() > 1) ? fields.at(1) : fields.at(0);
     const FieldType type = source.fieldType(field);
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const qint64 before = source.currentRow();
+    const Bookmark before = source.bookmark();
 
     IncrementalSearchResult result;
     try {
@@ -41,13 +41,12 @@ std::optional<IncrementalSearchResult> RunIncrementalSearch(
         result.fieldText = CellText(source.value(field), type);
         if (result.found && IsTextField(type))
             result.found = result.fieldText.startsWith(text, cs);
-        if (!result.found && before >= 0)
-            source.moveToRow(before);
+        if (!result.found)
+            source.gotoBookmark(before);
         result.commonLength = commonBeginning(text, result.fieldText, cs);
         result.wholeTextMatched = result.found && result.commonLength == text.size();
     } catch (...) {
-        if (before >= 0)
-            source.moveToRow(before);
+        source.gotoBookmark(before);
         source.afterScroll();
         throw;
     }

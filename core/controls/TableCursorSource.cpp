@@ -148,6 +148,17 @@ bool TableCursorSource::moveToRow(qint64 row)
     return m_table->moveToRow(row);
 }
 
+Bookmark TableCursorSource::bookmark() const
+{
+    return isOpen() && !m_table->isEmpty() ? m_table->bookmark() : Bookmark {};
+}
+
+bool TableCursorSource::gotoBookmark(const Bookmark& bookmark)
+{
+    QuietScroll quiet(m_table);
+    return bookmark.isValid() && m_table->gotoBookmark(bookmark);
+}
+
 Table* TableCursorSource::walkCursor() const
 {
     if (!m_walkCursor) {
@@ -306,8 +317,8 @@ Currency TableCursorSource::columnSum(const QString& field) const
     if (!isOpen() || !def || m_table->filtered() || !IsNumericField(def->type))
         return CursorSource::columnSum(field);
     QSqlQuery query(m_table->database()->connection());
-    const QString sql = QStringLiteral("SELECT COUNT(*), SUM(") + SqlDialect::quote(def->name) +
-                        QStringLiteral(") FROM ") + SqlDialect::quote(m_table->tableName());
+    const QString sql = QStringLiteral("SELECT COUNT(*), SUM(") + SqlDialect::quote(def->name)
+        + QStringLiteral(") FROM ") + SqlDialect::quote(m_table->tableName());
     if (!query.exec(sql) || !query.next()) {
         qCWarning(lcControls) << "column sum:" << query.lastError().text();
         return CursorSource::columnSum(field);

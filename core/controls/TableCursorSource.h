@@ -32,6 +32,8 @@ public:
     qint64 recordCount() const override;
     qint64 currentRow() const override;
     bool moveToRow(qint64 row) override;
+    Bookmark bookmark() const override;
+    bool gotoBookmark(const Bookmark& bookmark) override;
     QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const override;
     QVariant value(const QString& field) const override;
     QString displayText(const QString& field) const override;

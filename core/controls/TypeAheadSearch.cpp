@@ -79,7 +79,7 @@ void TypeAheadSearch::search()
         m_source->afterScroll();
         return;
     }
-    const qint64 before = m_source->currentRow();
+    const Bookmark before = m_source->bookmark();
     const FieldType type = m_source->fieldType(m_keyField);
     bool found;
     if (type == FieldType::Date || type == FieldType::DateTime)
@@ -90,8 +90,7 @@ void TypeAheadSearch::search()
         found = searchText(m_text);
     if (!found) {
         m_text.chop(1);
-        if (before >= 0)
-            m_source->moveToRow(before);
+        m_source->gotoBookmark(before);
     }
     m_source->afterScroll();
 }

@@ -75,6 +75,12 @@ public:
         Q_EMIT recordChanged();
         return true;
     }
+    Bookmark bookmark() const override { return m_order.isEmpty() ? Bookmark {} : Bookmark { .rowId = currentId() }; }
+    bool gotoBookmark(const Bookmark& bookmark) override
+    {
+        const qint64 at = m_order.indexOf(int(bookmark.rowId));
+        return at >= 0 && moveToRow(at);
+    }
     QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const override
     {
         const_cast<MemoryCursorSource*>(this)->readRowsCalls++;

@@ -46,7 +46,7 @@ ProgramStartup::~ProgramStartup()
 bool ProgramStartup::initialise()
 {
     const QString title = QString::fromLatin1(ProgramTitle);
-    if (ApplicationIsRunning(title, title))
+    if (m_options.singleInstance && ApplicationIsRunning(title, title))
         return false;
 
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -23,6 +23,7 @@ struct StartupOptions {
     QString executableFolder = {};    // where the program file lies
     std::function<bool()> logIn = {}; // the log-in window: true when a user was accepted; empty: accepted
     int singleUserAttempts = 3;       // attempts on the data folder before the program gives up
+    bool singleInstance = true;       // false: several starts in one process (tests of the connection)
 };
 
 class ProgramStartup {

@@ -9,7 +9,11 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +41,55 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// The end of the session (SIGTERM, SIGHUP) or an interrupt (SIGINT) closes the main window as the user
+// would, so that the settings are written. The handler only writes a byte into a socket pair; the window
+// is closed from the message loop.
+class TerminationCloser : public QObject {
+public:
+    explicit TerminationCloser(QWidget* window)
+        : m_window(window)
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_fds) != 0)
+            return;
+        m_notifier = new QSocketNotifier(s_fds[1], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            char byte = 0;
+            if (::read(s_fds[1], &byte, 1) < 0)
+                return;
+            if (m_window)
+                m_window->close();
+        });
+        struct sigaction action = {};
+        action.sa_handler = &TerminationCloser::onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(sig, &action, &m_previous[sig]);
+    }
+
+    ~TerminationCloser() override
+    {
+        if (!m_notifier)
+            return;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(sig, &m_previous[sig], nullptr);
+        ::close(s_fds[0]);
+        ::close(s_fds[1]);
+    }
+
+private:
+    static void onSignal(int)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(s_fds[0], &byte, 1);
+    }
+
+    static inline int s_fds[2] = {-1, -1};
+    QPointer<QWidget> m_window;
+    QSocketNotifier* m_notifier = nullptr;
+    struct sigaction m_previous[NSIG] = {};
+};
+
 QWidget* plainMainWindow()
 {
     auto* window = new QMainWindow;
@@ -60,6 +113,7 @@ int RunProgram(StartupOptions options, ProgramHooks hooks)
     if (!mainWindow)
         return 0;
     MainWindowWatcher watcher(mainWindow);
+    TerminationCloser closer(mainWindow);
     mainWindow->show();
     QApplication::exec();
 

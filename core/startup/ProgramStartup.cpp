@@ -123,8 +123,9 @@ bool ProgramStartup::connectAndLogIn()
 
 bool ProgramStartup::askForAnotherServer(const QString& error)
 {
+    // The engine's text on one line, so that the question keeps its four lines.
     const QString text = tr("Server Address:") + QLatin1Char(' ') + Settings().serverName + QLatin1Char('\n')
-                         + error + QLatin1Char('\n')
+                         + error.simplified() + QLatin1Char('\n')
                          + tr("Please ensure server is running and is accessible on the network.")
                          + QLatin1Char('\n') + tr("Do you wish to specify another server?");
     if (ShowDialog(tr("Error Opening Database."), QStringLiteral("H"), text, tr("&Yes &No")) == u'N')

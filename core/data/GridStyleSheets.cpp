@@ -135,7 +135,7 @@ GridStyleSheet makeSheet(const Scheme& s, bool banded)
 {
     const QColor header = colour(s.header);
     const QColor selection = colour(s.selection);
-    return GridStyleSheet{
+    return GridStyleSheet {
         .name = QLatin1String(banded ? s.bandedName : s.styleName),
         .caption = QLatin1String(s.caption),
         .banded = banded,
@@ -158,8 +158,7 @@ GridStyleSheet makeSheet(const Scheme& s, bool banded)
     };
 }
 
-template <bool Banded>
-std::array<GridStyleSheet, TDataStyle::GridStyleSheetCount> makeSheets()
+template <bool Banded> std::array<GridStyleSheet, TDataStyle::GridStyleSheetCount> makeSheets()
 {
     std::array<GridStyleSheet, TDataStyle::GridStyleSheetCount> sheets;
     for (int i = 0; i < TDataStyle::GridStyleSheetCount; ++i)
@@ -167,7 +166,7 @@ std::array<GridStyleSheet, TDataStyle::GridStyleSheetCount> makeSheets()
     return sheets;
 }
 
-}  // namespace
+} // namespace
 
 const std::array<GridStyleSheet, TDataStyle::GridStyleSheetCount>& TDataStyle::tableViewSheets()
 {
@@ -184,11 +183,13 @@ const std::array<GridStyleSheet, TDataStyle::GridStyleSheetCount>& TDataStyle::b
 const std::array<GridStyleSheet, 2>& TDataStyle::largeBandedSheets()
 {
     static const std::array<GridStyleSheet, 2> sheets = [] {
-        const Scheme classic = {.styleName = "", .bandedName = "BandedWindowsClassiclarge",
-                                .caption = QT_TRANSLATE_NOOP("Kvel", "Windows Classic (large)")};
-        const Scheme standard = {.styleName = "", .bandedName = "BandedWindowsStandardlarge",
-                                 .caption = QT_TRANSLATE_NOOP("Kvel", "Windows Standard (large)")};
-        std::array<GridStyleSheet, 2> out = {makeSheet(Schemes[18], true), makeSheet(Schemes[19], true)};
+        const Scheme classic = { .styleName = "",
+            .bandedName = "BandedWindowsClassiclarge",
+            .caption = QT_TRANSLATE_NOOP("Kvel", "Windows Classic (large)") };
+        const Scheme standard = { .styleName = "",
+            .bandedName = "BandedWindowsStandardlarge",
+            .caption = QT_TRANSLATE_NOOP("Kvel", "Windows Standard (large)") };
+        std::array<GridStyleSheet, 2> out = { makeSheet(Schemes[18], true), makeSheet(Schemes[19], true) };
         for (int i = 0; i < 2; ++i) {
             const Scheme& s = i == 0 ? classic : standard;
             out[i].name = QLatin1String(s.bandedName);

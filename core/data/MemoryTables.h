@@ -6,9 +6,9 @@
 namespace LblTmpTable {
 inline constexpr char TableName[] = "LblTmp";
 TableDictionary dictionary();
-}  // namespace LblTmpTable
+} // namespace LblTmpTable
 
 namespace TmpRecTable {
 inline constexpr char TableName[] = "TmpRec";
 TableDictionary dictionary();
-}  // namespace TmpRecTable
+} // namespace TmpRecTable

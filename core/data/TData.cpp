@@ -21,39 +21,44 @@ struct CursorSpec {
     Table* TData::*member;
     const char* tableName;
     const char* indexName = nullptr;
-    const char* keyFields = nullptr;  // a detail cursor's order ("Code;StoreNo")
-    Table* TData::*master = nullptr;  // set after every cursor exists
+    const char* keyFields = nullptr; // a detail cursor's order ("Code;StoreNo")
+    Table* TData::*master = nullptr; // set after every cursor exists
 };
 
 const CursorSpec Cursors[] = {
-    {.member = &TData::VYRTrk, .tableName = KvelTrk::TableName},
-    {.member = &TData::CmpFile, .tableName = KvelCmp::TableName},
-    {.member = &TData::DefFile, .tableName = KvelDef::TableName},
-    {.member = &TData::UsrFile, .tableName = KvelUsr::TableName, .indexName = "By User Name"},
-    {.member = &TData::TimFile, .tableName = KvelTim::TableName},
-    {.member = &TData::StrFile, .tableName = KvelStr::TableName, .indexName = "Store Number"},
-    {.member = &TData::CusFile, .tableName = KvelCus::TableName, .indexName = "By Client Telephone"},
-    {.member = &TData::ClbFile, .tableName = KvelClb::TableName, .indexName = "By Name"},
-    {.member = &TData::VenFile, .tableName = KvelSup::TableName, .indexName = "By Supplier Code"},
-    {.member = &TData::SlbFile, .tableName = KvelSlb::TableName, .indexName = "By Name"},
-    {.member = &TData::ItmFile, .tableName = KvelItm::TableName, .indexName = "By Item Code"},
-    {.member = &TData::IcTrn, .tableName = KvelItr::TableName, .indexName = "By Item Code"},
-    {.member = &TData::ItmTrn, .tableName = KvelItr::TableName, .keyFields = "Code;StoreNo", .master = &TData::ItmFile},
-    {.member = &TData::IlbFile, .tableName = KvelIlb::TableName, .indexName = "By Name"},
-    {.member = &TData::CatFile, .tableName = KvelCat::TableName, .indexName = "By Category Code"},
-    {.member = &TData::DesFile, .tableName = KvelDes::TableName, .indexName = "By Category"},
-    {.member = &TData::LayFile, .tableName = KvelLay::TableName, .indexName = "By Control Code"},
-    {.member = &TData::LydFile, .tableName = KvelLyd::TableName, .keyFields = "ControlNo", .master = &TData::LayFile},
-    {.member = &TData::CdtFile, .tableName = KvelCdt::TableName, .indexName = "By Credit No"},
-    {.member = &TData::RepFile, .tableName = KvelRep::TableName, .indexName = "By Repair No"},
-    {.member = &TData::RlbFile, .tableName = KvelRlb::TableName, .indexName = "By Name"},
-    {.member = &TData::SalFile, .tableName = KvelSal::TableName, .indexName = "By Transaction No"},
-    {.member = &TData::SldFile, .tableName = KvelSld::TableName, .keyFields = "ReceiptNo;StoreNo",
-     .master = &TData::SalFile},
-    {.member = &TData::PosFile, .tableName = KvelPos::TableName, .indexName = "By PO Number"},
-    {.member = &TData::PodFile, .tableName = KvelPod::TableName, .indexName = "By PO Number"},
-    {.member = &TData::InvFile, .tableName = KvelInv::TableName, .indexName = "By Invoice No"},
-    {.member = &TData::IndFile, .tableName = KvelInd::TableName, .keyFields = "InvoiceNo", .master = &TData::InvFile},
+    { .member = &TData::VYRTrk, .tableName = KvelTrk::TableName },
+    { .member = &TData::CmpFile, .tableName = KvelCmp::TableName },
+    { .member = &TData::DefFile, .tableName = KvelDef::TableName },
+    { .member = &TData::UsrFile, .tableName = KvelUsr::TableName, .indexName = "By User Name" },
+    { .member = &TData::TimFile, .tableName = KvelTim::TableName },
+    { .member = &TData::StrFile, .tableName = KvelStr::TableName, .indexName = "Store Number" },
+    { .member = &TData::CusFile, .tableName = KvelCus::TableName, .indexName = "By Client Telephone" },
+    { .member = &TData::ClbFile, .tableName = KvelClb::TableName, .indexName = "By Name" },
+    { .member = &TData::VenFile, .tableName = KvelSup::TableName, .indexName = "By Supplier Code" },
+    { .member = &TData::SlbFile, .tableName = KvelSlb::TableName, .indexName = "By Name" },
+    { .member = &TData::ItmFile, .tableName = KvelItm::TableName, .indexName = "By Item Code" },
+    { .member = &TData::IcTrn, .tableName = KvelItr::TableName, .indexName = "By Item Code" },
+    { .member = &TData::ItmTrn,
+        .tableName = KvelItr::TableName,
+        .keyFields = "Code;StoreNo",
+        .master = &TData::ItmFile },
+    { .member = &TData::IlbFile, .tableName = KvelIlb::TableName, .indexName = "By Name" },
+    { .member = &TData::CatFile, .tableName = KvelCat::TableName, .indexName = "By Category Code" },
+    { .member = &TData::DesFile, .tableName = KvelDes::TableName, .indexName = "By Category" },
+    { .member = &TData::LayFile, .tableName = KvelLay::TableName, .indexName = "By Control Code" },
+    { .member = &TData::LydFile, .tableName = KvelLyd::TableName, .keyFields = "ControlNo", .master = &TData::LayFile },
+    { .member = &TData::CdtFile, .tableName = KvelCdt::TableName, .indexName = "By Credit No" },
+    { .member = &TData::RepFile, .tableName = KvelRep::TableName, .indexName = "By Repair No" },
+    { .member = &TData::RlbFile, .tableName = KvelRlb::TableName, .indexName = "By Name" },
+    { .member = &TData::SalFile, .tableName = KvelSal::TableName, .indexName = "By Transaction No" },
+    { .member = &TData::SldFile,
+        .tableName = KvelSld::TableName,
+        .keyFields = "ReceiptNo;StoreNo",
+        .master = &TData::SalFile },
+    { .member = &TData::PosFile, .tableName = KvelPos::TableName, .indexName = "By PO Number" },
+    { .member = &TData::PodFile, .tableName = KvelPod::TableName, .indexName = "By PO Number" },
+    { .member = &TData::InvFile, .tableName = KvelInv::TableName, .indexName = "By Invoice No" },
+    { .member = &TData::IndFile, .tableName = KvelInd::TableName, .keyFields = "InvoiceNo", .master = &TData::InvFile },
 };
 
 // A memory table on db with its layout, made when the database does not hold it yet.
@@ -76,7 +81,7 @@ QString valueText(const Table& table, const QString& field)
     return Field(const_cast<Table*>(&table), index).asString();
 }
 
-}  // namespace
+} // namespace
 
 TData* Data()
 {
@@ -178,5 +183,5 @@ void TData::PosFileNewRecord(Table& table)
 QString ItemPictureFile(const Table& item)
 {
     return ItemPictureFileFor(item.value(QLatin1String(KvelItm::Code)).toString(),
-                              item.value(QLatin1String(KvelItm::PicFileName)).toString());
+        item.value(QLatin1String(KvelItm::PicFileName)).toString());
 }

@@ -8,7 +8,7 @@ TDataStyle* s_dataStyle = nullptr;
 // The sheet pair a new module shows until the settings choose one: the system's own palette.
 constexpr int ModuleSheet = 20;
 
-}  // namespace
+} // namespace
 
 TDataStyle* DataStyle()
 {
@@ -19,15 +19,15 @@ TDataStyle::TDataStyle(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DataStyle"));
-    DefaultStyle = EditStyleController{
-        .borderColor = {},  // the window-text colour
+    DefaultStyle = EditStyleController {
+        .borderColor = {}, // the window-text colour
         .borderStyle = int(EditBorderStyle::Single),
         .borderStyleFocused = int(EditBorderStyle::Single),
-        .disabledBackground = {},  // the button-face colour
+        .disabledBackground = {}, // the button-face colour
         .disabledTextColor = QColor(Qt::black),
         .bold = true,
     };
-    EditStyle = EditStyleController{
+    EditStyle = EditStyleController {
         .borderColor = colorFromSetting(ProgramSettings().editBorderColor),
         .borderStyle = int(EditBorderStyle::UltraFlat),
         .borderStyleFocused = int(EditBorderStyle::UltraFlat),
@@ -36,7 +36,7 @@ TDataStyle::TDataStyle(QObject* parent)
         .flatPopups = true,
         .buttonsHiddenUntilHot = true,
     };
-    ChkStyle = EditStyleController{.bold = false};
+    ChkStyle = EditStyleController { .bold = false };
     StyleCurrent = tableViewSheets()[ModuleSheet];
     BandedStyleCurrent = bandedSheets()[ModuleSheet];
     if (!s_dataStyle)

@@ -20,11 +20,11 @@ struct EditStyleController {
     int borderStyle = int(EditBorderStyle::UltraFlat);
     int borderStyleFocused = int(EditBorderStyle::UltraFlat);
     bool shadow = false;
-    QColor background = {};       // normal editors; invalid: the system window colour
-    QColor textColor = {};        // invalid: the system window-text colour
-    QColor disabledBackground = {};  // invalid: the system button-face colour
+    QColor background = {}; // normal editors; invalid: the system window colour
+    QColor textColor = {}; // invalid: the system window-text colour
+    QColor disabledBackground = {}; // invalid: the system button-face colour
     QColor disabledTextColor = {};
-    QString fontFamily = {};      // empty: the window's font
+    QString fontFamily = {}; // empty: the window's font
     bool bold = false;
     bool flatPopups = false;
     bool buttonsHiddenUntilHot = false;
@@ -39,25 +39,25 @@ struct HintStyleController {
 
 // The colours of one grid style sheet. A banded sheet uses the band header colours as well.
 struct GridStyleSheet {
-    QString name = {};          // "StyleBrick", "BandedBrick"
-    QString caption = {};       // the colour scheme it is named after
+    QString name = {}; // "StyleBrick", "BandedBrick"
+    QString caption = {}; // the colour scheme it is named after
     bool banded = false;
-    QColor background = {};     // the grid's empty area
-    QColor content = {};        // data rows
+    QColor background = {}; // the grid's empty area
+    QColor content = {}; // data rows
     QColor contentText = {};
-    QColor contentOdd = {};     // every other row
-    QColor header = {};         // column headers
+    QColor contentOdd = {}; // every other row
+    QColor header = {}; // column headers
     QColor headerText = {};
-    QColor bandHeader = {};     // band headers (banded sheets)
+    QColor bandHeader = {}; // band headers (banded sheets)
     QColor bandHeaderText = {};
-    QColor selection = {};      // the selected row, focused grid
+    QColor selection = {}; // the selected row, focused grid
     QColor selectionText = {};
-    QColor inactive = {};       // the selected row, grid without focus
+    QColor inactive = {}; // the selected row, grid without focus
     QColor inactiveText = {};
-    QColor group = {};          // group rows and the group-by box
-    QColor footer = {};         // footer and summaries
+    QColor group = {}; // group rows and the group-by box
+    QColor footer = {}; // footer and summaries
     QColor gridLines = {};
-    int fontPointSize = 0;      // 0: the window's font size; the "large" schemes are bigger
+    int fontPointSize = 0; // 0: the window's font size; the "large" schemes are bigger
 
     bool operator==(const GridStyleSheet&) const = default;
 };
@@ -74,7 +74,7 @@ public:
     EditStyleController DefaultStyle;
     EditStyleController EditStyle;
     EditStyleController ChkStyle;
-    ::FormStore FormStore;  // "KvelStore.ini"; its file is set by LoadSettings
+    ::FormStore FormStore; // "KvelStore.ini"; its file is set by LoadSettings
 
     // The sheets every grid shows.
     GridStyleSheet StyleCurrent;
@@ -85,7 +85,7 @@ public:
     static const std::array<GridStyleSheet, GridStyleSheetCount>& tableViewSheets();
     static const std::array<GridStyleSheet, GridStyleSheetCount>& bandedSheets();
     static const std::array<GridStyleSheet, 2>& largeBandedSheets();
-    static QString gridStyleCaption(int no);  // translated; "" outside 0..24
+    static QString gridStyleCaption(int no); // translated; "" outside 0..24
 
     // For 0 to 24, makes that pair the current sheets and tells the grids; any other number changes
     // nothing.

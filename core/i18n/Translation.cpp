@@ -25,7 +25,7 @@ QString& currentLanguage()
     return language;
 }
 
-}  // namespace
+} // namespace
 
 QString LanguageForSetting(int languageSetting)
 {

@@ -13,82 +13,83 @@
 
 namespace {
 
-
 using Member = std::variant<QString ProgramSettings::*, bool ProgramSettings::*, int ProgramSettings::*>;
 
 struct Key {
     const char* section;
     const char* key;
     Member member;
-    bool homeDefault = false;  // a text whose default is the user's home folder
+    bool homeDefault = false; // a text whose default is the user's home folder
 };
 
 // Sections and keys in the order in which they are written.
 const Key Keys[] = {
-    {.section = "General", .key = "Picture Dir", .member = &ProgramSettings::pictureDir},
-    {.section = "General", .key = "Export Dir", .member = &ProgramSettings::exportDir, .homeDefault = true},
-    {.section = "General", .key = "Import Dir", .member = &ProgramSettings::importDir, .homeDefault = true},
-    {.section = "General", .key = "Backup Dir", .member = &ProgramSettings::backupDir, .homeDefault = true},
-    {.section = "General", .key = "Server Name", .member = &ProgramSettings::serverName},
-    {.section = "General", .key = "User Name", .member = &ProgramSettings::userName},
-    {.section = "General", .key = "Single User", .member = &ProgramSettings::singleUser},
-    {.section = "General", .key = "Com Port", .member = &ProgramSettings::comPort},
-    {.section = "General", .key = "Language", .member = &ProgramSettings::language},
-    {.section = "General", .key = "Capture Driver", .member = &ProgramSettings::captureDriver},
-    {.section = "SimpleSale", .key = "Enable Item Code", .member = &ProgramSettings::enableItemCode},
-    {.section = "SimpleSale", .key = "Enable Barcode", .member = &ProgramSettings::enableBarcode},
-    {.section = "SimpleSale", .key = "Enable Description", .member = &ProgramSettings::enableDescription},
-    {.section = "SimpleSale", .key = "Enable Discount", .member = &ProgramSettings::enableDiscount},
-    {.section = "SimpleSale", .key = "Enable GST Taxable", .member = &ProgramSettings::enableGstTaxable},
-    {.section = "SimpleSale", .key = "Enable PST Taxable", .member = &ProgramSettings::enablePstTaxable},
-    {.section = "SimpleSale", .key = "Enable Quantity", .member = &ProgramSettings::enableQuantity},
-    {.section = "SimpleSale", .key = "Enable Price", .member = &ProgramSettings::enablePrice},
-    {.section = "Print", .key = "Print Frames", .member = &ProgramSettings::printFrames},
-    {.section = "Print", .key = "Print Shades", .member = &ProgramSettings::printShades},
-    {.section = "Print", .key = "Print Lines", .member = &ProgramSettings::printLines},
-    {.section = "Print", .key = "Report Printer", .member = &ProgramSettings::reportPrinter},
-    {.section = "Print", .key = "Label Printer", .member = &ProgramSettings::labelPrinter},
-    {.section = "Print", .key = "USB Drawer", .member = &ProgramSettings::usbDrawer},
-    {.section = "Print", .key = "Label Type", .member = &ProgramSettings::labelType},
-    {.section = "Print", .key = "Initial Label Fit", .member = &ProgramSettings::initialLabelFit},
-    {.section = "Client Display", .key = "Enabled", .member = &ProgramSettings::poleEnabled},
-    {.section = "Client Display", .key = "Pole Display", .member = &ProgramSettings::poleDisplay},
-    {.section = "Client Display", .key = "DisplayRow", .member = &ProgramSettings::displayRow},
-    {.section = "Client Display", .key = "DisplayColumn", .member = &ProgramSettings::displayColumn},
-    {.section = "Client Display", .key = "ClearCmd", .member = &ProgramSettings::clearCmd},
-    {.section = "Client Display", .key = "Start1", .member = &ProgramSettings::start1},
-    {.section = "Client Display", .key = "End1", .member = &ProgramSettings::end1},
-    {.section = "Client Display", .key = "Start2", .member = &ProgramSettings::start2},
-    {.section = "Client Display", .key = "End2", .member = &ProgramSettings::end2},
-    {.section = "Client Display", .key = "Start3", .member = &ProgramSettings::start3},
-    {.section = "Client Display", .key = "End3", .member = &ProgramSettings::end3},
-    {.section = "Client Display", .key = "Start4", .member = &ProgramSettings::start4},
-    {.section = "Client Display", .key = "End4", .member = &ProgramSettings::end4},
-    {.section = "Client Display", .key = "ScrollMsg1", .member = &ProgramSettings::scrollMsg1},
-    {.section = "Client Display", .key = "ScrollMsg2", .member = &ProgramSettings::scrollMsg2},
-    {.section = "Client Display", .key = "ScrollLine1", .member = &ProgramSettings::scrollLine1},
-    {.section = "Client Display", .key = "ScrollLine2", .member = &ProgramSettings::scrollLine2},
-    {.section = "Edit Display Colours", .key = "Border Color", .member = &ProgramSettings::editBorderColor},
-    {.section = "Edit Display Colours", .key = "Border Style", .member = &ProgramSettings::editBorderStyle},
-    {.section = "Edit Display Colours", .key = "Border Style Focused",
-     .member = &ProgramSettings::editBorderStyleFocused},
-    {.section = "Edit Display Colours", .key = "Edit Background Color",
-     .member = &ProgramSettings::editBackgroundColor},
-    {.section = "Edit Display Colours", .key = "Edit Text Color", .member = &ProgramSettings::editTextColor},
-    {.section = "Edit Display Colours", .key = "Edit Shadow", .member = &ProgramSettings::editShadow},
-    {.section = "Form Colours", .key = "Windows Colours", .member = &ProgramSettings::windowsColours},
-    {.section = "Form Colours", .key = "Background", .member = &ProgramSettings::formBackground},
-    {.section = "Form Colours", .key = "Text", .member = &ProgramSettings::formText},
-    {.section = "Form Colours", .key = "Active Tab", .member = &ProgramSettings::activeTab},
-    {.section = "Form Colours", .key = "Regular Tab", .member = &ProgramSettings::regularTab},
-    {.section = "General", .key = "Grid Stylesheet No", .member = &ProgramSettings::gridStylesheetNo},
-    {.section = "General", .key = "Search Key Delay", .member = &ProgramSettings::searchKeyDelay},
-    {.section = "Reminder", .key = "Remind Items to Order", .member = &ProgramSettings::remindItemsToOrder},
-    {.section = "Reminder", .key = "Remind Repair Promised", .member = &ProgramSettings::remindRepairPromised},
-    {.section = "Printer", .key = "Receipt Form", .member = &ProgramSettings::receiptForm},
-    {.section = "Printer", .key = "Repair Form", .member = &ProgramSettings::repairForm},
-    {.section = "Printer", .key = "Day End Form", .member = &ProgramSettings::dayEndForm},
-    {.section = "Printer", .key = "Printer Width", .member = &ProgramSettings::printerWidth},
+    { .section = "General", .key = "Picture Dir", .member = &ProgramSettings::pictureDir },
+    { .section = "General", .key = "Export Dir", .member = &ProgramSettings::exportDir, .homeDefault = true },
+    { .section = "General", .key = "Import Dir", .member = &ProgramSettings::importDir, .homeDefault = true },
+    { .section = "General", .key = "Backup Dir", .member = &ProgramSettings::backupDir, .homeDefault = true },
+    { .section = "General", .key = "Server Name", .member = &ProgramSettings::serverName },
+    { .section = "General", .key = "User Name", .member = &ProgramSettings::userName },
+    { .section = "General", .key = "Single User", .member = &ProgramSettings::singleUser },
+    { .section = "General", .key = "Com Port", .member = &ProgramSettings::comPort },
+    { .section = "General", .key = "Language", .member = &ProgramSettings::language },
+    { .section = "General", .key = "Capture Driver", .member = &ProgramSettings::captureDriver },
+    { .section = "SimpleSale", .key = "Enable Item Code", .member = &ProgramSettings::enableItemCode },
+    { .section = "SimpleSale", .key = "Enable Barcode", .member = &ProgramSettings::enableBarcode },
+    { .section = "SimpleSale", .key = "Enable Description", .member = &ProgramSettings::enableDescription },
+    { .section = "SimpleSale", .key = "Enable Discount", .member = &ProgramSettings::enableDiscount },
+    { .section = "SimpleSale", .key = "Enable GST Taxable", .member = &ProgramSettings::enableGstTaxable },
+    { .section = "SimpleSale", .key = "Enable PST Taxable", .member = &ProgramSettings::enablePstTaxable },
+    { .section = "SimpleSale", .key = "Enable Quantity", .member = &ProgramSettings::enableQuantity },
+    { .section = "SimpleSale", .key = "Enable Price", .member = &ProgramSettings::enablePrice },
+    { .section = "Print", .key = "Print Frames", .member = &ProgramSettings::printFrames },
+    { .section = "Print", .key = "Print Shades", .member = &ProgramSettings::printShades },
+    { .section = "Print", .key = "Print Lines", .member = &ProgramSettings::printLines },
+    { .section = "Print", .key = "Report Printer", .member = &ProgramSettings::reportPrinter },
+    { .section = "Print", .key = "Label Printer", .member = &ProgramSettings::labelPrinter },
+    { .section = "Print", .key = "USB Drawer", .member = &ProgramSettings::usbDrawer },
+    { .section = "Print", .key = "Label Type", .member = &ProgramSettings::labelType },
+    { .section = "Print", .key = "Initial Label Fit", .member = &ProgramSettings::initialLabelFit },
+    { .section = "Client Display", .key = "Enabled", .member = &ProgramSettings::poleEnabled },
+    { .section = "Client Display", .key = "Pole Display", .member = &ProgramSettings::poleDisplay },
+    { .section = "Client Display", .key = "DisplayRow", .member = &ProgramSettings::displayRow },
+    { .section = "Client Display", .key = "DisplayColumn", .member = &ProgramSettings::displayColumn },
+    { .section = "Client Display", .key = "ClearCmd", .member = &ProgramSettings::clearCmd },
+    { .section = "Client Display", .key = "Start1", .member = &ProgramSettings::start1 },
+    { .section = "Client Display", .key = "End1", .member = &ProgramSettings::end1 },
+    { .section = "Client Display", .key = "Start2", .member = &ProgramSettings::start2 },
+    { .section = "Client Display", .key = "End2", .member = &ProgramSettings::end2 },
+    { .section = "Client Display", .key = "Start3", .member = &ProgramSettings::start3 },
+    { .section = "Client Display", .key = "End3", .member = &ProgramSettings::end3 },
+    { .section = "Client Display", .key = "Start4", .member = &ProgramSettings::start4 },
+    { .section = "Client Display", .key = "End4", .member = &ProgramSettings::end4 },
+    { .section = "Client Display", .key = "ScrollMsg1", .member = &ProgramSettings::scrollMsg1 },
+    { .section = "Client Display", .key = "ScrollMsg2", .member = &ProgramSettings::scrollMsg2 },
+    { .section = "Client Display", .key = "ScrollLine1", .member = &ProgramSettings::scrollLine1 },
+    { .section = "Client Display", .key = "ScrollLine2", .member = &ProgramSettings::scrollLine2 },
+    { .section = "Edit Display Colours", .key = "Border Color", .member = &ProgramSettings::editBorderColor },
+    { .section = "Edit Display Colours", .key = "Border Style", .member = &ProgramSettings::editBorderStyle },
+    { .section = "Edit Display Colours",
+        .key = "Border Style Focused",
+        .member = &ProgramSettings::editBorderStyleFocused },
+    { .section = "Edit Display Colours",
+        .key = "Edit Background Color",
+        .member = &ProgramSettings::editBackgroundColor },
+    { .section = "Edit Display Colours", .key = "Edit Text Color", .member = &ProgramSettings::editTextColor },
+    { .section = "Edit Display Colours", .key = "Edit Shadow", .member = &ProgramSettings::editShadow },
+    { .section = "Form Colours", .key = "Windows Colours", .member = &ProgramSettings::windowsColours },
+    { .section = "Form Colours", .key = "Background", .member = &ProgramSettings::formBackground },
+    { .section = "Form Colours", .key = "Text", .member = &ProgramSettings::formText },
+    { .section = "Form Colours", .key = "Active Tab", .member = &ProgramSettings::activeTab },
+    { .section = "Form Colours", .key = "Regular Tab", .member = &ProgramSettings::regularTab },
+    { .section = "General", .key = "Grid Stylesheet No", .member = &ProgramSettings::gridStylesheetNo },
+    { .section = "General", .key = "Search Key Delay", .member = &ProgramSettings::searchKeyDelay },
+    { .section = "Reminder", .key = "Remind Items to Order", .member = &ProgramSettings::remindItemsToOrder },
+    { .section = "Reminder", .key = "Remind Repair Promised", .member = &ProgramSettings::remindRepairPromised },
+    { .section = "Printer", .key = "Receipt Form", .member = &ProgramSettings::receiptForm },
+    { .section = "Printer", .key = "Repair Form", .member = &ProgramSettings::repairForm },
+    { .section = "Printer", .key = "Day End Form", .member = &ProgramSettings::dayEndForm },
+    { .section = "Printer", .key = "Printer Width", .member = &ProgramSettings::printerWidth },
 };
 
 // The receipt printer's code blocks, five bytes each, written after "Printer Width".
@@ -98,18 +99,18 @@ struct CodeBlock {
 };
 
 const CodeBlock CodeBlocks[] = {
-    {.stem = "Printer Init Char #", .member = &ProgramSettings::printerInit},
-    {.stem = "Printer Regular Char #", .member = &ProgramSettings::printerRegular},
-    {.stem = "Printer Double Char #", .member = &ProgramSettings::printerDouble},
-    {.stem = "Printer Drawer Char #", .member = &ProgramSettings::printerDrawer},
-    {.stem = "Printer Cut Paper Char #", .member = &ProgramSettings::printerCutPaper},
+    { .stem = "Printer Init Char #", .member = &ProgramSettings::printerInit },
+    { .stem = "Printer Regular Char #", .member = &ProgramSettings::printerRegular },
+    { .stem = "Printer Double Char #", .member = &ProgramSettings::printerDouble },
+    { .stem = "Printer Drawer Char #", .member = &ProgramSettings::printerDrawer },
+    { .stem = "Printer Cut Paper Char #", .member = &ProgramSettings::printerCutPaper },
 };
 
 // The keys written after the code blocks.
 const Key TailKeys[] = {
-    {.section = "Printer", .key = "Printer Form Feed", .member = &ProgramSettings::printerFormFeed},
-    {.section = "Printer", .key = "Receipt Printer", .member = &ProgramSettings::receiptPrinter},
-    {.section = "Printer", .key = "Number of Copies", .member = &ProgramSettings::numberOfCopies},
+    { .section = "Printer", .key = "Printer Form Feed", .member = &ProgramSettings::printerFormFeed },
+    { .section = "Printer", .key = "Receipt Printer", .member = &ProgramSettings::receiptPrinter },
+    { .section = "Printer", .key = "Number of Copies", .member = &ProgramSettings::numberOfCopies },
 };
 
 const QString Printer = QStringLiteral("Printer");
@@ -159,7 +160,7 @@ int byteValue(int value, int defaultValue)
     return value >= 0 && value <= 255 ? value : defaultValue;
 }
 
-}  // namespace
+} // namespace
 
 ProgramSettings readSettings(const IniFile& ini)
 {
@@ -224,8 +225,7 @@ QString ResolveProgramFolder(const QString& executableFolder)
         if (!executableFolder.isEmpty() && exe.isDir() && exe.isWritable())
             folder = executableFolder;
         else
-            folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                     + QStringLiteral("/KvelLbl");
+            folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/KvelLbl");
     }
     folder = QDir::cleanPath(QDir(folder).absolutePath());
     QDir().mkpath(folder);
@@ -236,7 +236,7 @@ QString ItemPictureFileFor(const QString& code, const QString& picFileName)
 {
     const QString itemCode = code.trimmed();
     const QString picture = picFileName.trimmed();
-    for (QChar c : {u'*', u'/', u'?', u'\\'})
+    for (QChar c : { u'*', u'/', u'?', u'\\' })
         if (itemCode.contains(c))
             return {};
     QString folder = Settings().pictureDir;

@@ -30,7 +30,7 @@ public:
     using Exception::Exception;
 };
 
-}  // namespace
+} // namespace
 
 ProgramStartup::ProgramStartup(StartupOptions options)
     : m_options(std::move(options))
@@ -97,7 +97,7 @@ bool ProgramStartup::connectAndLogIn()
             m_exitCode = 1;
             return false;
         } catch (const EAbort&) {
-            error = QString();  // ended without a message: tried again like any failure
+            error = QString(); // ended without a message: tried again like any failure
         } catch (const Exception& e) {
             error = e.message();
         } catch (const std::exception& e) {
@@ -125,9 +125,9 @@ bool ProgramStartup::askForAnotherServer(const QString& error)
 {
     // The engine's text on one line, so that the question keeps its four lines.
     const QString text = tr("Server Address:") + QLatin1Char(' ') + Settings().serverName + QLatin1Char('\n')
-                         + error.simplified() + QLatin1Char('\n')
-                         + tr("Please ensure server is running and is accessible on the network.")
-                         + QLatin1Char('\n') + tr("Do you wish to specify another server?");
+        + error.simplified() + QLatin1Char('\n')
+        + tr("Please ensure server is running and is accessible on the network.") + QLatin1Char('\n')
+        + tr("Do you wish to specify another server?");
     if (ShowDialog(tr("Error Opening Database."), QStringLiteral("H"), text, tr("&Yes &No")) == u'N')
         return false;
     QString& serverName = Settings().serverName;

@@ -19,11 +19,11 @@ class TData;
 class TDataStyle;
 
 struct StartupOptions {
-    QStringList arguments = {};       // the command line, the program first; the next one is the server
-    QString executableFolder = {};    // where the program file lies
+    QStringList arguments = {}; // the command line, the program first; the next one is the server
+    QString executableFolder = {}; // where the program file lies
     std::function<bool()> logIn = {}; // the log-in window: true when a user was accepted; empty: accepted
-    int singleUserAttempts = 3;       // attempts on the data folder before the program gives up
-    bool singleInstance = true;       // false: several starts in one process (tests of the connection)
+    int singleUserAttempts = 3; // attempts on the data folder before the program gives up
+    bool singleInstance = true; // false: several starts in one process (tests of the connection)
 };
 
 class ProgramStartup {
@@ -57,7 +57,7 @@ public:
     TData* data() const { return m_data.get(); }
 
 private:
-    ConnectionSpec setUpConnection();  // raises when the attempt cannot start
+    ConnectionSpec setUpConnection(); // raises when the attempt cannot start
     bool askForAnotherServer(const QString& error);
 
     StartupOptions m_options;

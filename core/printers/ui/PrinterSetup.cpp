@@ -16,12 +16,12 @@ PaperChoice ChoosePaper(int paperSize, int paperWidth, int paperLength)
     if (paperSize < 0 && paperWidth < 0 && paperLength < 0)
         return {};
     if (paperWidth < 0 && paperLength < 0)
-        return {.kind = PaperChoice::Kind::Standard, .paperSize = paperSize};
-    return {.kind = PaperChoice::Kind::Custom, .widthTenthsMm = paperWidth, .lengthTenthsMm = paperLength};
+        return { .kind = PaperChoice::Kind::Standard, .paperSize = paperSize };
+    return { .kind = PaperChoice::Kind::Custom, .widthTenthsMm = paperWidth, .lengthTenthsMm = paperLength };
 }
 
-void SetupPrinter(const QString& name, QPageLayout::Orientation orientation, int paperSize, int paperWidth,
-                  int paperLength)
+void SetupPrinter(
+    const QString& name, QPageLayout::Orientation orientation, int paperSize, int paperWidth, int paperLength)
 {
     if (name.isEmpty())
         return;
@@ -49,7 +49,7 @@ void SetupPrinter(const QString& name, QPageLayout::Orientation orientation, int
     case PaperChoice::Kind::Custom:
         if (paper.widthTenthsMm > 0 && paper.lengthTenthsMm > 0)
             printer.setPageSize(QPageSize(QSizeF(paper.widthTenthsMm / 10.0, paper.lengthTenthsMm / 10.0),
-                                          QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+                QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
         break;
     }
     printer.setPageOrientation(orientation);

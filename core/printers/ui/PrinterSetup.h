@@ -14,9 +14,9 @@ QPrinter& Printer();
 struct PaperChoice {
     enum class Kind { Unchanged, Standard, Custom };
     Kind kind = Kind::Unchanged;
-    int paperSize = 0;        // Standard: a Windows paper code (1 letter, 9 A4, ...)
-    int widthTenthsMm = 0;    // Custom
-    int lengthTenthsMm = 0;   // Custom
+    int paperSize = 0; // Standard: a Windows paper code (1 letter, 9 A4, ...)
+    int widthTenthsMm = 0; // Custom
+    int lengthTenthsMm = 0; // Custom
 };
 
 // Nothing when all three numbers are negative; a standard paper when width and length are both negative;
@@ -27,8 +27,8 @@ PaperChoice ChoosePaper(int paperSize, int paperWidth, int paperLength);
 // it is not installed) with its default settings, sets the paper ChoosePaper gives and the orientation.
 // A paper the printer cannot take (an unknown paper code, a custom size that is not positive) leaves the
 // printer's default paper.
-void SetupPrinter(const QString& name, QPageLayout::Orientation orientation, int paperSize, int paperWidth,
-                  int paperLength);
+void SetupPrinter(
+    const QString& name, QPageLayout::Orientation orientation, int paperSize, int paperWidth, int paperLength);
 
 // SetupPrinter(name, portrait, -1, -1, -1) and the index of the selected printer among the installed
 // printers; -1 for an empty name, and then nothing is selected.

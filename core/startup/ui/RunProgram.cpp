@@ -63,7 +63,7 @@ public:
         action.sa_handler = &TerminationCloser::onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        for (int sig : { SIGTERM, SIGINT, SIGHUP })
             ::sigaction(sig, &action, &m_previous[sig]);
     }
 
@@ -71,7 +71,7 @@ public:
     {
         if (!m_notifier)
             return;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        for (int sig : { SIGTERM, SIGINT, SIGHUP })
             ::sigaction(sig, &m_previous[sig], nullptr);
         ::close(s_fds[0]);
         ::close(s_fds[1]);
@@ -84,7 +84,7 @@ private:
         [[maybe_unused]] const auto written = ::write(s_fds[0], &byte, 1);
     }
 
-    static inline int s_fds[2] = {-1, -1};
+    static inline int s_fds[2] = { -1, -1 };
     QPointer<QWidget> m_window;
     QSocketNotifier* m_notifier = nullptr;
     struct sigaction m_previous[NSIG] = {};
@@ -98,7 +98,7 @@ QWidget* plainMainWindow()
     return window;
 }
 
-}  // namespace
+} // namespace
 
 int RunProgram(StartupOptions options, ProgramHooks hooks)
 {

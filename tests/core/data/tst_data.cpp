@@ -20,13 +20,13 @@ namespace {
 QByteArray sqliteHex(const QString& dbFile, const QString& sql)
 {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {dbFile, sql});
+    p.start(QStringLiteral("sqlite3"), { dbFile, sql });
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return "sqlite3 failed: " + p.readAllStandardError();
     return p.readAllStandardOutput().trimmed();
 }
 
-}  // namespace
+} // namespace
 
 class TstData : public QObject {
     Q_OBJECT
@@ -78,13 +78,20 @@ void TstData::cursors_data()
     QTest::addColumn<QString>("component");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("UsrFile") << "UsrFile" << "KvelUsr" << QStringList{"UserName"};
-    QTest::newRow("VenFile") << "VenFile" << "KvelSup" << QStringList{"Code"};
-    QTest::newRow("ItmFile") << "ItmFile" << "KvelItm" << QStringList{"Code", "StoreNo"};
-    QTest::newRow("ItmTrn") << "ItmTrn" << "KvelItr" << QStringList{"Code", "StoreNo"};
-    QTest::newRow("SldFile") << "SldFile" << "KvelSld" << QStringList{"ReceiptNo", "StoreNo"};
-    QTest::newRow("LydFile") << "LydFile" << "KvelLyd" << QStringList{"ControlNo"};
-    QTest::newRow("IndFile") << "IndFile" << "KvelInd" << QStringList{"InvoiceNo"};
+    QTest::newRow("UsrFile") << "UsrFile"
+                             << "KvelUsr" << QStringList { "UserName" };
+    QTest::newRow("VenFile") << "VenFile"
+                             << "KvelSup" << QStringList { "Code" };
+    QTest::newRow("ItmFile") << "ItmFile"
+                             << "KvelItm" << QStringList { "Code", "StoreNo" };
+    QTest::newRow("ItmTrn") << "ItmTrn"
+                            << "KvelItr" << QStringList { "Code", "StoreNo" };
+    QTest::newRow("SldFile") << "SldFile"
+                             << "KvelSld" << QStringList { "ReceiptNo", "StoreNo" };
+    QTest::newRow("LydFile") << "LydFile"
+                             << "KvelLyd" << QStringList { "ControlNo" };
+    QTest::newRow("IndFile") << "IndFile"
+                             << "KvelInd" << QStringList { "InvoiceNo" };
 }
 
 void TstData::cursors()
@@ -94,14 +101,18 @@ void TstData::cursors()
     QFETCH(QStringList, order);
     create(table.toLatin1().constData());
     const QHash<QString, Table*> byName = {
-        {"UsrFile", m_data->UsrFile}, {"VenFile", m_data->VenFile}, {"ItmFile", m_data->ItmFile},
-        {"ItmTrn", m_data->ItmTrn},   {"SldFile", m_data->SldFile}, {"LydFile", m_data->LydFile},
-        {"IndFile", m_data->IndFile},
+        { "UsrFile", m_data->UsrFile },
+        { "VenFile", m_data->VenFile },
+        { "ItmFile", m_data->ItmFile },
+        { "ItmTrn", m_data->ItmTrn },
+        { "SldFile", m_data->SldFile },
+        { "LydFile", m_data->LydFile },
+        { "IndFile", m_data->IndFile },
     };
     Table* cursor = byName.value(component);
     QVERIFY(cursor);
     QCOMPARE(cursor->tableName(), table);
-    QVERIFY(!cursor->active());  // closed until the log-in opens it
+    QVERIFY(!cursor->active()); // closed until the log-in opens it
     cursor->open();
     const QStringList fields = cursor->indexFields();
     QCOMPARE(fields.mid(0, order.size()), order);
@@ -115,7 +126,7 @@ void TstData::itemTransactionsFollowTheItem()
     Table& trans = *m_data->IcTrn;
     items.open();
     trans.open();
-    for (const auto& [code, count] : {std::pair{"A100", 2}, std::pair{"B200", 1}}) {
+    for (const auto& [code, count] : { std::pair { "A100", 2 }, std::pair { "B200", 1 } }) {
         items.append();
         items.setValue(QLatin1String(KvelItm::Code), QLatin1String(code));
         items.setValue(QLatin1String(KvelItm::StoreNo), 1);
@@ -147,7 +158,7 @@ void TstData::itemTransactionsFollowTheItem()
 void TstData::passwordsStoredScrambled_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QByteArray>("storedHex");  // UTF-8 of the scrambled text, as sqlite3 reads it
+    QTest::addColumn<QByteArray>("storedHex"); // UTF-8 of the scrambled text, as sqlite3 reads it
     QTest::newRow("letters and digit") << "abc1" << QByteArray("C3A1C3A2C3A3C2B1");
     QTest::newRow("accented") << QStringLiteral("\u00e9t\u00e9") << QByteArray("69C3B469");
     QTest::newRow("empty") << "" << QByteArray("");
@@ -167,9 +178,9 @@ void TstData::passwordsStoredScrambled()
     users.post();
 
     QCOMPARE(users.value(QLatin1String(KvelUsr::Password)).toString(), Encrypt(true, typed));
-    QTEST(sqliteHex(m_dir->filePath(QStringLiteral("Dta/Kvel.db")),
-                    QStringLiteral("SELECT hex(Password) FROM KvelUsr")),
-          "storedHex");
+    QTEST(
+        sqliteHex(m_dir->filePath(QStringLiteral("Dta/Kvel.db")), QStringLiteral("SELECT hex(Password) FROM KvelUsr")),
+        "storedHex");
     users.first();
     QCOMPARE(users.fieldByName(QLatin1String(KvelUsr::Password)).displayText(), typed);
     QCOMPARE(users.fieldByName(QLatin1String(KvelUsr::Password)).text(), typed);
@@ -202,14 +213,13 @@ void TstData::categoryCode()
     Table& trans = *m_data->IcTrn;
     trans.open();
     trans.append();
-    trans.setValue(QLatin1String(KvelItr::Code), QStringLiteral("X"));  // required; replaced below
+    trans.setValue(QLatin1String(KvelItr::Code), QStringLiteral("X")); // required; replaced below
     trans.post();
     trans.edit();
     trans.setValue(QLatin1String(KvelItr::Code), code);
     TData* data = m_data.get();
-    trans.setGetTextHandler(QLatin1String(KvelItr::Code), [data](const Table& t, const QString& f, bool display) {
-        return data->CategoryCodeGetText(t, f, display);
-    });
+    trans.setGetTextHandler(QLatin1String(KvelItr::Code),
+        [data](const Table& t, const QString& f, bool display) { return data->CategoryCodeGetText(t, f, display); });
     QTEST(trans.fieldByName(QLatin1String(KvelItr::Code)).displayText(), "shown");
     QCOMPARE(TData::NullAsEmptyGetText(trans, QLatin1String(KvelItr::Code), true), code.toString());
     trans.cancel();
@@ -237,7 +247,7 @@ void TstData::labelQueue()
     QCOMPARE(layout.field(QStringLiteral("Line8"))->size, 80);
     QCOMPARE(layout.field(QStringLiteral("Image"))->size, 100);
     queue.open();
-    for (const char* code : {"A100", "B200"}) {
+    for (const char* code : { "A100", "B200" }) {
         queue.append();
         queue.setValue(QStringLiteral("Code"), QLatin1String(code));
         queue.post();
@@ -249,7 +259,7 @@ void TstData::labelQueue()
     queue.next();
     QVERIFY(queue.value(QStringLiteral("RecID")).toLongLong() > firstId);
     queue.close();
-    QVERIFY(!m_data->dbKvel->tableExists(QStringLiteral("LblTmp")));  // memory only
+    QVERIFY(!m_data->dbKvel->tableExists(QStringLiteral("LblTmp"))); // memory only
 }
 
 void TstData::receiptRecord()

@@ -25,12 +25,21 @@ void TstDataStyle::selectGridStyleSheet_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("banded");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("0") << 0 << "StyleDalvenorDefault" << "BandedStyleDalvenor" << "DevExpress";
-    QTest::newRow("1") << 1 << "StyleBrick" << "BandedBrick" << "Brick";
-    QTest::newRow("10") << 10 << "StyleRedWhiteandBlueVGA" << "BandedRedWhiteandBlueVGA"
+    QTest::newRow("0") << 0 << "StyleDalvenorDefault"
+                       << "BandedStyleDalvenor"
+                       << "DevExpress";
+    QTest::newRow("1") << 1 << "StyleBrick"
+                       << "BandedBrick"
+                       << "Brick";
+    QTest::newRow("10") << 10 << "StyleRedWhiteandBlueVGA"
+                        << "BandedRedWhiteandBlueVGA"
                         << "Red, White, and Blue (VGA)";
-    QTest::newRow("20") << 20 << "StyleWindowsDefaults" << "BandedWindowsDefaults" << "Windows (Default)";
-    QTest::newRow("24") << 24 << "StyleUserFormat4" << "BandedUserFormat4" << "UserFormat4";
+    QTest::newRow("20") << 20 << "StyleWindowsDefaults"
+                        << "BandedWindowsDefaults"
+                        << "Windows (Default)";
+    QTest::newRow("24") << 24 << "StyleUserFormat4"
+                        << "BandedUserFormat4"
+                        << "UserFormat4";
 }
 
 void TstDataStyle::selectGridStyleSheet()
@@ -80,7 +89,7 @@ void TstDataStyle::sheetsAreDistinctAndReadable()
         captions << sheet.caption;
         QCOMPARE(banded.caption, sheet.caption);
         if (i == 20)
-            continue;  // the system's palette
+            continue; // the system's palette
         QVERIFY2(sheet.content.isValid() && sheet.selection.isValid(), qPrintable(sheet.name));
         // Text must stand out from its ground.
         QVERIFY2(qAbs(sheet.content.lightness() - sheet.contentText.lightness()) > 100, qPrintable(sheet.name));
@@ -89,9 +98,9 @@ void TstDataStyle::sheetsAreDistinctAndReadable()
     }
     QCOMPARE(names.size(), 2 * TDataStyle::GridStyleSheetCount);
     QCOMPARE(captions.size(), TDataStyle::GridStyleSheetCount);
-    QVERIFY(TDataStyle::tableViewSheets()[8].fontPointSize > 0);   // Pumpkin (large)
-    QVERIFY(TDataStyle::tableViewSheets()[12].fontPointSize > 0);  // Rose (large)
-    QCOMPARE(TDataStyle::tableViewSheets()[11].fontPointSize, 0);  // Rose
+    QVERIFY(TDataStyle::tableViewSheets()[8].fontPointSize > 0); // Pumpkin (large)
+    QVERIFY(TDataStyle::tableViewSheets()[12].fontPointSize > 0); // Rose (large)
+    QCOMPARE(TDataStyle::tableViewSheets()[11].fontPointSize, 0); // Rose
     for (const GridStyleSheet& large : TDataStyle::largeBandedSheets()) {
         QVERIFY(large.fontPointSize > 0);
         QVERIFY(!names.contains(large.name));

@@ -29,16 +29,26 @@ void TstPrinters::splitPort_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     // The port starts at 16000, as before every server connection.
-    QTest::newRow("host and port") << "shop-server:16050" << "shop-server" << 16050;
-    QTest::newRow("host alone") << "shop-server" << "shop-server" << 16000;
-    QTest::newRow("colon, no digits") << "shop-server:" << "shop-server" << 16000;
-    QTest::newRow("colon in the middle, letters at the end") << "a:b" << "a:b" << 16000;
-    QTest::newRow("digits without colon") << "server2" << "server2" << 16000;
-    QTest::newRow("address and port") << "192.168.1.20:17000" << "192.168.1.20" << 17000;
-    QTest::newRow("highest port") << "h:65535" << "h" << 65535;
-    QTest::newRow("port zero") << "h:0" << "h" << 0;
-    QTest::newRow("only a port") << ":5432" << "" << 5432;
-    QTest::newRow("empty") << "" << "" << 16000;
+    QTest::newRow("host and port") << "shop-server:16050"
+                                   << "shop-server" << 16050;
+    QTest::newRow("host alone") << "shop-server"
+                                << "shop-server" << 16000;
+    QTest::newRow("colon, no digits") << "shop-server:"
+                                      << "shop-server" << 16000;
+    QTest::newRow("colon in the middle, letters at the end") << "a:b"
+                                                             << "a:b" << 16000;
+    QTest::newRow("digits without colon") << "server2"
+                                          << "server2" << 16000;
+    QTest::newRow("address and port") << "192.168.1.20:17000"
+                                      << "192.168.1.20" << 17000;
+    QTest::newRow("highest port") << "h:65535"
+                                  << "h" << 65535;
+    QTest::newRow("port zero") << "h:0"
+                               << "h" << 0;
+    QTest::newRow("only a port") << ":5432"
+                                 << "" << 5432;
+    QTest::newRow("empty") << ""
+                           << "" << 16000;
 }
 
 void TstPrinters::splitPort()
@@ -54,9 +64,12 @@ void TstPrinters::splitPortRefusesLargePort_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("message");
-    QTest::newRow("65536") << "shop:65536" << "Invalid server port: 65536";
-    QTest::newRow("81536 would wrap to 16000") << "shop:81536" << "Invalid server port: 81536";
-    QTest::newRow("past 64 bits") << "shop:99999999999999999999999" << "Invalid server port: 99999999999999999999999";
+    QTest::newRow("65536") << "shop:65536"
+                           << "Invalid server port: 65536";
+    QTest::newRow("81536 would wrap to 16000") << "shop:81536"
+                                               << "Invalid server port: 81536";
+    QTest::newRow("past 64 bits") << "shop:99999999999999999999999"
+                                  << "Invalid server port: 99999999999999999999999";
 }
 
 void TstPrinters::splitPortRefusesLargePort()
@@ -112,7 +125,7 @@ void TstPrinters::setupPrinterPaper_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("orientation");
-    QTest::addColumn<QSizeF>("paperMm");  // portrait size of the paper set
+    QTest::addColumn<QSizeF>("paperMm"); // portrait size of the paper set
     QTest::newRow("A4 landscape") << 9 << -1 << -1 << int(QPageLayout::Landscape) << QSizeF(210, 297);
     QTest::newRow("letter") << 1 << -1 << -1 << int(QPageLayout::Portrait) << QSizeF(215.9, 279.4);
     QTest::newRow("label roll 100 x 50.5 mm") << 9 << 1000 << 505 << int(QPageLayout::Portrait) << QSizeF(100, 50.5);
@@ -133,7 +146,7 @@ void TstPrinters::setupPrinterPaper()
     QCOMPARE(int(layout.orientation()), orientation);
     const QSizeF got = layout.pageSize().size(QPageSize::Millimeter);
     QVERIFY2(qAbs(got.width() - paperMm.width()) < 0.2 && qAbs(got.height() - paperMm.height()) < 0.2,
-             qPrintable(QStringLiteral("%1 x %2 mm").arg(got.width()).arg(got.height())));
+        qPrintable(QStringLiteral("%1 x %2 mm").arg(got.width()).arg(got.height())));
 }
 
 void TstPrinters::emptyNameChangesNothing()

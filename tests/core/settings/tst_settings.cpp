@@ -20,32 +20,32 @@ namespace {
 
 // Every key of "Kvel.ini" by section, written out here rather than taken from the program's table.
 const QList<QPair<QString, QStringList>> ExpectedKeys = {
-    {"General",
-     {"Picture Dir", "Export Dir", "Import Dir", "Backup Dir", "Server Name", "User Name", "Single User",
-      "Com Port", "Language", "Capture Driver", "Grid Stylesheet No", "Search Key Delay"}},
-    {"SimpleSale",
-     {"Enable Item Code", "Enable Barcode", "Enable Description", "Enable Discount", "Enable GST Taxable",
-      "Enable PST Taxable", "Enable Quantity", "Enable Price"}},
-    {"Print",
-     {"Print Frames", "Print Shades", "Print Lines", "Report Printer", "Label Printer", "USB Drawer",
-      "Label Type", "Initial Label Fit"}},
-    {"Client Display",
-     {"Enabled", "Pole Display", "DisplayRow", "DisplayColumn", "ClearCmd", "Start1", "End1", "Start2", "End2",
-      "Start3", "End3", "Start4", "End4", "ScrollMsg1", "ScrollMsg2", "ScrollLine1", "ScrollLine2"}},
-    {"Edit Display Colours",
-     {"Border Color", "Border Style", "Border Style Focused", "Edit Background Color", "Edit Text Color",
-      "Edit Shadow"}},
-    {"Form Colours", {"Windows Colours", "Background", "Text", "Active Tab", "Regular Tab"}},
-    {"Reminder", {"Remind Items to Order", "Remind Repair Promised"}},
-    {"Printer",
-     {"Receipt Form", "Repair Form", "Day End Form", "Printer Width", "Printer Init Char #1",
-      "Printer Init Char #2", "Printer Init Char #3", "Printer Init Char #4", "Printer Init Char #5",
-      "Printer Regular Char #1", "Printer Regular Char #2", "Printer Regular Char #3", "Printer Regular Char #4",
-      "Printer Regular Char #5", "Printer Double Char #1", "Printer Double Char #2", "Printer Double Char #3",
-      "Printer Double Char #4", "Printer Double Char #5", "Printer Drawer Char #1", "Printer Drawer Char #2",
-      "Printer Drawer Char #3", "Printer Drawer Char #4", "Printer Drawer Char #5", "Printer Cut Paper Char #1",
-      "Printer Cut Paper Char #2", "Printer Cut Paper Char #3", "Printer Cut Paper Char #4",
-      "Printer Cut Paper Char #5", "Printer Form Feed", "Receipt Printer", "Number of Copies"}},
+    { "General",
+        { "Picture Dir", "Export Dir", "Import Dir", "Backup Dir", "Server Name", "User Name", "Single User",
+            "Com Port", "Language", "Capture Driver", "Grid Stylesheet No", "Search Key Delay" } },
+    { "SimpleSale",
+        { "Enable Item Code", "Enable Barcode", "Enable Description", "Enable Discount", "Enable GST Taxable",
+            "Enable PST Taxable", "Enable Quantity", "Enable Price" } },
+    { "Print",
+        { "Print Frames", "Print Shades", "Print Lines", "Report Printer", "Label Printer", "USB Drawer", "Label Type",
+            "Initial Label Fit" } },
+    { "Client Display",
+        { "Enabled", "Pole Display", "DisplayRow", "DisplayColumn", "ClearCmd", "Start1", "End1", "Start2", "End2",
+            "Start3", "End3", "Start4", "End4", "ScrollMsg1", "ScrollMsg2", "ScrollLine1", "ScrollLine2" } },
+    { "Edit Display Colours",
+        { "Border Color", "Border Style", "Border Style Focused", "Edit Background Color", "Edit Text Color",
+            "Edit Shadow" } },
+    { "Form Colours", { "Windows Colours", "Background", "Text", "Active Tab", "Regular Tab" } },
+    { "Reminder", { "Remind Items to Order", "Remind Repair Promised" } },
+    { "Printer",
+        { "Receipt Form", "Repair Form", "Day End Form", "Printer Width", "Printer Init Char #1",
+            "Printer Init Char #2", "Printer Init Char #3", "Printer Init Char #4", "Printer Init Char #5",
+            "Printer Regular Char #1", "Printer Regular Char #2", "Printer Regular Char #3", "Printer Regular Char #4",
+            "Printer Regular Char #5", "Printer Double Char #1", "Printer Double Char #2", "Printer Double Char #3",
+            "Printer Double Char #4", "Printer Double Char #5", "Printer Drawer Char #1", "Printer Drawer Char #2",
+            "Printer Drawer Char #3", "Printer Drawer Char #4", "Printer Drawer Char #5", "Printer Cut Paper Char #1",
+            "Printer Cut Paper Char #2", "Printer Cut Paper Char #3", "Printer Cut Paper Char #4",
+            "Printer Cut Paper Char #5", "Printer Form Feed", "Receipt Printer", "Number of Copies" } },
 };
 
 void writeText(const QString& path, const QByteArray& text)
@@ -64,7 +64,7 @@ QJsonObject configParserRead(const QString& path)
                          "p.read(sys.argv[1], encoding='utf-8')\n"
                          "print(json.dumps({s: dict(p.items(s)) for s in p.sections()}))\n";
     QProcess py;
-    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    py.start(QStringLiteral("python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path });
     if (!py.waitForFinished(30000) || py.exitCode() != 0) {
         qWarning() << py.readAllStandardError();
         return {};
@@ -72,7 +72,7 @@ QJsonObject configParserRead(const QString& path)
     return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
 }
 
-}  // namespace
+} // namespace
 
 class TstSettings : public QObject {
     Q_OBJECT
@@ -126,7 +126,7 @@ void TstSettings::firstStartDefaults()
     QCOMPARE(s.gridStylesheetNo, 1);
     QCOMPARE(s.printerWidth, 40);
     QCOMPARE(s.printerFormFeed, 0);
-    QCOMPARE(s.printerDrawer, (std::array<int, 5>{27, 112, 0, 50, 50}));
+    QCOMPARE(s.printerDrawer, (std::array<int, 5> { 27, 112, 0, 50, 50 }));
     QCOMPARE(s.clearCmd, QStringLiteral("\\022\\012"));
     QCOMPARE(s.exportDir, QDir::homePath() + QLatin1Char('/'));
     QCOMPARE(s.backupDir, QDir::homePath() + QLatin1Char('/'));
@@ -135,7 +135,7 @@ void TstSettings::firstStartDefaults()
     QCOMPARE(m_style->FormStore.iniFileName(), ProgramFolder + QStringLiteral("KvelStore.ini"));
     QCOMPARE(m_style->StyleCurrent, TDataStyle::tableViewSheets()[1]);
     QCOMPARE(m_style->StyleCurrent.caption, QStringLiteral("Brick"));
-    QVERIFY(!QFile::exists(ProgramFolder + QStringLiteral("Kvel.ini")));  // loading writes nothing
+    QVERIFY(!QFile::exists(ProgramFolder + QStringLiteral("Kvel.ini"))); // loading writes nothing
 }
 
 void TstSettings::notANumberGivesDefault_data()
@@ -186,7 +186,7 @@ void TstSettings::completeFileReadByConfigParser()
 {
     LoadSettings();
     Settings().serverName = QStringLiteral("shop-server:17000");
-    Settings().printerCutPaper = {29, 86, 66, 0, 0};
+    Settings().printerCutPaper = { 29, 86, 66, 0, 0 };
     SaveSettings();
     const QString path = ProgramFolder + QStringLiteral("Kvel.ini");
     const QJsonObject read = configParserRead(path);
@@ -229,8 +229,9 @@ void TstSettings::completeFileReadByConfigParser()
 void TstSettings::savingKeepsForeignKeysAndNeverWritesColorSearchText()
 {
     const QString path = ProgramFolder + QStringLiteral("Kvel.ini");
-    writeText(path, "; till 2\r\n[General]\r\nOur Own Key=keep me\r\nColor Search Text=5\r\n"
-                    "User Name=Marie\r\n[Foreign]\r\nA=1\r\n");
+    writeText(path,
+        "; till 2\r\n[General]\r\nOur Own Key=keep me\r\nColor Search Text=5\r\n"
+        "User Name=Marie\r\n[Foreign]\r\nA=1\r\n");
     LoadSettings();
     QCOMPARE(Settings().colorSearchText, 5);
     QCOMPARE(Settings().userName, QStringLiteral("Marie"));
@@ -246,13 +247,13 @@ void TstSettings::savingKeepsForeignKeysAndNeverWritesColorSearchText()
 void TstSettings::editStyleAndGridSheetOnLoad()
 {
     writeText(ProgramFolder + QStringLiteral("Kvel.ini"),
-              "[Edit Display Colours]\nBorder Color=255\nBorder Style=2\nBorder Style Focused=6\n"
-              "Edit Background Color=65280\nEdit Text Color=-1\nEdit Shadow=1\n"
-              "[General]\nGrid Stylesheet No=9\n");
+        "[Edit Display Colours]\nBorder Color=255\nBorder Style=2\nBorder Style Focused=6\n"
+        "Edit Background Color=65280\nEdit Text Color=-1\nEdit Shadow=1\n"
+        "[General]\nGrid Stylesheet No=9\n");
     QSignalSpy gridSpy(m_style.get(), &TDataStyle::gridStyleChanged);
     LoadSettings();
     const EditStyleController& e = m_style->EditStyle;
-    QCOMPARE(e.borderColor, QColor(255, 0, 0));  // 0x0000FF is red in the settings' byte order
+    QCOMPARE(e.borderColor, QColor(255, 0, 0)); // 0x0000FF is red in the settings' byte order
     QCOMPARE(e.borderStyle, 2);
     QCOMPARE(e.borderStyleFocused, 6);
     QCOMPARE(e.background, QColor(0, 255, 0));
@@ -275,7 +276,8 @@ void TstSettings::gridSheetOutOfRangeKeepsModuleSheets()
     QFETCH(int, number);
     const GridStyleSheet moduleSheet = m_style->StyleCurrent;
     const GridStyleSheet moduleBanded = m_style->BandedStyleCurrent;
-    writeText(ProgramFolder + QStringLiteral("Kvel.ini"), "[General]\nGrid Stylesheet No=" + QByteArray::number(number));
+    writeText(
+        ProgramFolder + QStringLiteral("Kvel.ini"), "[General]\nGrid Stylesheet No=" + QByteArray::number(number));
     LoadSettings();
     QCOMPARE(Settings().gridStylesheetNo, number);
     QCOMPARE(m_style->StyleCurrent, moduleSheet);
@@ -320,8 +322,7 @@ void TstSettings::programFolder()
     qunsetenv("KVEL_HOME");
     QCOMPARE(ResolveProgramFolder(exe.path()), exe.path() + QLatin1Char('/'));
     // A folder the program cannot use sends it to the user's data folder.
-    QCOMPARE(ResolveProgramFolder(exe.path() + QStringLiteral("/gone")),
-             data.path() + QStringLiteral("/KvelLbl/"));
+    QCOMPARE(ResolveProgramFolder(exe.path() + QStringLiteral("/gone")), data.path() + QStringLiteral("/KvelLbl/"));
     QVERIFY(QFileInfo(data.path() + QStringLiteral("/KvelLbl")).isDir());
 
     qputenv("KVEL_HOME", savedHome);
@@ -334,20 +335,50 @@ void TstSettings::programFolder()
 
 void TstSettings::itemPicture_data()
 {
-    QTest::addColumn<QString>("pictureDir");  // "<dir>" stands for the fixture's picture folder
+    QTest::addColumn<QString>("pictureDir"); // "<dir>" stands for the fixture's picture folder
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("picFileName");
-    QTest::addColumn<QString>("expected");  // relative to the fixture, "" for none
-    QTest::newRow("slash in code") << "<dir>" << "A/1" << "<abs>/other/own.jpg" << "";
-    QTest::newRow("star in code") << "<dir>" << "A*" << "" << "";
-    QTest::newRow("own file first") << "<dir>" << "100" << "<abs>/other/own.jpg" << "<abs>/other/own.jpg";
-    QTest::newRow("name in picture folder") << "<dir>" << "100" << "shelf.jpg" << "<dir>/shelf.jpg";
-    QTest::newRow("code JPG") << "<dir>" << " 100 " << "missing.jpg" << "<dir>/100.JPG";
-    QTest::newRow("code BMP") << "<dir>" << "200" << "" << "<dir>/200.BMP";
-    QTest::newRow("folder with slash") << "<dir>/" << "100" << "" << "<dir>/100.JPG";
-    QTest::newRow("none") << "<dir>" << "300" << "" << "";
-    QTest::newRow("folder does not count") << "<dir>" << "400" << "" << "";
-    QTest::newRow("no picture dir: current folder") << "" << "100" << "" << "100.JPG";
+    QTest::addColumn<QString>("expected"); // relative to the fixture, "" for none
+    QTest::newRow("slash in code") << "<dir>"
+                                   << "A/1"
+                                   << "<abs>/other/own.jpg"
+                                   << "";
+    QTest::newRow("star in code") << "<dir>"
+                                  << "A*"
+                                  << ""
+                                  << "";
+    QTest::newRow("own file first") << "<dir>"
+                                    << "100"
+                                    << "<abs>/other/own.jpg"
+                                    << "<abs>/other/own.jpg";
+    QTest::newRow("name in picture folder") << "<dir>"
+                                            << "100"
+                                            << "shelf.jpg"
+                                            << "<dir>/shelf.jpg";
+    QTest::newRow("code JPG") << "<dir>"
+                              << " 100 "
+                              << "missing.jpg"
+                              << "<dir>/100.JPG";
+    QTest::newRow("code BMP") << "<dir>"
+                              << "200"
+                              << ""
+                              << "<dir>/200.BMP";
+    QTest::newRow("folder with slash") << "<dir>/"
+                                       << "100"
+                                       << ""
+                                       << "<dir>/100.JPG";
+    QTest::newRow("none") << "<dir>"
+                          << "300"
+                          << ""
+                          << "";
+    QTest::newRow("folder does not count") << "<dir>"
+                                           << "400"
+                                           << ""
+                                           << "";
+    QTest::newRow("no picture dir: current folder") << ""
+                                                    << "100"
+                                                    << ""
+                                                    << "100.JPG";
 }
 
 void TstSettings::itemPicture()
@@ -358,20 +389,19 @@ void TstSettings::itemPicture()
     QFETCH(QString, expected);
     const QString abs = m_home->path();
     const QString dir = abs + QStringLiteral("/pictures");
-    QDir().mkpath(dir + QStringLiteral("/400.JPG"));  // a folder by the name of a picture
+    QDir().mkpath(dir + QStringLiteral("/400.JPG")); // a folder by the name of a picture
     QDir().mkpath(abs + QStringLiteral("/other"));
-    const QStringList files = {dir + QStringLiteral("/shelf.jpg"), dir + QStringLiteral("/100.JPG"),
-                               dir + QStringLiteral("/200.BMP"), abs + QStringLiteral("/other/own.jpg"),
-                               abs + QStringLiteral("/cwd/100.JPG")};
+    const QStringList files
+        = { dir + QStringLiteral("/shelf.jpg"), dir + QStringLiteral("/100.JPG"), dir + QStringLiteral("/200.BMP"),
+              abs + QStringLiteral("/other/own.jpg"), abs + QStringLiteral("/cwd/100.JPG") };
     for (const QString& f : files) {
         QDir().mkpath(QFileInfo(f).path());
         writeText(f, "picture");
     }
     const QString savedCwd = QDir::currentPath();
     QDir::setCurrent(abs + QStringLiteral("/cwd"));
-    auto expand = [&](QString s) {
-        return s.replace(QStringLiteral("<dir>"), dir).replace(QStringLiteral("<abs>"), abs);
-    };
+    auto expand
+        = [&](QString s) { return s.replace(QStringLiteral("<dir>"), dir).replace(QStringLiteral("<abs>"), abs); };
     Settings().pictureDir = expand(pictureDir);
     const QString result = ItemPictureFileFor(code, expand(picFileName));
     QDir::setCurrent(savedCwd);

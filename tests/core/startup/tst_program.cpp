@@ -33,7 +33,7 @@ bool waitFor(const std::function<bool()>& condition, int ms)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 class TstProgram : public QObject {
     Q_OBJECT

@@ -34,7 +34,7 @@ bool postgresAvailable()
 QString goodServer()
 {
     return qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1")) + QLatin1Char(':')
-           + qEnvironmentVariable("KVEL_PG_PORT");
+        + qEnvironmentVariable("KVEL_PG_PORT");
 }
 
 // A loopback port on which nothing listens.
@@ -42,7 +42,7 @@ quint16 refusedPort()
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
-    return server.serverPort();  // free again once the server goes
+    return server.serverPort(); // free again once the server goes
 }
 
 void writeIni(const QString& text)
@@ -60,13 +60,13 @@ QJsonObject configParserRead(const QString& path)
                          "p.read(sys.argv[1], encoding='utf-8')\n"
                          "print(json.dumps({s: dict(p.items(s)) for s in p.sections()}))\n";
     QProcess py;
-    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    py.start(QStringLiteral("python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path });
     if (!py.waitForFinished(30000) || py.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
 }
 
-}  // namespace
+} // namespace
 
 class TstStartup : public QObject {
     Q_OBJECT
@@ -111,29 +111,30 @@ void TstStartup::cleanup()
 StartupOptions TstStartup::options(QStringList arguments) const
 {
     arguments.prepend(QStringLiteral("KvelLbl"));
-    return {.arguments = arguments,
-            .executableFolder = QCoreApplication::applicationDirPath(),
-            .singleInstance = false};
+    return {
+        .arguments = arguments, .executableFolder = QCoreApplication::applicationDirPath(), .singleInstance = false
+    };
 }
 
 void TstStartup::firstStartWritesCompleteSettingsOnClose()
 {
     bool created = false;
-    ProgramHooks hooks{.createMainWindow = [&] {
+    ProgramHooks hooks { .createMainWindow = [&] {
         created = true;
         auto* window = new QMainWindow;
         window->setWindowTitle(Title);
         QTimer::singleShot(0, window, &QWidget::close);
         return window;
-    }};
+    } };
     QCOMPARE(RunProgram(options(), hooks), 0);
     QVERIFY(created);
     QVERIFY(QFileInfo(m_home->filePath(QStringLiteral("Dta"))).isDir());
     QVERIFY(QFileInfo::exists(m_home->filePath(QStringLiteral("Dta/Kvel.db"))));
 
     const QJsonObject ini = configParserRead(m_home->filePath(QStringLiteral("Kvel.ini")));
-    QCOMPARE(ini.keys(), (QStringList{"Client Display", "Edit Display Colours", "Form Colours", "General",
-                                      "Print", "Printer", "Reminder", "SimpleSale"}));
+    QCOMPARE(ini.keys(),
+        (QStringList { "Client Display", "Edit Display Colours", "Form Colours", "General", "Print", "Printer",
+            "Reminder", "SimpleSale" }));
     int keys = 0;
     for (const QString& section : ini.keys())
         keys += int(ini.value(section).toObject().size());
@@ -143,7 +144,7 @@ void TstStartup::firstStartWritesCompleteSettingsOnClose()
     QCOMPARE(general.value(QStringLiteral("Single User")).toString(), QStringLiteral("1"));
     QCOMPARE(general.value(QStringLiteral("Language")).toString(), QStringLiteral("0"));
     QCOMPARE(ini.value(QStringLiteral("Form Colours")).toObject().value(QStringLiteral("Windows Colours")).toString(),
-             QStringLiteral("1"));
+        QStringLiteral("1"));
     // The modules are gone with the program.
     QVERIFY(!Data());
     QVERIFY(!DataStyle());
@@ -154,11 +155,14 @@ void TstStartup::logInCancelledWritesNothing()
     bool created = false;
     StartupOptions o = options();
     int logIns = 0;
-    o.logIn = [&] { ++logIns; return false; };
-    ProgramHooks hooks{.createMainWindow = [&] {
+    o.logIn = [&] {
+        ++logIns;
+        return false;
+    };
+    ProgramHooks hooks { .createMainWindow = [&] {
         created = true;
         return new QMainWindow;
-    }};
+    } };
     QCOMPARE(RunProgram(o, hooks), 0);
     QCOMPARE(logIns, 1);
     QVERIFY(!created);
@@ -196,10 +200,10 @@ void TstStartup::singleUserRetriesThenGivesUp()
         const DialogRequest& r = user.requests().first();
         QCOMPARE(r.caption, QStringLiteral("Error Opening Database."));
         QCOMPARE(r.dlgType, QStringLiteral("H"));
-        QCOMPARE(r.lines(), QStringList{QStringLiteral("The table KvelCmp cannot be read.")});
+        QCOMPARE(r.lines(), QStringList { QStringLiteral("The table KvelCmp cannot be read.") });
     } else {
         QCOMPARE(startup.exitCode(), 0);
-        QVERIFY(user.requests().isEmpty());  // retried without a word
+        QVERIFY(user.requests().isEmpty()); // retried without a word
         QVERIFY(startup.data()->dbKvel);
     }
 }
@@ -207,7 +211,7 @@ void TstStartup::singleUserRetriesThenGivesUp()
 void TstStartup::dataFolderCannotBeMade()
 {
     QFile blocker(m_home->filePath(QStringLiteral("Dta")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
@@ -226,10 +230,14 @@ void TstStartup::serverAddressFromCommandLine_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("host and port") << "shop-server.invalid:16050" << "shop-server.invalid" << 16050;
-    QTest::newRow("host alone") << "shop-server.invalid" << "shop-server.invalid" << 16000;
-    QTest::newRow("host and colon") << "shop-server.invalid:" << "shop-server.invalid" << 16000;
-    QTest::newRow("no argument: the setting") << "" << "setting-server.invalid" << 16001;
+    QTest::newRow("host and port") << "shop-server.invalid:16050"
+                                   << "shop-server.invalid" << 16050;
+    QTest::newRow("host alone") << "shop-server.invalid"
+                                << "shop-server.invalid" << 16000;
+    QTest::newRow("host and colon") << "shop-server.invalid:"
+                                    << "shop-server.invalid" << 16000;
+    QTest::newRow("no argument: the setting") << ""
+                                              << "setting-server.invalid" << 16001;
 }
 
 void TstStartup::serverAddressFromCommandLine()
@@ -238,7 +246,7 @@ void TstStartup::serverAddressFromCommandLine()
     writeIni(QStringLiteral("[General]\nSingle User=0\nServer Name=setting-server.invalid:16001\n"));
     ScriptedDialogAnswerer user;
     user.press(u'N');
-    ProgramStartup startup(options(argument.isEmpty() ? QStringList() : QStringList{argument}));
+    ProgramStartup startup(options(argument.isEmpty() ? QStringList() : QStringList { argument }));
     QVERIFY(startup.initialise());
     QVERIFY(!startup.connectAndLogIn());
     QTEST(startup.lastConnection().host, "host");
@@ -248,8 +256,7 @@ void TstStartup::serverAddressFromCommandLine()
     QCOMPARE(startup.lastConnection().userName, QStringLiteral("admin"));
     // The command line takes the setting's place for this run only.
     QCOMPARE(Settings().serverName, QStringLiteral("setting-server.invalid:16001"));
-    QCOMPARE(user.requests().first().lines().first(),
-             QStringLiteral("Server Address: setting-server.invalid:16001"));
+    QCOMPARE(user.requests().first().lines().first(), QStringLiteral("Server Address: setting-server.invalid:16001"));
 }
 
 void TstStartup::serverFailureAsksForAnotherServer()
@@ -261,14 +268,14 @@ void TstStartup::serverFailureAsksForAnotherServer()
     ScriptedDialogAnswerer user;
     user.press(u'Y').enter(QStringLiteral("  ") + goodServer() + QStringLiteral("  "));
     bool closed = false;
-    ProgramHooks hooks{.createMainWindow = [&] {
+    ProgramHooks hooks { .createMainWindow = [&] {
         auto* window = new QMainWindow;
         QTimer::singleShot(0, window, [&closed, window] {
             closed = true;
             window->close();
         });
         return window;
-    }};
+    } };
     QCOMPARE(RunProgram(options(), hooks), 0);
     QVERIFY(closed);
 
@@ -276,7 +283,7 @@ void TstStartup::serverFailureAsksForAnotherServer()
     const DialogRequest& question = user.requests().at(0);
     QCOMPARE(question.caption, QStringLiteral("Error Opening Database."));
     QCOMPARE(question.dlgType, QStringLiteral("H"));
-    QCOMPARE(question.buttons, (QStringList{"&Yes", "&No"}));
+    QCOMPARE(question.buttons, (QStringList { "&Yes", "&No" }));
     const QStringList lines = question.lines();
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QStringLiteral("Server Address: ") + refused);
@@ -312,10 +319,10 @@ void TstStartup::serverFailureEnds()
     else
         user.press(u'Y').cancel();
     bool created = false;
-    ProgramHooks hooks{.createMainWindow = [&] {
+    ProgramHooks hooks { .createMainWindow = [&] {
         created = true;
         return new QMainWindow;
-    }};
+    } };
     QCOMPARE(RunProgram(options(), hooks), 1);
     QVERIFY(!created);
     QCOMPARE(user.requests().size(), answerNo ? 1 : 2);
@@ -361,7 +368,7 @@ void TstStartup::goodServerConnects()
         QSKIP("No PostgreSQL test cluster (KVEL_PG_PORT is not set)");
     writeIni(QStringLiteral("[General]\nSingle User=0\n"));
     ScriptedDialogAnswerer user;
-    ProgramStartup startup(options({goodServer()}));
+    ProgramStartup startup(options({ goodServer() }));
     QVERIFY(startup.initialise());
     QVERIFY(startup.connectAndLogIn());
     QVERIFY(user.requests().isEmpty());
@@ -373,7 +380,7 @@ void TstStartup::goodServerConnects()
 void TstStartup::frenchTexts()
 {
     writeIni(QStringLiteral("[General]\nLanguage=2\nSingle User=0\nServer Name=127.0.0.1:")
-             + QString::number(refusedPort()));
+        + QString::number(refusedPort()));
     ScriptedDialogAnswerer user;
     user.press(u'N');
     ProgramStartup startup(options());
@@ -381,7 +388,7 @@ void TstStartup::frenchTexts()
     QVERIFY(!startup.connectAndLogIn());
     const DialogRequest& question = user.requests().first();
     QCOMPARE(question.caption, QStringLiteral("Erreur d'ouverture de la base de données."));
-    QCOMPARE(question.buttons, (QStringList{"&Oui", "&Non"}));
+    QCOMPARE(question.buttons, (QStringList { "&Oui", "&Non" }));
     QCOMPARE(question.lines().at(3), QStringLiteral("Voulez-vous indiquer un autre serveur ?"));
     QCOMPARE(TDataStyle::gridStyleCaption(1), QStringLiteral("Brique"));
     writeIni(QStringLiteral("[General]\nLanguage=1\n"));

@@ -22,7 +22,7 @@ Run run(const QString& program, const QStringList& arguments)
     p.start(program, arguments);
     if (!p.waitForFinished(120000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()) };
 }
 
 const QString SourceDir = QStringLiteral(KVEL_SOURCE_DIR);
@@ -39,7 +39,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TstTranslation : public QObject {
     Q_OBJECT
@@ -55,10 +55,10 @@ void TstTranslation::everyMarkedTextHasFrench()
 {
     QTemporaryDir dir;
     const QString pot = dir.filePath(QStringLiteral("Kvel.pot"));
-    const Run extract = run(QStringLiteral("bash"), {SourceDir + QStringLiteral("/tools/extract-texts.sh"), pot});
+    const Run extract = run(QStringLiteral("bash"), { SourceDir + QStringLiteral("/tools/extract-texts.sh"), pot });
     QVERIFY2(extract.exitCode == 0, qPrintable(extract.output));
     // msgcmp fails for every text of the template that the catalogue lacks.
-    const Run compare = run(QStringLiteral("msgcmp"), {SourceDir + QStringLiteral("/locale/fr.po"), pot});
+    const Run compare = run(QStringLiteral("msgcmp"), { SourceDir + QStringLiteral("/locale/fr.po"), pot });
     QString missing;
     for (const QString& line : compare.output.split(u'\n'))
         if (line.contains(QStringLiteral("used but not defined")))
@@ -78,8 +78,8 @@ void TstTranslation::cataloguesAreWellFormed()
     QFETCH(QString, language);
     const QString po = SourceDir + QStringLiteral("/locale/") + language + QStringLiteral(".po");
     const Run check = run(QStringLiteral("msgfmt"),
-                          {QStringLiteral("--check"), QStringLiteral("--statistics"), QStringLiteral("-o"),
-                           QStringLiteral("/dev/null"), po});
+        { QStringLiteral("--check"), QStringLiteral("--statistics"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+            po });
     QVERIFY2(check.exitCode == 0, qPrintable(check.output));
     // Every entry of the French catalogue is translated and none is fuzzy.
     QVERIFY2(!check.output.contains(QStringLiteral("untranslated")), qPrintable(check.output));
@@ -94,7 +94,7 @@ void TstTranslation::languageSwitchesAtRunTime()
     QCOMPARE(CurrentLanguage(), QStringLiteral("fr"));
     QCOMPARE(QCoreApplication::translate("Kvel", "Brick"), QStringLiteral("Brique"));
     QCOMPARE(QCoreApplication::translate("Kvel", "Invalid server port: %1"),
-             QStringLiteral("Port de serveur non valide : %1"));
+        QStringLiteral("Port de serveur non valide : %1"));
     QCoreApplication::processEvents();
     const int afterFrench = counter.count;
     QVERIFY(afterFrench >= 1);

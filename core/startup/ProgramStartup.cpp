@@ -97,7 +97,10 @@ bool ProgramStartup::connectAndLogIn()
             m_exitCode = 1;
             return false;
         } catch (const EAbort&) {
-            error = QString(); // ended without a message: tried again like any failure
+            // The log-in ended the program without a message (it said what it had to say).
+            m_data->disconnect();
+            m_exitCode = 1;
+            return false;
         } catch (const Exception& e) {
             error = e.message();
         } catch (const std::exception& e) {

@@ -54,7 +54,7 @@ bool ProgramStartup::initialise()
     ProgramFolder = ResolveProgramFolder(m_options.executableFolder);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->setProperty("HelpFile", QString(ProgramFolder + QLatin1String(HelpFile)));
-    ProgramVariant = 4;
+    ProgramVariant = m_options.programVariant;
 
     m_style = std::make_unique<TDataStyle>();
     m_data = std::make_unique<TData>();

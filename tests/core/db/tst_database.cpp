@@ -316,6 +316,11 @@ void TstDatabase::valuesRoundTrip_data()
     QTest::newRow("DateTime") << FieldDef{.name = "V", .type = FieldType::DateTime}
                               << QVariant(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0, 5)))
                               << "2026-07-01 12:30:00.005";
+    QTest::newRow("DateTime quarter second") << FieldDef{.name = "V", .type = FieldType::DateTime}
+                                             << QVariant(QDateTime(QDate(2026, 7, 1), QTime(9, 5, 1, 250)))
+                                             << (pg ? "2026-07-01 09:05:01.25" : "2026-07-01 09:05:01.250");
+    QTest::newRow("Time tenth of a second") << FieldDef{.name = "V", .type = FieldType::Time}
+                                            << QVariant(QTime(0, 0, 0, 100)) << (pg ? "00:00:00.1" : "00:00:00.100");
     QTest::newRow("DateTime whole second") << FieldDef{.name = "V", .type = FieldType::DateTime}
                                            << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
                                            << (pg ? "2026-01-02 03:04:05" : "2026-01-02 03:04:05.000");

@@ -5,6 +5,7 @@
 
 #include "Database.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,7 @@
 // The log-in window on the data module: Cancel and the close box end the program, OK in variant 4 goes
 // on with the "User Name" setting, the user box of the variants with passwords lets a user in only with
 // the right password (or the master password), and refused data never show the window.
+#include "DatabaseVerifier.h"
 #include "LoginTestDatabase.h"
 #include "ProgramSettings.h"
 #include "RunLogin.h"
@@ -8,6 +9,7 @@
 #include "ScriptedDialogAnswerer.h"
 #include "TCopyrightForm.h"
 #include "TData.h"
+#include "dUtils06.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +84,7 @@ void TstLoginForm::init()
     CurrentUserName.clear();
     CompanyDisplayName.clear();
     ProgramVariant = 4;
+    LoginVerificationFlags() = VerificationFlags();
 }
 
 void TstLoginForm::cancelEndsTheProgram_data()

@@ -35,11 +35,11 @@ bool essentialTable(const QString& tableName)
 }
 
 // The question of a missing table or of a mismatch, as the verification asks it.
-QChar askAboutTable(const QString& tableName, const QString& caption, const QString& question,
-                    const QString& warning, const QString& buttons)
+QChar askAboutTable(const QString& tableName, const QString& caption, const QString& question, const QString& warning,
+    const QString& buttons)
 {
-    return ShowDialog(warning, QStringLiteral("?"), tableName + QStringLiteral(" - ") + caption + u'\n' + question,
-                      buttons);
+    return ShowDialog(
+        warning, QStringLiteral("?"), tableName + QStringLiteral(" - ") + caption + u'\n' + question, buttons);
 }
 
 // Lets pending window messages run while a table is restructured.
@@ -59,7 +59,7 @@ QString rateText(const Table& table, const QString& field, bool displayText)
     return text.replace(u'.', FormatSettings().decimalSeparator);
 }
 
-}  // namespace
+} // namespace
 
 VerificationFlags& LoginVerificationFlags()
 {
@@ -72,9 +72,12 @@ qint64 VersionStamp(double version)
     return qint64(std::nearbyint(version * 10000.0));
 }
 
-DatabaseVerifier::DatabaseVerifier(Database& db, TableComponents components, int programVariant,
-                                   VerificationFlags& flags)
-    : m_db(db), m_components(std::move(components)), m_variant(programVariant), m_flags(flags)
+DatabaseVerifier::DatabaseVerifier(
+    Database& db, TableComponents components, int programVariant, VerificationFlags& flags)
+    : m_db(db)
+    , m_components(std::move(components))
+    , m_variant(programVariant)
+    , m_flags(flags)
 {
 }
 
@@ -86,9 +89,12 @@ Table* DatabaseVerifier::component(std::string_view name) const
 bool DatabaseVerifier::Verify()
 {
     switch (loginVerification(m_variant)) {
-    case LoginVerification::Variant5: return VerifyVariant5();
-    case LoginVerification::Variant7: return VerifyVariant7();
-    case LoginVerification::Full: break;
+    case LoginVerification::Variant5:
+        return VerifyVariant5();
+    case LoginVerification::Variant7:
+        return VerifyVariant7();
+    case LoginVerification::Full:
+        break;
     }
     if (OpenAndVerifyDatabase() == Refused) {
         ShowInfo(tr("Data files are missing.") + u'\n' + tr("Sorry.... Cannot continue."));
@@ -103,8 +109,10 @@ static QList<LoginTableCheck> fullChecks(int variant)
 {
     QList<LoginTableCheck> checks = loginTableChecks(variant);
     if (variant == 4) {
-        checks.append({.tableName = KvelSlb::TableName, .caption = "KVEL Supplier Label File",
-                       .component = "SlbFile", .opened = false});
+        checks.append({ .tableName = KvelSlb::TableName,
+            .caption = "KVEL Supplier Label File",
+            .component = "SlbFile",
+            .opened = false });
     }
     return checks;
 }
@@ -170,8 +178,8 @@ bool DatabaseVerifier::CheckTable(const QString& tableName, const QString& capti
 
     if (!m_db.tableExists(tableName)) {
         if (!m_flags.createAll) {
-            const QChar answer = askAboutTable(tableName, caption, QStringLiteral("File does not exist. Create?"),
-                                               warning, buttons);
+            const QChar answer
+                = askAboutTable(tableName, caption, QStringLiteral("File does not exist. Create?"), warning, buttons);
             if (answer == u'N')
                 return false;
             if (answer == u'A')
@@ -185,8 +193,7 @@ bool DatabaseVerifier::CheckTable(const QString& tableName, const QString& capti
         bool correct = m_flags.correctAll;
         if (!correct) {
             const QChar answer = askAboutTable(tableName, caption,
-                                               QStringLiteral("Data structure mismatch. Do you wish to correct?"),
-                                               warning, buttons);
+                QStringLiteral("Data structure mismatch. Do you wish to correct?"), warning, buttons);
             if (answer == u'N') {
                 m_flags.correctionRefused = true;
             } else {
@@ -216,8 +223,7 @@ void DatabaseVerifier::openTable(const QString& tableName, const QString& captio
     }
 }
 
-void DatabaseVerifier::CheckTableSimple(const QString& tableName, const QString& caption, Table* table,
-                                        bool dontOpen)
+void DatabaseVerifier::CheckTableSimple(const QString& tableName, const QString& caption, Table* table, bool dontOpen)
 {
     const std::optional<TableDictionary> dictionary = GetTableDictionary(tableName);
     if (!dictionary)
@@ -225,8 +231,8 @@ void DatabaseVerifier::CheckTableSimple(const QString& tableName, const QString&
     if (!m_db.tableExists(tableName))
         m_db.createTable(*dictionary, tableName);
     if (!TableMatchesDictionary(m_db, tableName, QString(), *dictionary)) {
-        const QChar answer = askAboutTable(tableName, caption, tr("Data structure mismatch. Do you wish to correct?"),
-                                           tr("Warning"), tr("&Yes &No"));
+        const QChar answer = askAboutTable(
+            tableName, caption, tr("Data structure mismatch. Do you wish to correct?"), tr("Warning"), tr("&Yes &No"));
         if (answer != u'N')
             RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive);
     }
@@ -259,17 +265,17 @@ bool DatabaseVerifier::VerifyVariant5()
             writeDefaultsRecord(*defFile);
         showRatesWithFourDecimals(*defFile);
     }
-    CheckTableSimple(QString::fromLatin1(KvelStr::TableName), QStringLiteral("Stores File"), component("StrFile"),
-                     false);
+    CheckTableSimple(
+        QString::fromLatin1(KvelStr::TableName), QStringLiteral("Stores File"), component("StrFile"), false);
     return true;
 }
 
 bool DatabaseVerifier::VerifyVariant7()
 {
-    CheckTableSimple(QString::fromLatin1(KvelStr::TableName), QStringLiteral("Stores File"), component("StrFile"),
-                     false);
-    CheckTableSimple(QString::fromLatin1(KvelCmp::TableName), QStringLiteral("KVEL Company File"),
-                     component("CmpFile"), true);
+    CheckTableSimple(
+        QString::fromLatin1(KvelStr::TableName), QStringLiteral("Stores File"), component("StrFile"), false);
+    CheckTableSimple(
+        QString::fromLatin1(KvelCmp::TableName), QStringLiteral("KVEL Company File"), component("CmpFile"), true);
     return true;
 }
 
@@ -281,8 +287,8 @@ bool DatabaseVerifier::dataNewerThanProgram()
     if (!company->active() || !company->hasField(KvelCmp::DataVersion))
         return false;
     company->first();
-    const bool newer = !company->eof()
-        && VersionStamp(company->value(KvelCmp::DataVersion).toDouble()) > ProgramDataVersion;
+    const bool newer
+        = !company->eof() && VersionStamp(company->value(KvelCmp::DataVersion).toDouble()) > ProgramDataVersion;
     company->close();
     return newer;
 }
@@ -290,9 +296,9 @@ bool DatabaseVerifier::dataNewerThanProgram()
 void DatabaseVerifier::showUpgradeError()
 {
     ShowDialog(tr("Error"), QStringLiteral("H"),
-               tr("You MUST upgrade the KVEL4 Tolvar Program") + u'\n' + tr("before you proceed. KVEL Data on the server")
-                   + u'\n' + tr("does not match with this version."),
-               QStringLiteral("&Ok"));
+        tr("You MUST upgrade the KVEL4 Tolvar Program") + u'\n' + tr("before you proceed. KVEL Data on the server")
+            + u'\n' + tr("does not match with this version."),
+        QStringLiteral("&Ok"));
 }
 
 void DatabaseVerifier::writeCompanyRecord(Table& cmpFile, double fedTaxRate)
@@ -320,37 +326,37 @@ void DatabaseVerifier::writeDefaultsRecord(Table& defFile)
         QVariant value;
     };
     QList<Value> values = {
-        {KvelDef::CatLength, 15},
-        {KvelDef::ItemLength, 15},
-        {KvelDef::StrictDiscount, false},
-        {KvelDef::PrintDescription, 0},
-        {KvelDef::CusPointSystem, false},
-        {KvelDef::PhyInvDate, QDateTime(QDate::currentDate(), QTime(0, 0))},
-        {KvelDef::PaymentType(0), QStringLiteral("Comptant")},
-        {KvelDef::PaymentType(1), QStringLiteral("Note de Credit")},
-        {KvelDef::PaymentType(2), QStringLiteral("Visa")},
-        {KvelDef::PaymentType(3), QStringLiteral("Master Card")},
-        {KvelDef::PaymentType(4), QStringLiteral("American Express")},
-        {KvelDef::PaymentType(5), QStringLiteral("Carte Debit")},
-        {KvelDef::PaymentType(6), QStringLiteral("Cheque")},
-        {KvelDef::PaymentType(7), QStringLiteral("Certificat Cadeau")},
-        {KvelDef::PaymentType50, QStringLiteral("Canadian Dollar")},
-        {KvelDef::PaymentType60, QStringLiteral("US Dollar")},
-        {KvelDef::PaymentType70, QStringLiteral("Euro")},
-        {KvelDef::PaymentRank60, 13},
-        {KvelDef::PaymentRank70, 14},
-        {KvelDef::MainCurrency, QStringLiteral("CDN")},
-        {KvelDef::Currency1, QStringLiteral("USD")},
-        {KvelDef::Currency2, QStringLiteral("Euro")},
-        {KvelDef::CurrRate1, 1.0},
-        {KvelDef::CurrRate2, 1.0},
-        {KvelDef::QtyVerification, 0},
-        {KvelDef::LastBarcodeNo, 10000000},
+        { KvelDef::CatLength, 15 },
+        { KvelDef::ItemLength, 15 },
+        { KvelDef::StrictDiscount, false },
+        { KvelDef::PrintDescription, 0 },
+        { KvelDef::CusPointSystem, false },
+        { KvelDef::PhyInvDate, QDateTime(QDate::currentDate(), QTime(0, 0)) },
+        { KvelDef::PaymentType(0), QStringLiteral("Comptant") },
+        { KvelDef::PaymentType(1), QStringLiteral("Note de Credit") },
+        { KvelDef::PaymentType(2), QStringLiteral("Visa") },
+        { KvelDef::PaymentType(3), QStringLiteral("Master Card") },
+        { KvelDef::PaymentType(4), QStringLiteral("American Express") },
+        { KvelDef::PaymentType(5), QStringLiteral("Carte Debit") },
+        { KvelDef::PaymentType(6), QStringLiteral("Cheque") },
+        { KvelDef::PaymentType(7), QStringLiteral("Certificat Cadeau") },
+        { KvelDef::PaymentType50, QStringLiteral("Canadian Dollar") },
+        { KvelDef::PaymentType60, QStringLiteral("US Dollar") },
+        { KvelDef::PaymentType70, QStringLiteral("Euro") },
+        { KvelDef::PaymentRank60, 13 },
+        { KvelDef::PaymentRank70, 14 },
+        { KvelDef::MainCurrency, QStringLiteral("CDN") },
+        { KvelDef::Currency1, QStringLiteral("USD") },
+        { KvelDef::Currency2, QStringLiteral("Euro") },
+        { KvelDef::CurrRate1, 1.0 },
+        { KvelDef::CurrRate2, 1.0 },
+        { KvelDef::QtyVerification, 0 },
+        { KvelDef::LastBarcodeNo, 10000000 },
     };
     for (int n = 1; n <= 12; ++n)
-        values.append({KvelDef::Description(n), QStringLiteral("Description #%1").arg(n)});
+        values.append({ KvelDef::Description(n), QStringLiteral("Description #%1").arg(n) });
     for (int n = 0; n <= 11; ++n)
-        values.append({KvelDef::PaymentRank(n), n + 1});
+        values.append({ KvelDef::PaymentRank(n), n + 1 });
 
     defFile.append();
     for (const Value& v : values)

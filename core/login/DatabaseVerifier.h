@@ -24,10 +24,10 @@
 
 // The answers and findings of the verification, kept for the whole process.
 struct VerificationFlags {
-    bool createAll = false;          // All to "File does not exist. Create?"
-    bool correctAll = false;         // All to "Data structure mismatch. Do you wish to correct?"
-    bool mismatchSeen = false;       // a table differed from its dictionary
-    bool correctionRefused = false;  // No to a mismatch, or a restructure that could not be done
+    bool createAll = false; // All to "File does not exist. Create?"
+    bool correctAll = false; // All to "Data structure mismatch. Do you wish to correct?"
+    bool mismatchSeen = false; // a table differed from its dictionary
+    bool correctionRefused = false; // No to a mismatch, or a restructure that could not be done
 };
 
 // The process's flags, cleared when the program starts and never again.
@@ -57,7 +57,7 @@ public:
     static constexpr int Refused = 2;
 
     DatabaseVerifier(Database& db, TableComponents components, int programVariant,
-                     VerificationFlags& flags = LoginVerificationFlags());
+        VerificationFlags& flags = LoginVerificationFlags());
 
     // Runs the verification of the program variant (variant 5 and 7 have short ones of their own).
     // False when the program must not go on; the user has then been told why. Errors of the engine

@@ -10,8 +10,8 @@
 QStringList LoginUserNames(Database& db)
 {
     QStringList names;
-    std::unique_ptr<Table> users = OpenTable(db, QString::fromLatin1(KvelUsr::TableName),
-                                             QString::fromLatin1(KvelUsr::ByUserName), true);
+    std::unique_ptr<Table> users
+        = OpenTable(db, QString::fromLatin1(KvelUsr::TableName), QString::fromLatin1(KvelUsr::ByUserName), true);
     if (!users->active())
         return names;
     for (users->first(); !users->eof(); users->next())
@@ -21,9 +21,9 @@ QStringList LoginUserNames(Database& db)
 
 std::optional<QString> StoredPassword(Database& db, const QString& userName)
 {
-    std::unique_ptr<Table> users = OpenTable(db, QString::fromLatin1(KvelUsr::TableName),
-                                             QString::fromLatin1(KvelUsr::ByUserName), true);
-    if (!users->active() || !users->findKey({userName}))
+    std::unique_ptr<Table> users
+        = OpenTable(db, QString::fromLatin1(KvelUsr::TableName), QString::fromLatin1(KvelUsr::ByUserName), true);
+    if (!users->active() || !users->findKey({ userName }))
         return std::nullopt;
     return users->value(KvelUsr::Password).toString();
 }

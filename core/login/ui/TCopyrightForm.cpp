@@ -31,14 +31,14 @@ constexpr int DesignedWidth = 386;
 constexpr int DesignedHeight = 342;
 constexpr int UserBoxHeight = 55;
 
-const char* const NoticeEnglish =
-    "This program is protected by copyright law and international treaties. Unauthorised reproduction or "
-    "distribution of this program, or of any part of it, may result in severe civil and criminal penalties, "
-    "and will be prosecuted to the maximum extent possible under the law.";
-const char* const NoticeFrench =
-    "Ce programme est protégé par les lois sur le droit d'auteur et par les traités internationaux. Toute "
-    "reproduction ou distribution non autorisée de ce programme, ou d'une partie de celui-ci, peut entraîner "
-    "de sévères sanctions civiles et pénales et fera l'objet de poursuites dans toute la mesure prévue par la loi.";
+const char* const NoticeEnglish
+    = "This program is protected by copyright law and international treaties. Unauthorised reproduction or "
+      "distribution of this program, or of any part of it, may result in severe civil and criminal penalties, "
+      "and will be prosecuted to the maximum extent possible under the law.";
+const char* const NoticeFrench
+    = "Ce programme est protégé par les lois sur le droit d'auteur et par les traités internationaux. Toute "
+      "reproduction ou distribution non autorisée de ce programme, ou d'une partie de celui-ci, peut entraîner "
+      "de sévères sanctions civiles et pénales et fera l'objet de poursuites dans toute la mesure prévue par la loi.";
 
 // The data module's table cursors by the names the verification knows them by.
 TableComponents dataModuleTables(TData& data)
@@ -48,15 +48,32 @@ TableComponents dataModuleTables(TData& data)
             std::string_view name;
             Table* table;
         } tables[] = {
-            {"VYRTrk", data.VYRTrk},   {"CmpFile", data.CmpFile}, {"DefFile", data.DefFile},
-            {"UsrFile", data.UsrFile}, {"TimFile", data.TimFile}, {"StrFile", data.StrFile},
-            {"CusFile", data.CusFile}, {"ClbFile", data.ClbFile}, {"VenFile", data.VenFile},
-            {"SlbFile", data.SlbFile}, {"ItmFile", data.ItmFile}, {"IcTrn", data.IcTrn},
-            {"IlbFile", data.IlbFile}, {"CatFile", data.CatFile}, {"DesFile", data.DesFile},
-            {"LayFile", data.LayFile}, {"LydFile", data.LydFile}, {"CdtFile", data.CdtFile},
-            {"RepFile", data.RepFile}, {"RlbFile", data.RlbFile}, {"SalFile", data.SalFile},
-            {"SldFile", data.SldFile}, {"PosFile", data.PosFile}, {"PodFile", data.PodFile},
-            {"InvFile", data.InvFile}, {"IndFile", data.IndFile},
+            { "VYRTrk", data.VYRTrk },
+            { "CmpFile", data.CmpFile },
+            { "DefFile", data.DefFile },
+            { "UsrFile", data.UsrFile },
+            { "TimFile", data.TimFile },
+            { "StrFile", data.StrFile },
+            { "CusFile", data.CusFile },
+            { "ClbFile", data.ClbFile },
+            { "VenFile", data.VenFile },
+            { "SlbFile", data.SlbFile },
+            { "ItmFile", data.ItmFile },
+            { "IcTrn", data.IcTrn },
+            { "IlbFile", data.IlbFile },
+            { "CatFile", data.CatFile },
+            { "DesFile", data.DesFile },
+            { "LayFile", data.LayFile },
+            { "LydFile", data.LydFile },
+            { "CdtFile", data.CdtFile },
+            { "RepFile", data.RepFile },
+            { "RlbFile", data.RlbFile },
+            { "SalFile", data.SalFile },
+            { "SldFile", data.SldFile },
+            { "PosFile", data.PosFile },
+            { "PodFile", data.PodFile },
+            { "InvFile", data.InvFile },
+            { "IndFile", data.IndFile },
         };
         for (const auto& t : tables) {
             if (t.name == name)
@@ -66,7 +83,7 @@ TableComponents dataModuleTables(TData& data)
     };
 }
 
-}  // namespace
+} // namespace
 
 bool TCopyrightForm::UserBoxShown(int programVariant)
 {
@@ -76,18 +93,28 @@ bool TCopyrightForm::UserBoxShown(int programVariant)
 QString TCopyrightForm::EditionName(int programVariant)
 {
     switch (programVariant) {
-    case 1: return tr("Point of Sale Edition");
-    case 2: return tr("Inventory Edition");
-    case 3: return tr("Point of Sale and Invoicing Edition");
-    case 4: return tr("Labeling Edition");
-    case 5: return tr("Store Terminal Edition");
-    case 7: return tr("Head Office Edition");
-    default: return tr("Retail Edition");
+    case 1:
+        return tr("Point of Sale Edition");
+    case 2:
+        return tr("Inventory Edition");
+    case 3:
+        return tr("Point of Sale and Invoicing Edition");
+    case 4:
+        return tr("Labeling Edition");
+    case 5:
+        return tr("Store Terminal Edition");
+    case 7:
+        return tr("Head Office Edition");
+    default:
+        return tr("Retail Edition");
     }
 }
 
 TCopyrightForm::TCopyrightForm(TData& data, int programVariant, QWidget* parent)
-    : QDialog(parent), m_data(data), m_variant(programVariant), m_userBox(UserBoxShown(programVariant))
+    : QDialog(parent)
+    , m_data(data)
+    , m_variant(programVariant)
+    , m_userBox(UserBoxShown(programVariant))
 {
     setObjectName(QStringLiteral("CopyrightForm"));
     setWindowTitle(tr("Login"));
@@ -194,9 +221,8 @@ int TCopyrightForm::Execute()
         usrFile.setGetTextHandler(QString::fromLatin1(KvelUsr::Password), &TData::UsrFilePasswordGetText);
         usrFile.setSetTextHandler(QString::fromLatin1(KvelUsr::Password), &TData::UsrFilePasswordSetText);
     };
-    verifier.itemTransactionsOpened = [](Table& icTrn) {
-        icTrn.setGetTextHandler(QString::fromLatin1(KvelItr::Code), &TData::NullAsEmptyGetText);
-    };
+    verifier.itemTransactionsOpened
+        = [](Table& icTrn) { icTrn.setGetTextHandler(QString::fromLatin1(KvelItr::Code), &TData::NullAsEmptyGetText); };
     const bool verified = verifier.Verify();
     if (verifier.companyNameRead())
         CompanyDisplayName = verifier.companyName();
@@ -222,8 +248,8 @@ void TCopyrightForm::BtnOkClick()
 {
     if (m_userBox) {
         const QString userName = UName->currentText();
-        const std::optional<QString> stored =
-            userName.isEmpty() ? std::nullopt : StoredPassword(*m_data.dbKvel, userName);
+        const std::optional<QString> stored
+            = userName.isEmpty() ? std::nullopt : StoredPassword(*m_data.dbKvel, userName);
         const QString refusal = LoginRefusal(userName, Password->text(), stored);
         if (!refusal.isEmpty()) {
             ShowDialog(tr("Login"), QStringLiteral("H"), refusal, QStringLiteral("&Ok"));
@@ -239,7 +265,7 @@ void TCopyrightForm::BtnOkClick()
     }
     CurrentUserName = Settings().userName;
     if (Table* usrFile = m_data.UsrFile; usrFile && usrFile->active())
-        usrFile->locate(QString::fromLatin1(KvelUsr::UserName), {CurrentUserName}, {.caseInsensitive = true});
+        usrFile->locate(QString::fromLatin1(KvelUsr::UserName), { CurrentUserName }, { .caseInsensitive = true });
     done(ResultOk);
 }
 

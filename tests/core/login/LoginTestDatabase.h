@@ -37,7 +37,7 @@ public:
             m_name = QStringLiteral("kvel_login_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
             psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(m_name));
             m_spec = ConnectionSpec::server(QString::fromLocal8Bit(qgetenv("KVEL_PG_HOST")),
-                                            quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), m_name);
+                quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), m_name);
         } else {
             m_spec = ConnectionSpec::embedded(m_dir.path() + QStringLiteral("/Dta"));
         }
@@ -51,7 +51,10 @@ public:
             psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(m_name));
     }
 
-    const ConnectionSpec& spec() const { return m_spec; }
+    const ConnectionSpec& spec() const
+    {
+        return m_spec;
+    }
 
     // Rows of a query run by the engine's client, the columns of a row joined by '|'. Booleans should be
     // selected as numbers (CASE WHEN f THEN 1 ELSE 0 END) so that both clients print them alike; a whole
@@ -59,11 +62,12 @@ public:
     QStringList query(const QString& sql) const
     {
         static const QRegularExpression wholeFloat(QStringLiteral("(^|\\|)(-?\\d+)\\.0(?=\\||$)"));
-        const QString out = postgres() ? psql(m_name, sql)
-                                       : run(QStringLiteral("sqlite3"),
-                                             {QStringLiteral("-batch"), QStringLiteral("-separator"),
-                                              QStringLiteral("|"), m_dir.path() + QStringLiteral("/Dta/Kvel.db"), sql},
-                                             {});
+        const QString out = postgres()
+            ? psql(m_name, sql)
+            : run(QStringLiteral("sqlite3"),
+                { QStringLiteral("-batch"), QStringLiteral("-separator"), QStringLiteral("|"),
+                    m_dir.path() + QStringLiteral("/Dta/Kvel.db"), sql },
+                {});
         QStringList rows = out.split(u'\n', Qt::SkipEmptyParts);
         for (QString& row : rows) {
             while (row.contains(wholeFloat))
@@ -98,12 +102,12 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("47modrun"));
         return run(QStringLiteral("psql"),
-                   {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
-                    QStringLiteral("-F"), QStringLiteral("|"), QStringLiteral("-h"),
-                    QString::fromLocal8Bit(qgetenv("KVEL_PG_HOST")), QStringLiteral("-p"),
-                    QString::fromLocal8Bit(qgetenv("KVEL_PG_PORT")), QStringLiteral("-U"), QStringLiteral("admin"),
-                    QStringLiteral("-d"), database, QStringLiteral("-c"), sql},
-                   env);
+            { QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
+                QStringLiteral("-F"), QStringLiteral("|"), QStringLiteral("-h"),
+                QString::fromLocal8Bit(qgetenv("KVEL_PG_HOST")), QStringLiteral("-p"),
+                QString::fromLocal8Bit(qgetenv("KVEL_PG_PORT")), QStringLiteral("-U"), QStringLiteral("admin"),
+                QStringLiteral("-d"), database, QStringLiteral("-c"), sql },
+            env);
     }
 
     QTemporaryDir m_dir;

@@ -4,6 +4,7 @@
 #include "DatabaseVerifier.h"
 #include "LoginTestDatabase.h"
 #include "ProgramSettings.h"
+#include "ProgramStartup.h"
 #include "RunLogin.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +51,7 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
-}  // namespace
+} // namespace
 
 class TstLoginForm : public QObject {
     Q_OBJECT
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void userBox_data();
     void userBox();
     void newerDataNeverShowTheWindow();
+    void startUpWithTheLogIn_data();
+    void startUpWithTheLogIn();
 
 private:
     // A connected data module on a fresh database whose tables the verification creates (All).
@@ -133,11 +137,19 @@ void TstLoginForm::userBox_data()
 {
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("refusal");  // the "Login" dialog's text; empty when the user gets in
-    QTest::newRow("right password") << "Sophie" << "secret" << "";
-    QTest::newRow("master password") << "Sophie" << "TukVenRos" << "";
-    QTest::newRow("administrator without password") << "Administrator" << "" << "";
-    QTest::newRow("wrong password") << "Sophie" << "Secret" << "Sophie;Invalid Password.;Please try again.";
+    QTest::addColumn<QString>("refusal"); // the "Login" dialog's text; empty when the user gets in
+    QTest::newRow("right password") << "Sophie"
+                                    << "secret"
+                                    << "";
+    QTest::newRow("master password") << "Sophie"
+                                     << "TukVenRos"
+                                     << "";
+    QTest::newRow("administrator without password") << "Administrator"
+                                                    << ""
+                                                    << "";
+    QTest::newRow("wrong password") << "Sophie"
+                                    << "Secret"
+                                    << "Sophie;Invalid Password.;Please try again.";
 }
 
 void TstLoginForm::userBox()
@@ -161,7 +173,7 @@ void TstLoginForm::userBox()
         users->post();
     }
     QCOMPARE(f.database.value(QStringLiteral("SELECT \"Password\" FROM \"KvelUsr\" WHERE \"UserName\" = 'Sophie'")),
-             Encrypt(true, QStringLiteral("secret")));
+        Encrypt(true, QStringLiteral("secret")));
 
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
@@ -181,7 +193,7 @@ void TstLoginForm::userBox()
     });
     const bool accepted = RunLogin(f.data);
 
-    QCOMPARE(choices, (QStringList{"Administrator", "Sophie"}));
+    QCOMPARE(choices, (QStringList { "Administrator", "Sophie" }));
     QCOMPARE(accepted, refusal.isEmpty());
     if (accepted) {
         QCOMPARE(user.requests().size(), 0);
@@ -224,6 +236,40 @@ void TstLoginForm::newerDataNeverShowTheWindow()
     QCOMPARE(user.requests().size(), 2);
     QCOMPARE(user.requests().first().caption, QStringLiteral("Error"));
     QCOMPARE(user.requests().last().text, QStringLiteral("Data files are missing.;Sorry.... Cannot continue."));
+}
+
+void TstLoginForm::startUpWithTheLogIn_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK goes on") << true;
+    QTest::newRow("Cancel ends the program") << false;
+}
+
+void TstLoginForm::startUpWithTheLogIn()
+{
+    QFETCH(bool, ok);
+    if (LoginTestDatabase::postgres())
+        QSKIP("The start-up runs on the data folder here; server mode is the start-up's own test");
+    QTemporaryDir home;
+    qputenv("KVEL_HOME", home.path().toLocal8Bit());
+    ScriptedDialogAnswerer user;
+    user.press('A');
+    WhenShown watch(
+        [ok](TCopyrightForm& form) { QTest::mouseClick(ok ? form.BtnOk : form.BtnCancel, Qt::LeftButton); });
+
+    ProgramStartup startup({ .arguments = { QStringLiteral("KvelLbl") },
+        .executableFolder = QCoreApplication::applicationDirPath(),
+        .logIn = [] { return RunLogin(*Data()); },
+        .singleInstance = false });
+    QVERIFY(startup.initialise());
+    QCOMPARE(ProgramVariant, 4);
+    QCOMPARE(startup.connectAndLogIn(), ok);
+    QCOMPARE(startup.exitCode(), 0);
+    QCOMPARE(startup.attempts(), 1);
+    QCOMPARE(user.requests().size(), 1);
+    QVERIFY(QFile::exists(home.filePath(QStringLiteral("Dta/Kvel.db"))));
+    QCOMPARE(CurrentUserName, ok ? QStringLiteral("Administrator") : QString());
+    qunsetenv("KVEL_HOME");
 }
 
 QTEST_MAIN(TstLoginForm)

@@ -15,15 +15,20 @@ namespace {
 
 // The tables variant 4 verifies, in their order.
 const QStringList Variant4Tables = {
-    QStringLiteral("KvelCmp - KVEL Company File"),   QStringLiteral("KvelDef - KVEL Defaults file"),
-    QStringLiteral("KvelUsr - KVEL User File"),      QStringLiteral("KvelSup - KVEL Supplier File"),
-    QStringLiteral("KvelStr - Stores File"),         QStringLiteral("KvelItm - KVEL Item File"),
-    QStringLiteral("KvelItr - I/C Tranaction File"), QStringLiteral("KvelCat - KVEL Category File"),
-    QStringLiteral("KvelDes - KVEL Description File"), QStringLiteral("KvelIlb - KVEL Item Label File"),
+    QStringLiteral("KvelCmp - KVEL Company File"),
+    QStringLiteral("KvelDef - KVEL Defaults file"),
+    QStringLiteral("KvelUsr - KVEL User File"),
+    QStringLiteral("KvelSup - KVEL Supplier File"),
+    QStringLiteral("KvelStr - Stores File"),
+    QStringLiteral("KvelItm - KVEL Item File"),
+    QStringLiteral("KvelItr - I/C Tranaction File"),
+    QStringLiteral("KvelCat - KVEL Category File"),
+    QStringLiteral("KvelDes - KVEL Description File"),
+    QStringLiteral("KvelIlb - KVEL Item Label File"),
     QStringLiteral("KvelSlb - KVEL Supplier Label File"),
 };
-const QStringList OpenedInVariant4 = {"CmpFile", "DefFile", "UsrFile", "VenFile", "StrFile", "ItmFile", "IcTrn"};
-const QStringList ClosedInVariant4 = {"CatFile", "DesFile", "IlbFile", "SlbFile"};
+const QStringList OpenedInVariant4 = { "CmpFile", "DefFile", "UsrFile", "VenFile", "StrFile", "ItmFile", "IcTrn" };
+const QStringList ClosedInVariant4 = { "CatFile", "DesFile", "IlbFile", "SlbFile" };
 
 const QString MissingQuestion = QStringLiteral("File does not exist. Create?");
 const QString MismatchQuestion = QStringLiteral("Data structure mismatch. Do you wish to correct?");
@@ -50,17 +55,20 @@ struct Verification {
     Table* table(const QString& component) const { return tables.find(component.toStdString())->second.get(); }
     DatabaseVerifier verifier(int variant = 4)
     {
-        return DatabaseVerifier(*data.db, [this](std::string_view name) -> Table* {
-            const auto it = tables.find(name);
-            return it == tables.end() ? nullptr : it->second.get();
-        }, variant, flags);
+        return DatabaseVerifier(
+            *data.db,
+            [this](std::string_view name) -> Table* {
+                const auto it = tables.find(name);
+                return it == tables.end() ? nullptr : it->second.get();
+            },
+            variant, flags);
     }
     // Every table of variant 4, as the verification would create them.
     void createVariant4Tables()
     {
         for (const LoginTableCheck& check : loginTableChecks(4))
-            data.db->createTable(*GetTableDictionary(QString::fromLatin1(check.tableName.data(),
-                                                                          qsizetype(check.tableName.size()))));
+            data.db->createTable(
+                *GetTableDictionary(QString::fromLatin1(check.tableName.data(), qsizetype(check.tableName.size()))));
         data.db->createTable(KvelSlb::dictionary());
     }
 };
@@ -73,7 +81,7 @@ QStringList texts(const QList<DialogRequest>& requests)
     return list;
 }
 
-}  // namespace
+} // namespace
 
 class TstLoginVerify : public QObject {
     Q_OBJECT
@@ -87,6 +95,7 @@ private Q_SLOTS:
     void dataVersion();
     void olderLayoutRestructured_data();
     void olderLayoutRestructured();
+    void tableThatCannotBeOpened();
     void passwordCheck_data();
     void passwordCheck();
 };
@@ -105,7 +114,7 @@ void TstLoginVerify::newDataFolder_data()
     for (const QString& table : Variant4Tables)
         each.append(table + u';' + MissingQuestion);
     QTest::newRow("Yes to each table") << QString(Variant4Tables.size(), u'Y') << each;
-    QTest::newRow("All at the first") << QStringLiteral("A") << QStringList{each.first()};
+    QTest::newRow("All at the first") << QStringLiteral("A") << QStringList { each.first() };
 }
 
 void TstLoginVerify::newDataFolder()
@@ -124,7 +133,7 @@ void TstLoginVerify::newDataFolder()
     const DialogRequest& question = user.requests().first();
     QCOMPARE(question.caption, QStringLiteral("Warning"));
     QCOMPARE(question.dlgType, QStringLiteral("?"));
-    QCOMPARE(question.buttons, (QStringList{"&Yes", "&No", "&All"}));
+    QCOMPARE(question.buttons, (QStringList { "&Yes", "&No", "&All" }));
     QCOMPARE(user.unexpected(), 0);
 
     // The first records, read by the engine's own client.
@@ -132,9 +141,9 @@ void TstLoginVerify::newDataFolder()
     QCOMPARE(db.query(QStringLiteral("SELECT \"CompanyName\", \"StoreNo\", \"FedTaxRate\", \"ProvTaxRate\", "
                                      "CASE WHEN \"GSTPSTTaxable\" THEN 1 ELSE 0 END, \"DataVersion\", "
                                      "\"ProgVersion\" FROM \"KvelCmp\"")),
-             QStringList{"Dalvenor Inc.|1|5|8.5|1|4.1402|4.1502"});
+        QStringList { "Dalvenor Inc.|1|5|8.5|1|4.1402|4.1502" });
     QCOMPARE(db.value(QStringLiteral("SELECT \"InfoAddress\" FROM \"KvelCmp\"")),
-             Encrypt(true, QStringLiteral("Dalvenor Inc.")));
+        Encrypt(true, QStringLiteral("Dalvenor Inc.")));
     QCOMPARE(verifier.companyName(), QStringLiteral("Dalvenor Inc."));
 
     QCOMPARE(db.query(QStringLiteral("SELECT \"CatLength\", \"ItemLength\", \"PrintDescription\", "
@@ -142,14 +151,14 @@ void TstLoginVerify::newDataFolder()
                                      "\"Currency2\", \"CurrRate1\", \"CurrRate2\", \"Description1\", "
                                      "\"Description12\", \"DescPrice1\", "
                                      "CASE WHEN \"StrictDiscount\" THEN 1 ELSE 0 END FROM \"KvelDef\"")),
-             QStringList{"15|15|0|0|10000000|CDN|USD|Euro|1|1|Description #1|Description #12|Regular Price|0"});
+        QStringList { "15|15|0|0|10000000|CDN|USD|Euro|1|1|Description #1|Description #12|Regular Price|0" });
     QCOMPARE(db.query(QStringLiteral("SELECT \"PaymentType00\", \"PaymentType01\", \"PaymentType05\", "
                                      "\"PaymentType07\", \"PaymentType08\", \"PaymentType50\", \"PaymentType60\", "
                                      "\"PaymentType70\" FROM \"KvelDef\"")),
-             QStringList{"Comptant|Note de Credit|Carte Debit|Certificat Cadeau||Canadian Dollar|US Dollar|Euro"});
+        QStringList { "Comptant|Note de Credit|Carte Debit|Certificat Cadeau||Canadian Dollar|US Dollar|Euro" });
     QCOMPARE(db.query(QStringLiteral("SELECT \"PaymentRank00\", \"PaymentRank11\", \"PaymentRank60\", "
                                      "\"PaymentRank70\" FROM \"KvelDef\"")),
-             QStringList{"1|12|13|14"});
+        QStringList { "1|12|13|14" });
     QCOMPARE(run.table("DefFile")->fieldByName(KvelDef::CurrRate1).displayText(), QStringLiteral("1.0000"));
 
     // The administrator has every right, the default-false ones included.
@@ -161,7 +170,7 @@ void TstLoginVerify::newDataFolder()
     QCOMPARE(rights.size(), 113);
     QCOMPARE(db.query(QStringLiteral("SELECT \"UserName\", COALESCE(\"Password\", ''), %1 FROM \"KvelUsr\"")
                           .arg(rights.join(u'+'))),
-             QStringList{"Administrator||0"});
+        QStringList { "Administrator||0" });
 
     for (const QString& name : OpenedInVariant4)
         QVERIFY2(run.table(name)->active(), qPrintable(name));
@@ -175,7 +184,7 @@ void TstLoginVerify::newDataFolder()
 
 void TstLoginVerify::refusedCreation_data()
 {
-    QTest::addColumn<int>("refused");  // position of the table answered No
+    QTest::addColumn<int>("refused"); // position of the table answered No
     QTest::addColumn<bool>("goesOn");
     QTest::newRow("company") << 0 << false;
     QTest::newRow("defaults") << 1 << false;
@@ -215,7 +224,7 @@ void TstLoginVerify::dataVersion_data()
     QTest::addColumn<double>("storedData");
     QTest::addColumn<double>("storedProg");
     QTest::addColumn<bool>("goesOn");
-    QTest::addColumn<QString>("stamps");  // data and program version afterwards
+    QTest::addColumn<QString>("stamps"); // data and program version afterwards
     QTest::newRow("newer data 4.1403") << 4.1403 << 4.1502 << false << "4.1403|4.1502";
     QTest::newRow("4.14026 rounds to 4.1403") << 4.14026 << 4.1502 << false << "4.14026|4.1502";
     QTest::newRow("same data 4.1402") << 4.1402 << 4.1502 << true << "4.1402|4.1502";
@@ -254,15 +263,16 @@ void TstLoginVerify::dataVersion()
         const DialogRequest& error = user.requests().first();
         QCOMPARE(error.caption, QStringLiteral("Error"));
         QCOMPARE(error.dlgType, QStringLiteral("H"));
-        QCOMPARE(error.buttons, QStringList{"&Ok"});
-        QCOMPARE(error.text, QStringLiteral("You MUST upgrade the KVEL4 Tolvar Program;before you proceed. KVEL Data on "
-                                            "the server;does not match with this version."));
+        QCOMPARE(error.buttons, QStringList { "&Ok" });
+        QCOMPARE(error.text,
+            QStringLiteral("You MUST upgrade the KVEL4 Tolvar Program;before you proceed. KVEL Data on "
+                           "the server;does not match with this version."));
         QCOMPARE(user.requests().last().text, CannotContinue);
         // Refused before anything was opened.
         QVERIFY(!run.table("CmpFile")->active());
     }
     QCOMPARE(run.data.query(QStringLiteral("SELECT \"DataVersion\", \"ProgVersion\" FROM \"KvelCmp\"")),
-             QStringList{stamps});
+        QStringList { stamps });
 }
 
 void TstLoginVerify::olderLayoutRestructured_data()
@@ -300,7 +310,7 @@ void TstLoginVerify::olderLayoutRestructured()
     DatabaseVerifier verifier = run.verifier(1);
     QVERIFY(verifier.CheckTable(QStringLiteral("KvelSal"), QStringLiteral("Sale Header File"), &salFile, false));
 
-    QCOMPARE(texts(user.requests()), QStringList{"KvelSal - Sale Header File;" + MismatchQuestion});
+    QCOMPARE(texts(user.requests()), QStringList { "KvelSal - Sale Header File;" + MismatchQuestion });
     QVERIFY(salFile.active());
     QVERIFY(run.flags.mismatchSeen);
     QCOMPARE(run.flags.correctionRefused, !restructured);
@@ -310,13 +320,41 @@ void TstLoginVerify::olderLayoutRestructured()
     // The sale keeps the data of its same-named fields; the field the layout lost is gone.
     QCOMPARE(run.data.query(QStringLiteral("SELECT \"ReceiptNo\", \"StoreNo\", \"Telephone\", \"UserName\" "
                                            "FROM \"KvelSal\"")),
-             QStringList{"7|2|555-0199|Sophie"});
+        QStringList { "7|2|555-0199|Sophie" });
     const QString columns = LoginTestDatabase::postgres()
         ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_name = 'KvelSal' "
                          "AND column_name IN ('NonInventory', 'GSTRate') ORDER BY 1")
         : QStringLiteral("SELECT name FROM pragma_table_info('KvelSal') WHERE name IN ('NonInventory', 'GSTRate') "
                          "ORDER BY 1");
-    QCOMPARE(run.data.query(columns), restructured ? QStringList{"GSTRate"} : QStringList{"NonInventory"});
+    QCOMPARE(run.data.query(columns), restructured ? QStringList { "GSTRate" } : QStringList { "NonInventory" });
+}
+
+void TstLoginVerify::tableThatCannotBeOpened()
+{
+    Verification run;
+    // The supplier cursor orders by an index that the stored table, whose correction the user refuses,
+    // does not have.
+    run.table("VenFile")->setIndexName(QString::fromLatin1(KvelSup::BySupplierCode));
+    TableDictionary withoutIndexes = KvelSup::dictionary();
+    withoutIndexes.indexes.clear();
+    run.data.db->createTable(withoutIndexes);
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    user.press('A').press('N');
+
+    QString message;
+    try {
+        run.verifier().Verify();
+    } catch (const ETableOpenError& e) {
+        message = e.message();
+    }
+    QCOMPARE(message,
+        QStringLiteral("KvelSup - KVEL Supplier File\nIndex 'By Supplier Code' not found in table "
+                       "'KvelSup'."));
+    QCOMPARE(texts(user.requests()).last(), "KvelSup - KVEL Supplier File;" + MismatchQuestion);
+    QVERIFY(run.flags.correctionRefused);
+    // The verification went no further.
+    QVERIFY(!run.data.db->tableExists(QStringLiteral("KvelStr")));
 }
 
 void TstLoginVerify::passwordCheck_data()
@@ -324,16 +362,26 @@ void TstLoginVerify::passwordCheck_data()
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("userExists");
-    QTest::addColumn<QString>("storedPlain");  // the password as the user types it
+    QTest::addColumn<QString>("storedPlain"); // the password as the user types it
     QTest::addColumn<QString>("refusal");
     const QString invalid = QStringLiteral("Sophie\nInvalid Password.\nPlease try again.");
-    QTest::newRow("right password") << "Sophie" << "secret" << true << "secret" << "";
-    QTest::newRow("wrong password") << "Sophie" << "secreT" << true << "secret" << invalid;
-    QTest::newRow("empty password of a user without one") << "Sophie" << "" << true << "" << "";
-    QTest::newRow("master password, any user") << "Sophie" << MasterPassword << true << "secret" << "";
-    QTest::newRow("master password, unknown user") << "Sophie" << MasterPassword << false << "" << "";
-    QTest::newRow("unknown user, empty password") << "Sophie" << "" << false << "" << invalid;
-    QTest::newRow("no user chosen") << "" << "secret" << true << "secret" << "\nPlease select a valid user.";
+    QTest::newRow("right password") << "Sophie"
+                                    << "secret" << true << "secret"
+                                    << "";
+    QTest::newRow("wrong password") << "Sophie"
+                                    << "secreT" << true << "secret" << invalid;
+    QTest::newRow("empty password of a user without one") << "Sophie"
+                                                          << "" << true << ""
+                                                          << "";
+    QTest::newRow("master password, any user") << "Sophie" << MasterPassword << true << "secret"
+                                               << "";
+    QTest::newRow("master password, unknown user") << "Sophie" << MasterPassword << false << ""
+                                                   << "";
+    QTest::newRow("unknown user, empty password") << "Sophie"
+                                                  << "" << false << "" << invalid;
+    QTest::newRow("no user chosen") << ""
+                                    << "secret" << true << "secret"
+                                    << "\nPlease select a valid user.";
 }
 
 void TstLoginVerify::passwordCheck()
@@ -343,8 +391,8 @@ void TstLoginVerify::passwordCheck()
     QFETCH(bool, userExists);
     QFETCH(QString, storedPlain);
     QFETCH(QString, refusal);
-    const std::optional<QString> stored =
-        userExists ? std::optional<QString>(Encrypt(true, storedPlain)) : std::nullopt;
+    const std::optional<QString> stored
+        = userExists ? std::optional<QString>(Encrypt(true, storedPlain)) : std::nullopt;
     QCOMPARE(LoginRefusal(userName, typed, stored), refusal);
 }
 

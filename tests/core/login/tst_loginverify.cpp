@@ -96,6 +96,9 @@ private Q_SLOTS:
     void olderLayoutRestructured_data();
     void olderLayoutRestructured();
     void tableThatCannotBeOpened();
+    void tablesOfEachVariant_data();
+    void tablesOfEachVariant();
+    void shortVerificationRefusesNewerData();
     void passwordCheck_data();
     void passwordCheck();
 };
@@ -355,6 +358,77 @@ void TstLoginVerify::tableThatCannotBeOpened()
     QVERIFY(run.flags.correctionRefused);
     // The verification went no further.
     QVERIFY(!run.data.db->tableExists(QStringLiteral("KvelStr")));
+}
+
+void TstLoginVerify::tablesOfEachVariant_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("tables"); // tables in the database afterwards
+    QTest::addColumn<QStringList>("opened"); // cursors open afterwards
+    QTest::addColumn<double>("fedTaxRate"); // of the first company record
+    const QStringList sale = { "CmpFile", "DefFile", "UsrFile", "VenFile", "CusFile", "LayFile", "LydFile", "SalFile",
+        "SldFile", "PosFile", "PodFile", "CdtFile", "RepFile", "StrFile", "ItmFile", "IcTrn" };
+    QTest::newRow("variant 1") << 1 << 1 << 24 << sale << 5.0;
+    QTest::newRow("variant 3, with the invoices")
+        << 3 << 1 << 26 << (sale + QStringList { "InvFile", "IndFile" }) << 5.0;
+    QTest::newRow("variant 5, without questions")
+        << 5 << 0 << 3 << QStringList { "CmpFile", "DefFile", "StrFile" } << 6.0;
+    QTest::newRow("variant 7, company not opened") << 7 << 0 << 2 << QStringList { "StrFile" } << 0.0;
+}
+
+void TstLoginVerify::tablesOfEachVariant()
+{
+    QFETCH(int, variant);
+    QFETCH(int, questions);
+    QFETCH(int, tables);
+    QFETCH(QStringList, opened);
+    QFETCH(double, fedTaxRate);
+    Verification run;
+    run.add("InvFile", KvelInv::TableName);
+    run.add("IndFile", KvelInd::TableName);
+    ScriptedDialogAnswerer user;
+    user.press('A');
+
+    QVERIFY(run.verifier(variant).Verify());
+
+    QCOMPARE(user.requests().size(), questions);
+    QCOMPARE(run.data.db->tableNames().size(), tables);
+    QStringList open;
+    for (const auto& [name, table] : run.tables) {
+        if (table->active())
+            open.append(QString::fromStdString(name));
+    }
+    open.sort();
+    opened.sort();
+    QCOMPARE(open, opened);
+    const QString company = QStringLiteral("SELECT \"FedTaxRate\" FROM \"KvelCmp\"");
+    QCOMPARE(run.data.query(company), fedTaxRate ? QStringList { QString::number(fedTaxRate) } : QStringList {});
+}
+
+void TstLoginVerify::shortVerificationRefusesNewerData()
+{
+    Verification run;
+    run.data.db->createTable(KvelCmp::dictionary());
+    {
+        Table company(run.data.db.get());
+        company.setTableName(QStringLiteral("KvelCmp"));
+        company.open();
+        company.insert();
+        company.setValue(KvelCmp::CompanyName, QStringLiteral("Shop"));
+        company.setValue(KvelCmp::DataVersion, 4.1403);
+        company.post();
+    }
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    DatabaseVerifier verifier = run.verifier(5);
+
+    QVERIFY(!verifier.Verify());
+
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().first().caption, QStringLiteral("Error"));
+    QCOMPARE(verifier.companyName(), QStringLiteral("Shop"));
+    QVERIFY(!run.data.db->tableExists(QStringLiteral("KvelDef")));
 }
 
 void TstLoginVerify::passwordCheck_data()

@@ -63,13 +63,17 @@ struct Verification {
             },
             variant, flags);
     }
-    // Every table of variant 4, as the verification would create them.
+    // Every table of variant 4 not stored yet, as the verification would create them.
     void createVariant4Tables()
     {
+        QList<TableDictionary> dictionaries = { KvelSlb::dictionary() };
         for (const LoginTableCheck& check : loginTableChecks(4))
-            data.db->createTable(
+            dictionaries.append(
                 *GetTableDictionary(QString::fromLatin1(check.tableName.data(), qsizetype(check.tableName.size()))));
-        data.db->createTable(KvelSlb::dictionary());
+        for (const TableDictionary& dictionary : dictionaries) {
+            if (!data.db->tableExists(dictionary.tableName))
+                data.db->createTable(dictionary);
+        }
     }
 };
 
@@ -228,12 +232,17 @@ void TstLoginVerify::dataVersion_data()
     QTest::addColumn<double>("storedProg");
     QTest::addColumn<bool>("goesOn");
     QTest::addColumn<QString>("stamps"); // data and program version afterwards
-    QTest::newRow("newer data 4.1403") << 4.1403 << 4.1502 << false << "4.1403|4.1502";
-    QTest::newRow("4.14026 rounds to 4.1403") << 4.14026 << 4.1502 << false << "4.14026|4.1502";
-    QTest::newRow("same data 4.1402") << 4.1402 << 4.1502 << true << "4.1402|4.1502";
-    QTest::newRow("4.14024 rounds to 4.1402") << 4.14024 << 4.1502 << true << "4.14024|4.1502";
-    QTest::newRow("older data 4.1300 is stamped") << 4.13 << 4.15 << true << "4.1402|4.1502";
-    QTest::newRow("older program only") << 4.1402 << 4.1 << true << "4.1402|4.1502";
+    QTest::addColumn<QChar>("mismatch"); // the answer about a supplier table in another layout; none: same layout
+    const QChar same;
+    QTest::newRow("newer data 4.1403") << 4.1403 << 4.1502 << false << "4.1403|4.1502" << same;
+    QTest::newRow("4.14026 rounds to 4.1403") << 4.14026 << 4.1502 << false << "4.14026|4.1502" << same;
+    QTest::newRow("same data 4.1402") << 4.1402 << 4.1502 << true << "4.1402|4.1502" << same;
+    QTest::newRow("4.14024 rounds to 4.1402") << 4.14024 << 4.1502 << true << "4.14024|4.1502" << same;
+    QTest::newRow("older data 4.1300 is stamped") << 4.13 << 4.15 << true << "4.1402|4.1502" << same;
+    QTest::newRow("older program only") << 4.1402 << 4.1 << true << "4.1402|4.1502" << same;
+    QTest::newRow("newer program left alone") << 4.1402 << 4.16 << true << "4.1402|4.16" << same;
+    QTest::newRow("corrected mismatch stamps both again") << 4.1402 << 4.16 << true << "4.1402|4.1502" << QChar(u'Y');
+    QTest::newRow("refused correction stamps nothing") << 4.1402 << 4.16 << true << "4.1402|4.16" << QChar(u'N');
 }
 
 void TstLoginVerify::dataVersion()
@@ -242,7 +251,13 @@ void TstLoginVerify::dataVersion()
     QFETCH(double, storedProg);
     QFETCH(bool, goesOn);
     QFETCH(QString, stamps);
+    QFETCH(QChar, mismatch);
     Verification run;
+    if (!mismatch.isNull()) {
+        TableDictionary withoutIndexes = KvelSup::dictionary();
+        withoutIndexes.indexes.clear();
+        run.data.db->createTable(withoutIndexes);
+    }
     run.createVariant4Tables();
     {
         Table company(run.data.db.get());
@@ -256,11 +271,13 @@ void TstLoginVerify::dataVersion()
     }
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
+    if (!mismatch.isNull())
+        user.press(mismatch);
 
     QCOMPARE(run.verifier().Verify(), goesOn);
 
     if (goesOn) {
-        QCOMPARE(user.requests().size(), 0);
+        QCOMPARE(user.requests().size(), mismatch.isNull() ? 0 : 1);
     } else {
         QCOMPARE(user.requests().size(), 2);
         const DialogRequest& error = user.requests().first();

@@ -14,12 +14,15 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -145,6 +148,11 @@ TCopyrightForm::TCopyrightForm(TData& data, int programVariant, QWidget* parent)
     VersionLabel->setFont(versionFont);
     VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     VersionLabel->setStyleSheet(QStringLiteral("color: white;"));
+    auto* extrusion = new QGraphicsDropShadowEffect(VersionLabel);
+    extrusion->setOffset(1.5, 1.5);
+    extrusion->setBlurRadius(0);
+    extrusion->setColor(Qt::black);
+    VersionLabel->setGraphicsEffect(extrusion);
     lbBuild = new QLabel(QStringLiteral(".02"), this);
     lbBuild->setObjectName(QStringLiteral("lbBuild"));
     versionLine->addStretch();
@@ -240,6 +248,11 @@ int TCopyrightForm::Execute()
 void TCopyrightForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     if (m_userBox)
         Password->setFocus();
 }

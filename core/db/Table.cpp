@@ -1,589 +1,11 @@
-// The table cursor: keyset paging over the order in force, the edit cycle and the links between
-// cursors. SQL text is built from the dictionary's (quoted) names only; every value is bound.
-//
-// Paging rules:
-//  (1) a position is the key of the current row (its order fields, in stored form) and its row id;
-//  (2) the rows after a position are read as a list of segments, each an index seek: same key and a
-//      greater row id, then same leading fields and a greater next field, and so on outwards, so that
-//      no statement has to scan from the start of the table;
-//  (3) the rows read ahead of (and behind) the current one are kept in two small buffers, dropped
-//      whenever this connection changes the table, the range, the filter or the order.
-#include "Table.h"
-
-#include "FieldValue.h"
-#include "FilterExpression.h"
-#include "SqlDialect.h"
-
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <deque>
+// The table cursor: moves, key search, ranges, filters, the master link and the edit cycle, over the
+// keyset paging of TablePrivate.h. SQL text is built from the dictionary's (quoted) names only; every
+// value is bound.
+#include "TablePrivate.h"
 
 #include "dUtils06.h"
 
 Q_LOGGING_CATEGORY(lcTable, "kvel.db.table")
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
-
-// One order column: the field, its SQL text for comparisons and whether it runs backwards.
-struct OrderPart {
-    int field = -1;
-    QString expr;
-    bool descending = false;
-};
-
-// One row as stored: the row id and the stored form of every field (or of the fields read).
-struct Row {
-    qint64 rid = -1;
-    QVariantList stored;
-};
-
-// A WHERE fragment with its bound values.
-struct Clause {
-    QString sql;
-    QVariantList values;
-
-    bool isEmpty() const { return sql.isEmpty(); }
-    void add(const QString& s, const QVariantList& v = {})
-    {
-        if (s.isEmpty())
-            return;
-        sql = sql.isEmpty() ? s : sql + QStringLiteral(" AND ") + s;
-        values += v;
-    }
-    void add(const Clause& c) { add(c.sql, c.values); }
-};
-
-constexpr int FirstPageSize = 16;
-constexpr int MaxPageSize = 512;
-
-}  // namespace
-
-struct Table::Private {
-    Table* q = nullptr;
-    QPointer<Database> db;
-    QString tableName;
-    QString indexName;
-    QString indexFieldNames;  // set instead of indexName ("A;B")
-    TableDictionary dict;
-    bool haveDefs = false;  // dict came from setFieldDefs
-    bool open = false;
-    TableState state = TableState::Inactive;
-
-    QList<OrderPart> order;     // the order in force, without the row id
-    QList<SortField> sortOrder;
-
-    // What the cursor sees.
-    Clause range;
-    QString filterText;
-    Clause filterClause;
-    bool filtered = false;
-    QPointer<Table> master;
-    QStringList masterFields;
-    QMetaObject::Connection masterConn;
-    QVariantList masterValues;  // typed values the link last used
-    bool masterHasRecord = false;
-
-    // Position.
-    bool hasRecord = false;
-    Row current;
-    std::deque<Row> ahead;   // rows after current, nearest first
-    std::deque<Row> behind;  // rows before current, nearest first
-    bool aheadComplete = false;  // ahead holds every row up to the end
-    bool behindComplete = false;
-    int pageSize = FirstPageSize;
-    bool bof = true;
-    bool eof = true;
-
-    // Edit buffer: typed values.
-    QVariantList editValues;
-    QList<bool> editModified;
-    Row beforeInsert;
-    bool hadRecordBeforeInsert = false;
-
-    QHash<QString, GetTextHandler> getText;  // by lower-case field name
-    QHash<QString, SetTextHandler> setText;
-    QMetaObject::Connection changeConn;
-
-    const SqlDialect& dialect() const { return db->dialect(); }
-    QString quotedTable() const { return SqlDialect::quote(tableName); }
-    static QString rid() { return SqlDialect::quote(SqlDialect::rowIdColumn()); }
-
-    [[noreturn]] void error(const QString& text) const { throw EDatabaseError(text); }
-    [[noreturn]] void sqlError(const QSqlQuery& query, const QString& text) const
-    {
-        qCWarning(lcTable) << tableName << query.lastQuery() << query.lastError().text();
-        throw EDatabaseError(text + QStringLiteral(": ") + query.lastError().databaseText());
-    }
-
-    void requireOpen() const
-    {
-        if (!open)
-            error(tr("Table '%1' is not open.").arg(tableName));
-    }
-
-    int fieldIndexOrThrow(const QString& name) const
-    {
-        const int i = dict.fieldIndex(name);
-        if (i < 0)
-            error(tr("Field '%1' not found").arg(name));
-        return i;
-    }
-
-    QString columnExpr(int field, KeyCompare compare) const
-    {
-        const FieldDef& f = dict.fields[field];
-        QString e = SqlDialect::quote(f.name);
-        if (SqlDialect::isText(f.type))
-            e += SqlDialect::collate(compare);
-        return e;
-    }
-
-    QString selectList() const
-    {
-        QStringList cols{rid()};
-        for (const FieldDef& f : dict.fields)
-            cols << SqlDialect::quote(f.name);
-        return cols.join(QStringLiteral(", "));
-    }
-
-    // ORDER BY text, forwards or backwards; nulls come first going forwards.
-    QString orderBy(bool backwards) const
-    {
-        QStringList parts;
-        const bool pg = dialect().isPostgres();
-        for (const OrderPart& p : order) {
-            const bool desc = p.descending != backwards;
-            QString s = p.expr + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-            if (pg)
-                s += p.descending == desc ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
-            parts << s;
-        }
-        parts << rid() + (backwards ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-        return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
-    }
-
-    void buildOrder()
-    {
-        order.clear();
-        if (!sortOrder.isEmpty()) {
-            for (const SortField& s : sortOrder) {
-                const int i = fieldIndexOrThrow(s.field);
-                order.append({.field = i, .expr = columnExpr(i, compareOf(i)), .descending = s.descending});
-            }
-            return;
-        }
-        if (!indexFieldNames.isEmpty()) {
-            for (const QString& name : indexFieldNames.split(u';', Qt::SkipEmptyParts)) {
-                const int i = fieldIndexOrThrow(name.trimmed());
-                order.append({.field = i, .expr = columnExpr(i, compareOf(i)), .descending = false});
-            }
-            return;
-        }
-        if (indexName.isEmpty() || indexName.compare(QLatin1String(SequentialAccessIndex), Qt::CaseInsensitive) == 0)
-            return;
-        const IndexDef* index = dict.index(indexName);
-        if (!index)
-            error(tr("Index '%1' not found in table '%2'.").arg(indexName, tableName));
-        for (const IndexKeyField& k : index->keys) {
-            const int i = fieldIndexOrThrow(k.field);
-            order.append({.field = i, .expr = columnExpr(i, k.compare), .descending = false});
-        }
-    }
-
-    // The compare kind a field orders by when no index names it: that of the first index keyed on it.
-    KeyCompare compareOf(int field) const
-    {
-        const QString& name = dict.fields[field].name;
-        for (const IndexDef& ix : dict.indexes)
-            for (const IndexKeyField& k : ix.keys)
-                if (k.field.compare(name, Qt::CaseInsensitive) == 0)
-                    return k.compare;
-        return KeyCompare::Plain;
-    }
-
-    QVariant stored(int field, const QVariant& typed) const
-    {
-        return dialect().toStorage(dict.fields[field], ConvertToFieldType(dict.fields[field], typed));
-    }
-
-    // --- conditions on one order part, in the order's sense (nulls first going forwards) ---
-
-    static QString eq(const OrderPart& p, const QVariant& v, QVariantList& values)
-    {
-        if (v.isNull())
-            return p.expr + QStringLiteral(" IS NULL");
-        values << v;
-        return p.expr + QStringLiteral(" = ?");
-    }
-
-    // The seekable pieces of "after v" (forward) or "before v" (backward) on one part, in the order
-    // they are met going that way. Nothing when no row can be there.
-    static QList<std::pair<QString, QVariantList>> beyond(const OrderPart& p, const QVariant& v, bool backwards)
-    {
-        // Going forwards through an ascending part (or backwards through a descending one) the values
-        // grow and the nulls are already behind.
-        const bool growing = p.descending == backwards;
-        if (growing) {
-            if (v.isNull())
-                return {{p.expr + QStringLiteral(" IS NOT NULL"), {}}};
-            return {{p.expr + QStringLiteral(" > ?"), {v}}};
-        }
-        if (v.isNull())
-            return {};
-        return {{p.expr + QStringLiteral(" < ?"), {v}}, {p.expr + QStringLiteral(" IS NULL"), {}}};
-    }
-
-    // The segments of the rows strictly beyond a position (key values of the first keys.size() parts,
-    // and the row id when every part is given), going forwards or backwards. With inclusive, rows equal
-    // on the given parts are in too (the partial-key search).
-    QList<Clause> segments(const QVariantList& keys, qint64 rowId, bool backwards, bool inclusive) const
-    {
-        QList<Clause> out;
-        const int m = int(keys.size());
-        auto prefix = [&](int count) {
-            Clause c;
-            for (int i = 0; i < count; ++i) {
-                QVariantList v;
-                c.add(eq(order[i], keys[i], v), v);
-            }
-            return c;
-        };
-        if (inclusive) {
-            out << prefix(m);
-        } else if (m == order.size() && rowId >= 0) {
-            Clause c = prefix(m);
-            c.add(rid() + (backwards ? QStringLiteral(" < ?") : QStringLiteral(" > ?")), {rowId});
-            out << c;
-        }
-        for (int i = m - 1; i >= 0; --i) {
-            for (const auto& [sql, v] : beyond(order[i], keys[i], backwards)) {
-                Clause c = prefix(i);
-                c.add(sql, v);
-                out << c;
-            }
-        }
-        return out;
-    }
-
-    static QString orOf(const QList<Clause>& parts, QVariantList& values)
-    {
-        QStringList s;
-        for (const Clause& c : parts) {
-            s << (c.isEmpty() ? QStringLiteral("1=1") : u'(' + c.sql + u')');
-            values += c.values;
-        }
-        if (s.isEmpty())
-            return QStringLiteral("1=0");
-        return u'(' + s.join(QStringLiteral(" OR ")) + u')';
-    }
-
-    // --- what the cursor sees ---
-
-    Clause baseClause() const
-    {
-        Clause c;
-        c.add(range);
-        if (filtered)
-            c.add(filterClause);
-        if (master) {
-            if (!masterHasRecord) {
-                c.add(QStringLiteral("1=0"));
-            } else {
-                for (int i = 0; i < masterValues.size() && i < order.size(); ++i) {
-                    QVariantList v;
-                    const QString s = eq(order[i], stored(order[i].field, masterValues[i]), v);
-                    c.add(s, v);
-                }
-            }
-        }
-        return c;
-    }
-
-    QSqlQuery run(const QString& sql, const QVariantList& values, const QString& failText) const
-    {
-        QSqlQuery query(db->connection());
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            sqlError(query, failText);
-        for (const QVariant& v : values)
-            query.addBindValue(v);
-        if (!query.exec())
-            sqlError(query, failText);
-        return query;
-    }
-
-    QString readFailText() const { return tr("Table '%1' cannot be read.").arg(tableName); }
-
-    // Up to limit rows of the segments in turn, beyond the base clause, in the given direction.
-    QList<Row> fetch(const QList<Clause>& segs, bool backwards, int limit, const QString& columns = {},
-                     int columnCount = -1) const
-    {
-        QList<Row> rows;
-        const Clause base = baseClause();
-        const QString cols = columns.isEmpty() ? selectList() : columns;
-        const int n = columnCount < 0 ? int(dict.fields.size()) : columnCount;
-        for (const Clause& seg : segs) {
-            if (rows.size() >= limit)
-                break;
-            Clause where = base;
-            where.add(seg);
-            const QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + quotedTable()
-                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql) + orderBy(backwards)
-                + QStringLiteral(" LIMIT ") + QString::number(limit - rows.size());
-            QSqlQuery query = run(sql, where.values, readFailText());
-            while (query.next()) {
-                Row r;
-                r.rid = query.value(0).toLongLong();
-                r.stored.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    r.stored.append(query.value(i + 1));
-                rows.append(std::move(r));
-            }
-        }
-        return rows;
-    }
-
-    QVariantList keyOf(const Row& r) const
-    {
-        QVariantList k;
-        for (const OrderPart& p : order)
-            k << r.stored[p.field];
-        return k;
-    }
-
-    QList<Clause> beyondRow(const Row& r, bool backwards) const
-    {
-        return segments(keyOf(r), r.rid, backwards, false);
-    }
-
-    void dropBuffers()
-    {
-        ahead.clear();
-        behind.clear();
-        aheadComplete = behindComplete = false;
-        pageSize = FirstPageSize;
-    }
-
-    void setCurrent(Row r)
-    {
-        current = std::move(r);
-        hasRecord = true;
-    }
-
-    void clearPosition()
-    {
-        hasRecord = false;
-        current = Row();
-        dropBuffers();
-        bof = eof = true;
-    }
-
-    // Reads the next page in one direction into its buffer. False when no row is there.
-    bool fill(bool backwards)
-    {
-        auto& buf = backwards ? behind : ahead;
-        bool& complete = backwards ? behindComplete : aheadComplete;
-        if (!buf.empty())
-            return true;
-        if (complete)
-            return false;
-        const QList<Row> rows = fetch(beyondRow(current, backwards), backwards, pageSize);
-        for (const Row& r : rows)
-            buf.push_back(r);
-        complete = rows.size() < pageSize;
-        pageSize = std::min(pageSize * 2, MaxPageSize);
-        return !buf.empty();
-    }
-
-    // Steps one row; false at the end (the position stays).
-    bool step(bool backwards)
-    {
-        if (!hasRecord)
-            return false;
-        if (!fill(backwards))
-            return false;
-        auto& from = backwards ? behind : ahead;
-        auto& to = backwards ? ahead : behind;
-        to.push_front(std::move(current));
-        if (to.size() > size_t(MaxPageSize))
-            to.pop_back(), (backwards ? aheadComplete : behindComplete) = false;
-        current = std::move(from.front());
-        from.pop_front();
-        return true;
-    }
-
-    // Positions on the first row of the segments (forwards); false and no move when there is none.
-    bool seek(const QList<Clause>& segs)
-    {
-        const QList<Row> rows = fetch(segs, false, 1);
-        if (rows.isEmpty())
-            return false;
-        dropBuffers();
-        setCurrent(rows.first());
-        bof = eof = false;
-        return true;
-    }
-
-    bool readByRowId(qint64 rowId, Row& out, bool withBase, const QString& suffix = {}) const
-    {
-        Clause where = withBase ? baseClause() : Clause();
-        where.add(rid() + QStringLiteral(" = ?"), {rowId});
-        QSqlQuery query = run(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable()
-                                  + QStringLiteral(" WHERE ") + where.sql + suffix,
-                              where.values, readFailText());
-        if (!query.next())
-            return false;
-        out.rid = query.value(0).toLongLong();
-        out.stored.clear();
-        for (int i = 0; i < dict.fields.size(); ++i)
-            out.stored.append(query.value(i + 1));
-        return true;
-    }
-
-    void firstRow()
-    {
-        dropBuffers();
-        const QList<Row> rows = fetch({Clause()}, false, pageSize);
-        if (rows.isEmpty()) {
-            clearPosition();
-            return;
-        }
-        setCurrent(rows.first());
-        for (int i = 1; i < rows.size(); ++i)
-            ahead.push_back(rows[i]);
-        aheadComplete = rows.size() < pageSize;
-        behindComplete = true;
-        bof = true;
-        eof = false;
-    }
-
-    // After the range, filter, order or master changed: the first row of what is now seen.
-    void reposition()
-    {
-        if (!open)
-            return;
-        firstRow();
-        Q_EMIT q->dataChanged();
-        Q_EMIT q->recordChanged();
-    }
-
-    void rebuildFilter()
-    {
-        filterClause = Clause();
-        if (filterText.trimmed().isEmpty() || dict.fields.isEmpty())
-            return;
-        const bool pg = dialect().isPostgres();
-        const FilterSql f = FilterToSql(
-            filterText,
-            [this, pg](const QString& name) -> std::optional<FilterField> {
-                const FieldDef* def = dict.field(name);
-                if (!def)
-                    return std::nullopt;
-                QString col = SqlDialect::quote(def->name);
-                QString like = col;
-                if (pg && SqlDialect::isText(def->type))
-                    like += QStringLiteral(" COLLATE \"default\"");
-                else if (pg)
-                    like = QStringLiteral("CAST(") + col + QStringLiteral(" AS TEXT)");
-                return FilterField{.column = col, .likeColumn = like, .def = *def};
-            },
-            [this](const FieldDef& def, const QVariant& v) {
-                return dialect().toStorage(def, ConvertToFieldType(def, v));
-            },
-            FilterLikeSyntax{.keyword = pg ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"),
-                             .escapeClause = pg ? QStringLiteral(" ESCAPE ''") : QString()});
-        filterClause.sql = f.sql.isEmpty() ? QString() : u'(' + f.sql + u')';
-        filterClause.values = f.values;
-    }
-
-    // Takes the link values from the master's current record; true when they changed.
-    bool readMaster()
-    {
-        QVariantList values;
-        bool has = false;
-        if (master && master->active() && (master->d->hasRecord || master->state() == TableState::Insert)) {
-            has = true;
-            for (const QString& f : masterFields)
-                values << master->value(f);
-        }
-        if (has == masterHasRecord && values == masterValues)
-            return false;
-        masterHasRecord = has;
-        masterValues = values;
-        return true;
-    }
-
-    void followMaster()
-    {
-        if (readMaster())
-            reposition();
-    }
-
-    // The typed value of a field of the current record (the edit buffer while editing).
-    QVariant typedValue(int field) const
-    {
-        if (state == TableState::Edit || state == TableState::Insert)
-            return editValues[field];
-        if (!hasRecord)
-            return QVariant();
-        return dialect().fromStorage(dict.fields[field], current.stored[field]);
-    }
-
-    void notifyTableChanged()
-    {
-        if (db)
-            db->notifyChanged(tableName);
-    }
-
-    // Which unique index holds the key of the record being posted; the first unique one when no other
-    // row shows it.
-    QString violatedIndex(qint64 ownRowId) const
-    {
-        const IndexDef* firstUnique = nullptr;
-        for (const IndexDef& ix : dict.indexes) {
-            if (!ix.unique)
-                continue;
-            if (!firstUnique)
-                firstUnique = &ix;
-            Clause c;
-            for (const IndexKeyField& k : ix.keys) {
-                const int f = dict.fieldIndex(k.field);
-                OrderPart p{.field = f, .expr = columnExpr(f, k.compare), .descending = false};
-                QVariantList v;
-                c.add(eq(p, dialect().toStorage(dict.fields[f], editValues[f]), v), v);
-            }
-            if (ownRowId >= 0)
-                c.add(rid() + QStringLiteral(" <> ?"), {ownRowId});
-            QSqlQuery query(db->connection());
-            if (!query.prepare(QStringLiteral("SELECT 1 FROM ") + quotedTable() + QStringLiteral(" WHERE ") + c.sql
-                               + QStringLiteral(" LIMIT 1")))
-                continue;
-            for (const QVariant& v : c.values)
-                query.addBindValue(v);
-            if (query.exec() && query.next())
-                return ix.name;
-        }
-        return firstUnique ? firstUnique->name : QString();
-    }
-
-    void execPlain(const QString& sql) const
-    {
-        QSqlQuery query(db->connection());
-        if (!query.exec(sql))
-            sqlError(query, tr("Table '%1' cannot be written.").arg(tableName));
-    }
-
-    void writeRecord();
-};
 
 // --- Table ---
 
@@ -597,6 +19,8 @@ Table::~Table()
 {
     if (d->master)
         QObject::disconnect(d->masterConn);
+    if (d->db)
+        d->dropStatements();
 }
 
 Database* Table::database() const
@@ -720,6 +144,7 @@ void Table::open()
             d->error(tr("Table %1 does not exist.").arg(d->tableName));
         d->dict = *stored;
     }
+    d->prepareColumns();
     d->buildOrder();
     d->rebuildFilter();
     d->open = true;
@@ -757,6 +182,7 @@ void Table::close()
     d->open = false;
     d->state = TableState::Inactive;
     d->clearPosition();
+    d->dropStatements();
     Q_EMIT stateChanged();
     if (afterClose)
         afterClose(*this);
@@ -886,7 +312,7 @@ qint64 Table::recordCount() const
 {
     d->requireOpen();
     const Clause base = d->baseClause();
-    QSqlQuery query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
+    Statement query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
                                  + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql),
                              base.values, d->readFailText());
     return query.next() ? query.value(0).toLongLong() : 0;
@@ -1038,11 +464,19 @@ void Table::setRange(const QVariantList& startKey, const QVariantList& endKey)
         range.add(Private::eq(d->order[same], lo[same], v), v);
         ++same;
     }
+    // The first field after the equal part also gets plain bounds, which the engines seek on; the
+    // exact ends below then only sift within them. Below a lower bound that is not null there are no
+    // nulls, so the upper bound can leave them out too.
+    if (same < d->order.size() && !d->order[same].descending && same < lo.size() && !lo[same].isNull()) {
+        const OrderPart& p = d->order[same];
+        range.add(p.expr + QStringLiteral(" >= ?"), {lo[same]});
+        if (same < hi.size() && !hi[same].isNull())
+            range.add(p.expr + QStringLiteral(" <= ?"), {hi[same]});
+    }
     // The ends' remaining fields, each as "at or after" / "at or before" the partial key.
     auto rest = [&](const QVariantList& key, bool upper) {
         if (key.size() <= same)
             return;
-        // Segments relative to the full partial key, minus the equal leading part already fixed.
         QList<Clause> segs = d->segments(key, -1, upper, true);
         QVariantList v;
         QString s = Private::orOf(segs, v);
@@ -1398,9 +832,9 @@ void Table::deleteRecord()
         beforeDelete(*this);
     const Row old = d->current;
     {
-        QSqlQuery query = d->run(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ")
-                                     + Private::rid() + QStringLiteral(" = ?"),
-                                 {old.rid}, tr("Table '%1' cannot be written.").arg(d->tableName));
+        d->write(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ") + Private::rid()
+                     + QStringLiteral(" = ?"),
+                 {old.rid});
     }
     if (d->state == TableState::Edit) {
         d->state = TableState::Browse;
@@ -1469,7 +903,7 @@ QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringLis
         + d->quotedTable() + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
         + d->orderBy(false) + QStringLiteral(" LIMIT ") + QString::number(std::max(count, 0))
         + QStringLiteral(" OFFSET ") + QString::number(std::max<qint64>(firstRow, 0));
-    QSqlQuery query = d->run(sql, base.values, d->readFailText());
+    Statement query = d->run(sql, base.values, d->readFailText());
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
@@ -1492,7 +926,7 @@ qint64 Table::currentRow() const
     for (const Clause& seg : d->beyondRow(d->current, true)) {
         Clause where = base;
         where.add(seg);
-        QSqlQuery query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
+        Statement query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
                                      + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
                                  where.values, d->readFailText());
         if (query.next())
@@ -1508,7 +942,7 @@ bool Table::moveToRow(qint64 row)
     if (row < 0)
         return false;
     const Clause base = d->baseClause();
-    QSqlQuery query = d->run(QStringLiteral("SELECT ") + Private::rid() + QStringLiteral(" FROM ") + d->quotedTable()
+    Statement query = d->run(QStringLiteral("SELECT ") + Private::rid() + QStringLiteral(" FROM ") + d->quotedTable()
                                  + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
                                  + d->orderBy(false) + QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(row),
                              base.values, d->readFailText());
@@ -1528,172 +962,4 @@ bool Table::moveToRow(qint64 row)
     if (afterScroll)
         afterScroll(*this);
     return true;
-}
-
-// --- Field ---
-
-const QString& Field::name() const
-{
-    return m_table->d->dict.fields[m_index].name;
-}
-
-const FieldDef& Field::def() const
-{
-    return m_table->d->dict.fields[m_index];
-}
-
-bool Field::isNull() const
-{
-    return !value().isValid();
-}
-
-QVariant Field::value() const
-{
-    return m_table->d->typedValue(m_index);
-}
-
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return QString();
-    switch (def().type) {
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Currency:
-        return v.value<Currency>().toString(def().decimals > 0 ? def().decimals : 2);
-    case FieldType::Date:
-        return v.toDate().toString(Qt::ISODate);
-    case FieldType::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case FieldType::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        return v.toString();
-    }
-}
-
-qint64 Field::asInteger() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return 0;
-    if (def().type == FieldType::Currency)
-        return qRound64(v.value<Currency>().toDouble());
-    if (def().type == FieldType::Double)
-        return qRound64(v.toDouble());
-    return ConvertToFieldType(FieldDef{.name = name(), .type = FieldType::Int32}, v).toLongLong();
-}
-
-double Field::asFloat() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return 0.0;
-    if (def().type == FieldType::Currency)
-        return v.value<Currency>().toDouble();
-    return ConvertToFieldType(FieldDef{.name = name(), .type = FieldType::Double}, v).toDouble();
-}
-
-Currency Field::asCurrency() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return Currency();
-    return ConvertToFieldType(FieldDef{.name = name(), .type = FieldType::Currency}, v).value<Currency>();
-}
-
-bool Field::asBoolean() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return false;
-    return ConvertToFieldType(FieldDef{.name = name(), .type = FieldType::Boolean}, v).toBool();
-}
-
-QDate Field::asDate() const
-{
-    const QVariant v = value();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return v.toDate();
-}
-
-QDateTime Field::asDateTime() const
-{
-    const QVariant v = value();
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    return v.toDateTime();
-}
-
-QString Field::displayText() const
-{
-    const auto h = m_table->d->getText.constFind(name().toLower());
-    if (h != m_table->d->getText.cend() && *h)
-        return (*h)(*m_table, name(), true);
-    return asString();
-}
-
-QString Field::text() const
-{
-    const auto h = m_table->d->getText.constFind(name().toLower());
-    if (h != m_table->d->getText.cend() && *h)
-        return (*h)(*m_table, name(), false);
-    return asString();
-}
-
-void Field::setValue(const QVariant& value)
-{
-    auto& d = m_table->d;
-    if (d->state != TableState::Edit && d->state != TableState::Insert)
-        d->error(tr("Table '%1' is not in edit or insert mode.").arg(d->tableName));
-    d->editValues[m_index] = ConvertToFieldType(def(), value);
-    d->editModified[m_index] = true;
-    Q_EMIT m_table->recordChanged();
-}
-
-void Field::setAsCurrency(Currency v)
-{
-    setValue(QVariant::fromValue(v));
-}
-
-void Field::setText(const QString& text)
-{
-    const auto h = m_table->d->setText.constFind(name().toLower());
-    if (h != m_table->d->setText.cend() && *h) {
-        (*h)(*m_table, name(), text);
-        return;
-    }
-    setValue(text);
-}
-
-void Field::clear()
-{
-    setValue(QVariant());
-}
-
-// --- table routines ---
-
-std::unique_ptr<Table> OpenTable(Database& db, const QString& tableName, const QString& indexName, bool openIt)
-{
-    auto table = std::make_unique<Table>(&db);
-    table->setTableName(tableName);
-    table->setIndexName(indexName);
-    if (openIt && table->exists())
-        table->open();
-    return table;
-}
-
-std::unique_ptr<Table> CreateTempTableLike(Table& source)
-{
-    auto table = std::make_unique<Table>(source.database());
-    TableDictionary defs = source.dictionary();
-    const QString name = TmpFileName();
-    defs.tableName = name;
-    table->setTableName(name);
-    table->setFieldDefs(defs);
-    table->createTable();
-    table->open();
-    return table;
 }

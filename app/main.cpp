@@ -15,5 +15,6 @@ int main(int argc, char* argv[])
     return RunProgram({
         .arguments = QCoreApplication::arguments(),
         .executableFolder = QCoreApplication::applicationDirPath(),
+        .programVariant = KVEL_PROGRAM_VARIANT,
     });
 }

@@ -54,7 +54,7 @@ bool ProgramStartup::initialise()
     ProgramFolder = ResolveProgramFolder(m_options.executableFolder);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->setProperty("HelpFile", QString(ProgramFolder + QLatin1String(HelpFile)));
-    ProgramVariant = 4;
+    ProgramVariant = m_options.programVariant;
 
     m_style = std::make_unique<TDataStyle>();
     m_data = std::make_unique<TData>();
@@ -97,7 +97,10 @@ bool ProgramStartup::connectAndLogIn()
             m_exitCode = 1;
             return false;
         } catch (const EAbort&) {
-            error = QString(); // ended without a message: tried again like any failure
+            // The log-in ended the program without a message (it said what it had to say).
+            m_data->disconnect();
+            m_exitCode = 1;
+            return false;
         } catch (const Exception& e) {
             error = e.message();
         } catch (const std::exception& e) {

@@ -24,6 +24,7 @@ struct StartupOptions {
     std::function<bool()> logIn = {}; // the log-in window: true when a user was accepted; empty: accepted
     int singleUserAttempts = 3; // attempts on the data folder before the program gives up
     bool singleInstance = true; // false: several starts in one process (tests of the connection)
+    int programVariant = 4;           // the variant this build delivers; never changed afterwards
 };
 
 class ProgramStartup {

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void singleUserRetriesThenGivesUp_data();
     void singleUserRetriesThenGivesUp();
     void dataFolderCannotBeMade();
+    void silentAbortEndsWithoutRetry();
     void serverAddressFromCommandLine_data();
     void serverAddressFromCommandLine();
     void serverFailureAsksForAnotherServer();
@@ -223,6 +224,19 @@ void TstStartup::dataFolderCannotBeMade()
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().first().text, QStringLiteral("Error creating subdirectory"));
     QCOMPARE(user.requests().first().caption, Title);
+}
+
+void TstStartup::silentAbortEndsWithoutRetry()
+{
+    ScriptedDialogAnswerer user;
+    StartupOptions o = options();
+    o.logIn = []() -> bool { throw EAbort(); };
+    ProgramStartup startup(o);
+    QVERIFY(startup.initialise());
+    QVERIFY(!startup.connectAndLogIn());
+    QCOMPARE(startup.attempts(), 1);
+    QCOMPARE(startup.exitCode(), 1);
+    QVERIFY(user.requests().isEmpty());
 }
 
 void TstStartup::serverAddressFromCommandLine_data()

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "ItemRules.h"
 #include "SaleTaxes.h"
+#include "TrackerEvents.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -59,6 +60,9 @@ private Q_SLOTS:
     void itemRetailPrice();
     void checkStoreLimit_data();
     void checkStoreLimit();
+    void trackerEventText_data();
+    void trackerEventText();
+    void trackerEventList();
 };
 
 void TstRules::computeSaleTaxes_data()
@@ -465,6 +469,42 @@ void TstRules::checkStoreLimit()
     QFETCH(int, store);
     QFETCH(bool, passes);
     QCOMPARE(CheckStoreLimit(variant, recordStore, allStores, includeZero, store), passes);
+}
+
+void TstRules::trackerEventText_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("purchase takes the extra text") << 411 << "PO123 Qty 5 @ 2.50"
+                                                   << "Item Purchase is added. PO123 Qty 5 @ 2.50";
+    QTest::newRow("purchase without extra keeps its blank") << 411 << "" << "Item Purchase is added. ";
+    QTest::newRow("client points take it") << 250 << "100" << "Client Points initialized. 100";
+    QTest::newRow("purchase order posted takes it") << 605 << "PO7" << "Purchase Order is posted. PO7";
+    QTest::newRow("item added ignores it") << 401 << "PO123" << "Item is added.";
+    QTest::newRow("tracker created") << 0 << "x" << "Tracker is created.";
+    QTest::newRow("credit note deleted") << 813 << "" << "Credit Note is deleted.";
+    QTest::newRow("no such event") << 999 << "x" << "";
+    QTest::newRow("a code between events") << 410 << "x" << "";
+}
+
+void TstRules::trackerEventText()
+{
+    QFETCH(int, code);
+    QFETCH(QString, extra);
+    QFETCH(QString, description);
+    QCOMPARE(TrackerEventText(code, extra), description);
+}
+
+// Each code once; a text ends with a blank exactly when the extra text follows it.
+void TstRules::trackerEventList()
+{
+    QSet<int> codes;
+    for (const TrackerEventDef& e : TrackerEvents()) {
+        QVERIFY2(!codes.contains(e.code), qPrintable(QString::number(e.code)));
+        codes.insert(e.code);
+        QCOMPARE(QByteArray(e.text).endsWith(' '), e.takesExtra);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstRules)

@@ -199,7 +199,7 @@ void TstRulesDb::headerTotalsAndItemCost()
     QCOMPARE(SaleGrandTotal(*sale), money("51.09"));  // 51.085 rounded, half a cent up
 
     auto layaway = cursor(*m_db, KvelLay::TableName);
-    QVariantMap deposits = {{KvelLay::Deposit0, moneyValue("100")}};
+    QVariantMap deposits = {{KvelLay::ControlNo, 1}, {KvelLay::Deposit0, moneyValue("100")}};
     for (int n = 1; n <= 9; ++n)
         deposits.insert(KvelLay::Deposit(n), moneyValue("1.11"));
     appendRecord(*layaway, deposits);
@@ -369,7 +369,7 @@ void TstRulesDb::trackerCutsLongTexts()
     QCOMPARE(q.value(0).toString(), reference.left(20));
     const QString description = q.value(1).toString();
     QCOMPARE(description.size(), 100);
-    QCOMPARE(description, (QStringLiteral("Item Purchase is added. ") + extra).left(100));
+    QCOMPARE(description, QString(QStringLiteral("Item Purchase is added. ") + extra).left(100));
     QVERIFY(!q.next());
 }
 

@@ -129,14 +129,19 @@ private:
     const Token& peek() const { return m_tokens[m_pos]; }
     Token take() { return m_tokens[m_pos++]; }
 
+    // The parts of an Or that are Ands are put in parentheses, so the clause reads as it binds.
     QString orExpr()
     {
-        QString sql = andExpr();
+        QStringList parts{andExpr()};
         while (isKeyword(peek(), "or")) {
             take();
-            sql = sql + QStringLiteral(" OR ") + andExpr();
+            parts << andExpr();
         }
-        return sql;
+        if (parts.size() > 1)
+            for (QString& p : parts)
+                if (p.contains(QLatin1String(" AND ")) && !p.startsWith(u'('))
+                    p = u'(' + p + u')';
+        return parts.join(QStringLiteral(" OR "));
     }
 
     QString andExpr()
@@ -153,7 +158,10 @@ private:
     {
         if (isKeyword(peek(), "not")) {
             take();
-            return QStringLiteral("NOT ") + notExpr();
+            const QString inner = notExpr();
+            if (inner.startsWith(u'('))
+                return QStringLiteral("NOT ") + inner;
+            return QStringLiteral("NOT (") + inner + u')';
         }
         if (peek().kind == Tok::LParen) {
             take();
@@ -229,6 +237,14 @@ private:
     QString comparison()
     {
         const Operand left = operand();
+        // A Boolean field alone is true when set.
+        if (left.isField && left.field.def.type == FieldType::Boolean
+            && (peek().kind == Tok::End || peek().kind == Tok::RParen || isKeyword(peek(), "and")
+                || isKeyword(peek(), "or"))) {
+            Operand yes;
+            yes.value = true;
+            return left.field.column + QStringLiteral(" = ") + side(yes, left);
+        }
         if (isKeyword(peek(), "is")) {
             take();
             bool negate = false;

@@ -8,8 +8,9 @@
 //  (2) constants: 'texts' (a doubled quote stands for one), numbers, True, False and Null; "X = Null"
 //      means "X Is Null" and "X <> Null" means "X Is Not Null";
 //  (3) "Is [Not] Null", "[Not] Like 'pattern'" with % and _ as the wildcards;
-//  (4) And, Or, Not (Not binds tightest, then And, then Or) and parentheses; key words in any case;
-//  (5) field names are words of letters, digits and _, or any text in [brackets].
+//  (4) a Boolean field alone stands for "field = True";
+//  (5) And, Or, Not (Not binds tightest, then And, then Or) and parentheses; key words in any case;
+//  (6) field names are words of letters, digits and _, or any text in [brackets].
 #pragma once
 
 #include "Dictionary.h"

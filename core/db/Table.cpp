@@ -541,7 +541,7 @@ struct Table::Private {
     void notifyTableChanged()
     {
         if (db)
-            Q_EMIT db->tableChanged(tableName);
+            db->notifyChanged(tableName);
     }
 
     // Which unique index holds the key of the record being posted; the first unique one when no other

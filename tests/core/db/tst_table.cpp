@@ -108,22 +108,22 @@ void TstTable::order_data()
     QTest::addColumn<QStringList>("expected");
     for (const auto& [name, b] : backends()) {
         const QByteArray n(name);
-        QTest::newRow(n + ": plain text, byte order")
+        QTest::newRow(QByteArray(n + ": plain text, byte order").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::Plain)
             << QVariantList{"b", "B", QVariant(), "a", "A"} << QStringList{"", "A", "B", "a", "b"};
-        QTest::newRow(n + ": text without case")
+        QTest::newRow(QByteArray(n + ": text without case").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseStringSort)
             << QVariantList{"b", "Ab", QVariant(), "aa", "C"} << QStringList{"", "aa", "Ab", "b", "C"};
-        QTest::newRow(n + ": text without case or accents")
+        QTest::newRow(QByteArray(n + ": text without case or accents").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseNoAccent)
             << QVariantList{"f", "Éd", "ec", QVariant(), "E"} << QStringList{"", "E", "ec", "Éd", "f"};
-        QTest::newRow(n + ": engine's text without case")
+        QTest::newRow(QByteArray(n + ": engine's text without case").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseEngineDefault)
             << QVariantList{"b", "A", "c"} << QStringList{"A", "b", "c"};
-        QTest::newRow(n + ": integers, negative and null")
+        QTest::newRow(QByteArray(n + ": integers, negative and null").constData())
             << b << int(FieldType::Int32) << int(KeyCompare::Plain)
             << QVariantList{10, -3, QVariant(), 2, 100} << QStringList{"", "-3", "2", "10", "100"};
-        QTest::newRow(n + ": dates") << b << int(FieldType::Date) << int(KeyCompare::Plain)
+        QTest::newRow(QByteArray(n + ": dates").constData()) << b << int(FieldType::Date) << int(KeyCompare::Plain)
                                      << QVariantList{QDate(2024, 1, 2), QVariant(), QDate(1999, 12, 31)}
                                      << QStringList{"", "1999-12-31", "2024-01-02"};
     }
@@ -223,14 +223,14 @@ void TstTable::ranges_data()
     QTest::addColumn<QStringList>("expected");
     for (const auto& [name, b] : backends()) {
         const QByteArray n(name);
-        QTest::newRow(n + ": one code, all stores") << b << QVariantList{"B"} << QVariantList{"b"}
+        QTest::newRow(QByteArray(n + ": one code, all stores").constData()) << b << QVariantList{"B"} << QVariantList{"b"}
                                                    << QStringList{"B/0", "b/1"};
-        QTest::newRow(n + ": full keys") << b << QVariantList{"a", 2} << QVariantList{"b", 0}
+        QTest::newRow(QByteArray(n + ": full keys").constData()) << b << QVariantList{"a", 2} << QVariantList{"b", 0}
                                          << QStringList{"a/2", "B/0"};
-        QTest::newRow(n + ": partial start, full end") << b << QVariantList{"b"} << QVariantList{"bb", 0}
+        QTest::newRow(QByteArray(n + ": partial start, full end").constData()) << b << QVariantList{"b"} << QVariantList{"bb", 0}
                                                       << QStringList{"B/0", "b/1", "bb/0"};
-        QTest::newRow(n + ": nothing") << b << QVariantList{"x"} << QVariantList{"y"} << QStringList{};
-        QTest::newRow(n + ": same code, stores 1 to 5") << b << QVariantList{"b", 1} << QVariantList{"b", 5}
+        QTest::newRow(QByteArray(n + ": nothing").constData()) << b << QVariantList{"x"} << QVariantList{"y"} << QStringList{};
+        QTest::newRow(QByteArray(n + ": same code, stores 1 to 5").constData()) << b << QVariantList{"b", 1} << QVariantList{"b", 5}
                                                         << QStringList{"b/1"};
     }
 }
@@ -265,14 +265,14 @@ void TstTable::filters_data()
     QTest::addColumn<QStringList>("expected");
     for (const auto& [name, b] : backends()) {
         const QByteArray n(name);
-        QTest::newRow(n + ": quote in a value") << b << "Name = 'O''Brien''s'" << QStringList{"O/0"};
-        QTest::newRow(n + ": % is plain in =") << b << "Name = '50%'" << QStringList{"P/0"};
-        QTest::newRow(n + ": Like with %") << b << "Name Like '50%'" << QStringList{"P/0", "Q/0"};
-        QTest::newRow(n + ": Like with _") << b << "Name like '5_% off'" << QStringList{"Q/0"};
-        QTest::newRow(n + ": text that ends the statement")
+        QTest::newRow(QByteArray(n + ": quote in a value").constData()) << b << "Name = 'O''Brien''s'" << QStringList{"O/0"};
+        QTest::newRow(QByteArray(n + ": % is plain in =").constData()) << b << "Name = '50%'" << QStringList{"P/0"};
+        QTest::newRow(QByteArray(n + ": Like with %").constData()) << b << "Name Like '50%'" << QStringList{"P/0", "Q/0"};
+        QTest::newRow(QByteArray(n + ": Like with _").constData()) << b << "Name like '5_% off'" << QStringList{"Q/0"};
+        QTest::newRow(QByteArray(n + ": text that ends the statement").constData())
             << b << "Name = 'x''; DELETE FROM t; --'" << QStringList{};
-        QTest::newRow(n + ": Boolean and number") << b << "Active=False Or StoreNo=2" << QStringList{"a/2", "C/0"};
-        QTest::newRow(n + ": Not and null") << b << "Not (Price Is Null) and Price > 1.5" << QStringList{"B/0"};
+        QTest::newRow(QByteArray(n + ": Boolean and number").constData()) << b << "Active=False Or StoreNo=2" << QStringList{"a/2", "C/0"};
+        QTest::newRow(QByteArray(n + ": Not and null").constData()) << b << "Not (Price Is Null) and Price > 1.5" << QStringList{"B/0"};
     }
 }
 

@@ -2,7 +2,9 @@
 // for every test: SQLite, or (built with KVEL_TEST_POSTGRES) a database of its own on the test
 // command's PostgreSQL cluster, so that both engines are held to the same results.
 #include "Dialogs.h"
+#include "ProgramRules.h"
 #include "ProgramSettings.h"
+#include "TData.h"
 #include "RecordRules.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void trackerWritesEvents();
     void trackerCutsLongTexts();
     void trackerFailureReachesCaller();
+    void sharedDataComponents();
 
 private:
     void createTables(std::initializer_list<TableDictionary (*)()> dictionaries);
@@ -391,6 +394,56 @@ void TstRulesDb::trackerFailureReachesCaller()
     QVERIFY(m_tracker->active());
     QCOMPARE(m_tracker->state(), TableState::Browse);
     QCOMPARE(m_tracker->recordCount(), 0);
+}
+
+// The forms that windows call read TData's company, defaults and user records and write its tracker.
+void TstRulesDb::sharedDataComponents()
+{
+    createTables({KvelCmp::dictionary, KvelDef::dictionary, KvelUsr::dictionary, KvelTrk::dictionary,
+                  KvelItm::dictionary, KvelItr::dictionary});
+    TData data;
+    QCOMPARE(Data(), &data);
+    data.connect(m_db->spec());
+    for (Table* t : {data.CmpFile, data.DefFile, data.UsrFile})
+        t->open();
+    appendRecord(*data.CmpFile, {{KvelCmp::CompanyName, "Shop"},
+                                 {KvelCmp::FedTaxRate, 5.0},
+                                 {KvelCmp::ProvTaxRate, 8.5},
+                                 {KvelCmp::GSTPSTTaxable, true}});
+    appendRecord(*data.DefFile, {{KvelDef::CatLength, 3},
+                                 {KvelDef::PaymentType(6), "Cheque"},
+                                 {KvelDef::UpdateTracker, true}});
+    appendRecord(*data.UsrFile, {{KvelUsr::UserName, "Marie"}});
+
+    Currency gst, pst;
+    ComputeSaleTaxes(gst, pst, false, money("100"), money("100"), money("100"), money("10"), Currency(), false);
+    QCOMPARE(gst, money("4.50"));
+    QCOMPARE(pst, money("7.65"));
+    Currency linesTotal = money("100"), extra, gst2 = money("5"), pst2 = money("8.5");
+    ComputeDiscountedTaxes(linesTotal, extra, gst2, pst2, Currency(), money("100"), money("100"), money("100"),
+                           false, false);
+    QCOMPARE(linesTotal, money("88.11"));
+    QCOMPARE(gst2, money("4.41"));
+    QCOMPARE(pst2, money("7.49"));
+
+    QCOMPARE(FormatItemCode("ABC12"), QStringLiteral("ABC-12          "));
+    QCOMPARE(ItemCodeEditMask(), QStringLiteral("ccc-cccccccccccc;0; "));
+    QCOMPARE(PaymentTypeName(6), QStringLiteral("Cheque"));
+
+    double qty = -1;
+    Currency amount = money("1");
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    ItemMovementSince("NONE", 0, qty, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), amount);
+    QCOMPARE(qty, 0.0);
+    QCOMPARE(amount, Currency());
+
+    WriteTrackerEvent("A1", "PO9", TrackerEvent::ItemShipmentAdded);
+    QVERIFY(!data.VYRTrk->active());
+    auto rows = cursor(*m_db, KvelTrk::TableName);
+    QCOMPARE(rows->recordCount(), 1);
+    QCOMPARE(rows->fieldByName(KvelTrk::UserName).asString(), QStringLiteral("Marie"));
+    QCOMPARE(rows->fieldByName(KvelTrk::Description).asString(), QStringLiteral("Item Shipment is added. PO9"));
 }
 
 QTEST_GUILESS_MAIN(TstRulesDb)

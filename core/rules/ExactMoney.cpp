@@ -71,6 +71,8 @@ Decimal decimalOf(double v)
 
 Int128 roundHalfEven(Int128 num, Int128 den)
 {
+    if (den == 0)
+        throw EConvertError(QCoreApplication::translate("Kvel", "Invalid floating point operation"));
     if (den < 0) {
         num = -num;
         den = -den;

@@ -26,7 +26,7 @@ struct Decimal {
 // as an exact fraction. Raises EConvertError for a value that is not a finite number.
 Decimal decimalOf(double v);
 
-// num / den to the nearest integer, an exact half to the even integer. den must not be 0.
+// num / den to the nearest integer, an exact half to the even integer; EConvertError when den is 0.
 Int128 roundHalfEven(Int128 num, Int128 den);
 
 // Rule (1) on the amount num / den units.

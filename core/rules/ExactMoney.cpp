@@ -22,7 +22,7 @@ Int128 absolute(Int128 v)
     return v < 0 ? -v : v;
 }
 
-}  // namespace
+} // namespace
 
 Int128 mul(Int128 a, Int128 b)
 {
@@ -81,7 +81,7 @@ Int128 roundHalfEven(Int128 num, Int128 den)
     // divisor, or exactly half and the quotient odd.
     Int128 q = num / den;
     const Int128 r = num % den;
-    const Int128 twice = absolute(r) * 2;  // |r| < den, and den is at most the range's half here
+    const Int128 twice = absolute(r) * 2; // |r| < den, and den is at most the range's half here
     if (twice > den || (twice == den && (q % 2) != 0))
         q += num < 0 ? -1 : 1;
     return q;
@@ -116,4 +116,4 @@ Currency percentOf(Currency amount, double percent)
     return dollarValue(mul(amount.raw(), rate.digits), mul(rate.scale, Currency::Scale * 100));
 }
 
-}  // namespace ExactMoney
+} // namespace ExactMoney

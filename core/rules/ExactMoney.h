@@ -18,8 +18,8 @@ __extension__ typedef __int128 Int128;
 
 // A non-negative power of ten as a decimal fraction's denominator.
 struct Decimal {
-    Int128 digits = 0;  // the value times scale
-    Int128 scale = 1;   // a power of ten
+    Int128 digits = 0; // the value times scale
+    Int128 scale = 1; // a power of ten
 };
 
 // The shortest decimal text that reads back as v (8.5 for 8.5, 9.975 for the double nearest 9.975),
@@ -46,4 +46,4 @@ Int128 add(Int128 a, Int128 b);
 // DollarValue(amount × percent / 100): the tax at a rate given in percent.
 Currency percentOf(Currency amount, double percent);
 
-}  // namespace ExactMoney
+} // namespace ExactMoney

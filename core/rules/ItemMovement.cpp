@@ -15,12 +15,12 @@ constexpr int Adjustment = 3;
 constexpr int Production = 5;
 constexpr int Transfer = 6;
 
-}  // namespace
+} // namespace
 
 ItemMovement ItemMovementSince(Database& db, const QString& code, int storeNo, const QDateTime& after)
 {
     ItemMovement movement;
-    const QVariantList key = {code, storeNo};
+    const QVariantList key = { code, storeNo };
     {
         const auto items = OpenTable(db, KvelItm::TableName, KvelItm::ByItemCode, true);
         movement.itemFound = items->findKey(key);

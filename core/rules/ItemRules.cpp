@@ -43,12 +43,12 @@ Int128 wholeQuantity(double q)
     return Int128(qint64(whole));
 }
 
-}  // namespace
+} // namespace
 
 Currency AverageLastCost(const std::array<double, CostSlots>& quantities, const std::array<Currency, CostSlots>& costs)
 {
     Int128 totalQty = 0;
-    Int128 totalCost = 0;  // ten-thousandths
+    Int128 totalCost = 0; // ten-thousandths
     for (int slot = 0; slot < CostSlots; ++slot) {
         const Int128 q = wholeQuantity(quantities[slot]);
         totalQty = add(totalQty, q);
@@ -67,8 +67,7 @@ QString FormatItemCode(const QString& code, int catLength)
     if (!HasCategoryPart(catLength))
         return code.leftJustified(ItemCodeLength + 1, QLatin1Char(' '), true);
     return code.left(catLength).leftJustified(catLength, QLatin1Char(' ')) + QLatin1Char('-')
-        + code.mid(catLength, ItemCodeLength - catLength)
-              .leftJustified(ItemCodeLength - catLength, QLatin1Char(' '));
+        + code.mid(catLength, ItemCodeLength - catLength).leftJustified(ItemCodeLength - catLength, QLatin1Char(' '));
 }
 
 QString ItemCodeEditMask(int catLength)

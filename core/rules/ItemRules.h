@@ -12,9 +12,9 @@
 
 // The three prices of an item record.
 struct ItemPrices {
-    Currency regularPrice = {};    // "RegularPrice"
-    Currency msrPrice = {};        // "MSRPrice"
-    Currency wholesalePrice = {};  // "WholesalePrice"
+    Currency regularPrice = {}; // "RegularPrice"
+    Currency msrPrice = {}; // "MSRPrice"
+    Currency wholesalePrice = {}; // "WholesalePrice"
 };
 
 // The retail price by the defaults record's "RetailPrice": 1 the MSR price, 2 the wholesale price,
@@ -30,8 +30,7 @@ inline constexpr int CostSlots = 5;
 // The average of the last purchase costs weighted by their quantities: each quantity taken as a whole
 // number (rounded, halves to even), sum of quantity × cost over sum of quantities, to four decimals
 // (halves to even); 0 when the quantities add up to 0.
-Currency AverageLastCost(const std::array<double, CostSlots>& quantities,
-                         const std::array<Currency, CostSlots>& costs);
+Currency AverageLastCost(const std::array<double, CostSlots>& quantities, const std::array<Currency, CostSlots>& costs);
 
 // Item codes. A code has at most 15 characters; its first catLength characters are its category part
 // when catLength ("CatLength" of the defaults record) is 1 to 14. Any other length, 0, 15 or more, a

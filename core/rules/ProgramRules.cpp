@@ -12,35 +12,34 @@ TData& data()
     return *d;
 }
 
-}  // namespace
+} // namespace
 
 void ComputeSaleTaxes(Currency& gst, Currency& pst, bool gstTaxable, Currency gstBase, Currency pstBase,
-                      Currency linesTotal, Currency discount, Currency extraAmount, bool pstTaxable)
+    Currency linesTotal, Currency discount, Currency extraAmount, bool pstTaxable)
 {
-    const SaleTaxes taxes = ComputeSaleTaxes({.gstBase = gstBase,
-                                              .pstBase = pstBase,
-                                              .linesTotal = linesTotal,
-                                              .discount = discount,
-                                              .extraAmount = extraAmount,
-                                              .gstTaxable = gstTaxable,
-                                              .pstTaxable = pstTaxable},
-                                             CompanyTaxRates(*data().CmpFile));
+    const SaleTaxes taxes = ComputeSaleTaxes({ .gstBase = gstBase,
+                                                 .pstBase = pstBase,
+                                                 .linesTotal = linesTotal,
+                                                 .discount = discount,
+                                                 .extraAmount = extraAmount,
+                                                 .gstTaxable = gstTaxable,
+                                                 .pstTaxable = pstTaxable },
+        CompanyTaxRates(*data().CmpFile));
     gst = taxes.gst;
     pst = taxes.pst;
 }
 
 void ComputeDiscountedTaxes(Currency& linesTotal, Currency& extraAmount, Currency& gst, Currency& pst,
-                            Currency discount, Currency targetTotal, Currency gstBase, Currency pstBase,
-                            bool gstTaxable, bool pstTaxable)
+    Currency discount, Currency targetTotal, Currency gstBase, Currency pstBase, bool gstTaxable, bool pstTaxable)
 {
     const SaleTotals result = ComputeDiscountedTaxes(
-        {.sale = {.linesTotal = linesTotal, .extraAmount = extraAmount, .gst = gst, .pst = pst},
-         .discount = discount,
-         .targetTotal = targetTotal,
-         .gstBase = gstBase,
-         .pstBase = pstBase,
-         .gstTaxable = gstTaxable,
-         .pstTaxable = pstTaxable},
+        { .sale = { .linesTotal = linesTotal, .extraAmount = extraAmount, .gst = gst, .pst = pst },
+            .discount = discount,
+            .targetTotal = targetTotal,
+            .gstBase = gstBase,
+            .pstBase = pstBase,
+            .gstTaxable = gstTaxable,
+            .pstTaxable = pstTaxable },
         CompanyTaxRates(*data().CmpFile));
     linesTotal = result.linesTotal;
     extraAmount = result.extraAmount;
@@ -83,5 +82,5 @@ void ItemMovementSince(const QString& code, int storeNo, double& qty, const QDat
 void WriteTrackerEvent(const QString& reference, const QString& extra, int code)
 {
     TData& d = data();
-    WriteTrackerEvent({.defaults = d.DefFile, .users = d.UsrFile, .tracker = d.VYRTrk}, reference, extra, code);
+    WriteTrackerEvent({ .defaults = d.DefFile, .users = d.UsrFile, .tracker = d.VYRTrk }, reference, extra, code);
 }

@@ -9,11 +9,10 @@
 
 // The taxes of a sale at the company's rates (ComputeSaleTaxes of SaleTaxes.h).
 void ComputeSaleTaxes(Currency& gst, Currency& pst, bool gstTaxable, Currency gstBase, Currency pstBase,
-                      Currency linesTotal, Currency discount, Currency extraAmount, bool pstTaxable);
+    Currency linesTotal, Currency discount, Currency extraAmount, bool pstTaxable);
 // The sale scaled to the total typed, at the company's rates (ComputeDiscountedTaxes of SaleTaxes.h).
 void ComputeDiscountedTaxes(Currency& linesTotal, Currency& extraAmount, Currency& gst, Currency& pst,
-                            Currency discount, Currency targetTotal, Currency gstBase, Currency pstBase,
-                            bool gstTaxable, bool pstTaxable);
+    Currency discount, Currency targetTotal, Currency gstBase, Currency pstBase, bool gstTaxable, bool pstTaxable);
 
 Currency ItemRetailPrice(Table& item);
 QString FormatItemCode(const QString& code);

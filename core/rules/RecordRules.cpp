@@ -28,21 +28,21 @@ QString textSetting(Table& settings, const QString& name)
     return onRecord(settings) ? settings.fieldByName(name).asString() : QString();
 }
 
-}  // namespace
+} // namespace
 
 TaxRates CompanyTaxRates(Table& company)
 {
     if (!onRecord(company))
         return {};
-    return {.fedTaxRate = company.fieldByName(KvelCmp::FedTaxRate).asFloat(),
-            .provTaxRate = company.fieldByName(KvelCmp::ProvTaxRate).asFloat(),
-            .gstPstTaxable = company.fieldByName(KvelCmp::GSTPSTTaxable).asBoolean()};
+    return { .fedTaxRate = company.fieldByName(KvelCmp::FedTaxRate).asFloat(),
+        .provTaxRate = company.fieldByName(KvelCmp::ProvTaxRate).asFloat(),
+        .gstPstTaxable = company.fieldByName(KvelCmp::GSTPSTTaxable).asBoolean() };
 }
 
 Currency SaleGrandTotal(Table& sale)
 {
     return SaleGrandTotal(currencyField(sale, KvelSal::SubTotal), currencyField(sale, KvelSal::TotalGST),
-                          currencyField(sale, KvelSal::TotalPST));
+        currencyField(sale, KvelSal::TotalPST));
 }
 
 Currency LayawayDepositTotal(Table& layaway)
@@ -57,9 +57,9 @@ Currency LayawayDepositTotal(Table& layaway)
 Currency ItemRetailPrice(Table& item, Table& defaults)
 {
     return ItemRetailPrice(int(integerSetting(defaults, KvelDef::RetailPrice)),
-                           {.regularPrice = currencyField(item, KvelItm::RegularPrice),
-                            .msrPrice = currencyField(item, KvelItm::MSRPrice),
-                            .wholesalePrice = currencyField(item, KvelItm::WholesalePrice)});
+        { .regularPrice = currencyField(item, KvelItm::RegularPrice),
+            .msrPrice = currencyField(item, KvelItm::MSRPrice),
+            .wholesalePrice = currencyField(item, KvelItm::WholesalePrice) });
 }
 
 Currency AverageLastCost(Table& item)
@@ -87,8 +87,8 @@ QString DescriptionLabel(int n, Table& item, Table& defaults)
 {
     if (n < 1 || n > AddDescriptionCount)
         return {};
-    return DescriptionLabel(textSetting(defaults, KvelDef::Description(n)),
-                            item.fieldByName(KvelItm::AddDescription(n)).asString());
+    return DescriptionLabel(
+        textSetting(defaults, KvelDef::Description(n)), item.fieldByName(KvelItm::AddDescription(n)).asString());
 }
 
 QString PaymentTypeName(int code, Table& defaults)
@@ -101,6 +101,6 @@ bool CheckStoreLimit(Table& table, bool allStores, bool includeStoreZero, int st
 {
     if (ProgramVariant != 3)
         return true;
-    return CheckStoreLimit(ProgramVariant, int(table.fieldByName(KvelItm::StoreNo).asInteger()), allStores,
-                           includeStoreZero, storeNo);
+    return CheckStoreLimit(
+        ProgramVariant, int(table.fieldByName(KvelItm::StoreNo).asInteger()), allStores, includeStoreZero, storeNo);
 }

@@ -21,14 +21,14 @@ SaleTaxes ComputeSaleTaxes(const SaleTaxBases& sale, const TaxRates& rates)
         if (sale.gstTaxable && rates.gstPstTaxable)
             pstBase += percentOf(sale.extraAmount, rates.fedTaxRate);
     }
-    return {.gst = percentOf(gstBase, rates.fedTaxRate), .pst = percentOf(pstBase, rates.provTaxRate)};
+    return { .gst = percentOf(gstBase, rates.fedTaxRate), .pst = percentOf(pstBase, rates.provTaxRate) };
 }
 
 SaleTotals ComputeDiscountedTaxes(const SaleTotalTarget& target, const TaxRates& rates)
 {
     const SaleTotals& sale = target.sale;
-    const Int128 total = add(add(Int128(sale.linesTotal.raw()) + sale.extraAmount.raw(), sale.gst.raw()),
-                             sale.pst.raw());
+    const Int128 total
+        = add(add(Int128(sale.linesTotal.raw()) + sale.extraAmount.raw(), sale.gst.raw()), sale.pst.raw());
     const Int128 toPay = total - target.discount.raw();
     if (total != 0 && toPay == 0)
         return sale;
@@ -41,14 +41,14 @@ SaleTotals ComputeDiscountedTaxes(const SaleTotalTarget& target, const TaxRates&
     SaleTotals result = sale;
     result.extraAmount = scaled(sale.extraAmount);
     result.linesTotal = scaled(sale.linesTotal);
-    const SaleTaxes taxes = ComputeSaleTaxes({.gstBase = scaled(target.gstBase),
-                                              .pstBase = scaled(target.pstBase),
-                                              .linesTotal = result.linesTotal,
-                                              .discount = scaled(target.discount),
-                                              .extraAmount = result.extraAmount,
-                                              .gstTaxable = target.gstTaxable,
-                                              .pstTaxable = target.pstTaxable},
-                                             rates);
+    const SaleTaxes taxes = ComputeSaleTaxes({ .gstBase = scaled(target.gstBase),
+                                                 .pstBase = scaled(target.pstBase),
+                                                 .linesTotal = result.linesTotal,
+                                                 .discount = scaled(target.discount),
+                                                 .extraAmount = result.extraAmount,
+                                                 .gstTaxable = target.gstTaxable,
+                                                 .pstTaxable = target.pstTaxable },
+        rates);
     result.gst = taxes.gst;
     result.pst = taxes.pst;
     return result;

@@ -9,20 +9,20 @@
 
 // The company record's tax settings.
 struct TaxRates {
-    double fedTaxRate = 0;       // "FedTaxRate", percent
-    double provTaxRate = 0;      // "ProvTaxRate", percent
-    bool gstPstTaxable = false;  // "GSTPSTTaxable": the PST is charged on the GST as well
+    double fedTaxRate = 0; // "FedTaxRate", percent
+    double provTaxRate = 0; // "ProvTaxRate", percent
+    bool gstPstTaxable = false; // "GSTPSTTaxable": the PST is charged on the GST as well
 };
 
 // What the taxes of a sale are computed from.
 struct SaleTaxBases {
-    Currency gstBase = {};          // taxable amount of the lines for the GST
-    Currency pstBase = {};          // for the PST, the tax on tax of the lines included
-    Currency linesTotal = {};       // total of the lines
-    Currency discount = {};         // discount on the whole sale, spread over both bases
-    Currency extraAmount = {};      // an amount outside the lines (the repair price of a repair ticket)
-    bool gstTaxable = false;   // extraAmount bears the GST
-    bool pstTaxable = false;   // extraAmount bears the PST
+    Currency gstBase = {}; // taxable amount of the lines for the GST
+    Currency pstBase = {}; // for the PST, the tax on tax of the lines included
+    Currency linesTotal = {}; // total of the lines
+    Currency discount = {}; // discount on the whole sale, spread over both bases
+    Currency extraAmount = {}; // an amount outside the lines (the repair price of a repair ticket)
+    bool gstTaxable = false; // extraAmount bears the GST
+    bool pstTaxable = false; // extraAmount bears the PST
 };
 
 struct SaleTaxes {
@@ -48,13 +48,13 @@ struct SaleTotals {
 
 // What the user's total to pay is applied to.
 struct SaleTotalTarget {
-    SaleTotals sale = {};           // the sale as it stands
-    Currency discount = {};         // discount on the whole sale
-    Currency targetTotal = {};      // the total the customer is to pay
-    Currency gstBase = {};          // the taxable amounts of the lines, as for ComputeSaleTaxes
+    SaleTotals sale = {}; // the sale as it stands
+    Currency discount = {}; // discount on the whole sale
+    Currency targetTotal = {}; // the total the customer is to pay
+    Currency gstBase = {}; // the taxable amounts of the lines, as for ComputeSaleTaxes
     Currency pstBase = {};
-    bool gstTaxable = false;   // the extra amount bears the GST
-    bool pstTaxable = false;   // the extra amount bears the PST
+    bool gstTaxable = false; // the extra amount bears the GST
+    bool pstTaxable = false; // the extra amount bears the PST
 };
 
 // The sale scaled so that its total to pay becomes targetTotal: the lines total, the extra amount, and

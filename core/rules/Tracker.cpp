@@ -26,7 +26,7 @@ void setText(Table& tracker, const char* field, const QString& text)
     tracker.fieldByName(field).setAsString(def && def->size > 0 ? text.left(def->size) : text);
 }
 
-}  // namespace
+} // namespace
 
 void WriteTrackerEvent(const TrackerTables& tables, const QString& reference, const QString& extra, int code)
 {

@@ -8,9 +8,9 @@ class Table;
 
 // The cursors the tracker works with.
 struct TrackerTables {
-    Table* defaults = nullptr;  // the defaults record ("UpdateTracker")
-    Table* users = nullptr;     // the users; the current record is the active user
-    Table* tracker = nullptr;   // "KvelTrk"
+    Table* defaults = nullptr; // the defaults record ("UpdateTracker")
+    Table* users = nullptr; // the users; the current record is the active user
+    Table* tracker = nullptr; // "KvelTrk"
 };
 
 // Appends the event's row: "Date" now, "UserName" of the active user, "Reference" as given,

@@ -57,12 +57,12 @@ inline constexpr int LayawayCancelled = 804;
 inline constexpr int CreditNoteCreated = 811;
 inline constexpr int CreditNoteModified = 812;
 inline constexpr int CreditNoteDeleted = 813;
-}  // namespace TrackerEvent
+} // namespace TrackerEvent
 
 struct TrackerEventDef {
     int code = 0;
     const char* text = "";
-    bool takesExtra = false;  // the text ends with a blank and the extra text follows it
+    bool takesExtra = false; // the text ends with a blank and the extra text follows it
 };
 
 // Every event, by code.

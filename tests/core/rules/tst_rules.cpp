@@ -34,7 +34,7 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-}  // namespace
+} // namespace
 
 class TstRules : public QObject {
     Q_OBJECT
@@ -80,14 +80,12 @@ void TstRules::computeSaleTaxes_data()
     QTest::addColumn<Currency>("gst");
     QTest::addColumn<Currency>("pst");
 
-    const auto row = [](const char* name, const char* g, const char* p, const char* l, const char* d,
-                         const char* e, bool gt, bool pt, double fed, double prov, bool gp, const char* gst,
-                         const char* pst) {
-        QTest::newRow(name) << money(g) << money(p) << money(l) << money(d) << money(e) << gt << pt << fed
-                            << prov << gp << money(gst) << money(pst);
+    const auto row = [](const char* name, const char* g, const char* p, const char* l, const char* d, const char* e,
+                         bool gt, bool pt, double fed, double prov, bool gp, const char* gst, const char* pst) {
+        QTest::newRow(name) << money(g) << money(p) << money(l) << money(d) << money(e) << gt << pt << fed << prov << gp
+                            << money(gst) << money(pst);
     };
-    row("discount spread over both bases", "100", "100", "100", "10", "0", false, false, 5, 8.5, true, "4.50",
-        "7.65");
+    row("discount spread over both bases", "100", "100", "100", "10", "0", false, false, 5, 8.5, true, "4.50", "7.65");
     row("discount on part of the lines", "30", "60", "90", "45", "0", false, false, 5, 8.5, true, "0.75", "2.55");
     row("no lines: bases not prorated", "100", "100", "0", "10", "0", false, false, 5, 8.5, true, "5.00", "8.50");
     row("extra amount with tax on tax", "0", "0", "0", "0", "50", true, true, 5, 8.5, true, "2.50", "4.46");
@@ -95,12 +93,11 @@ void TstRules::computeSaleTaxes_data()
         "4.25");
     row("extra amount bearing PST only", "0", "0", "0", "0", "50", false, true, 5, 8.5, true, "0.00", "4.25");
     row("extra amount bearing GST only", "20", "20", "20", "0", "50", true, false, 5, 8.5, true, "3.50", "1.70");
-    row("half a cent goes up", "19.90", "19.90", "19.90", "0", "0", false, false, 5, 9.975, false, "1.00",
-        "1.99");
-    row("half a cent of a return goes down", "-19.90", "-19.90", "-19.90", "0", "0", false, false, 5, 9.975,
-        false, "-1.00", "-1.99");
-    row("cent fraction of .499 to the even cent", "10.0499", "10.1499", "0", "0", "0", false, false, 10, 10,
-        false, "1.00", "1.02");
+    row("half a cent goes up", "19.90", "19.90", "19.90", "0", "0", false, false, 5, 9.975, false, "1.00", "1.99");
+    row("half a cent of a return goes down", "-19.90", "-19.90", "-19.90", "0", "0", false, false, 5, 9.975, false,
+        "-1.00", "-1.99");
+    row("cent fraction of .499 to the even cent", "10.0499", "10.1499", "0", "0", "0", false, false, 10, 10, false,
+        "1.00", "1.02");
 }
 
 void TstRules::computeSaleTaxes()
@@ -118,21 +115,21 @@ void TstRules::computeSaleTaxes()
     QFETCH(Currency, gst);
     QFETCH(Currency, pst);
 
-    const SaleTaxes taxes = ComputeSaleTaxes({.gstBase = gstBase,
-                                              .pstBase = pstBase,
-                                              .linesTotal = linesTotal,
-                                              .discount = discount,
-                                              .extraAmount = extra,
-                                              .gstTaxable = gstTaxable,
-                                              .pstTaxable = pstTaxable},
-                                             {.fedTaxRate = fedRate, .provTaxRate = provRate, .gstPstTaxable = gstPstTaxable});
+    const SaleTaxes taxes = ComputeSaleTaxes({ .gstBase = gstBase,
+                                                 .pstBase = pstBase,
+                                                 .linesTotal = linesTotal,
+                                                 .discount = discount,
+                                                 .extraAmount = extra,
+                                                 .gstTaxable = gstTaxable,
+                                                 .pstTaxable = pstTaxable },
+        { .fedTaxRate = fedRate, .provTaxRate = provRate, .gstPstTaxable = gstPstTaxable });
     QCOMPARE(taxes.gst.toString(), gst.toString());
     QCOMPARE(taxes.pst.toString(), pst.toString());
 }
 
 void TstRules::computeDiscountedTaxes_data()
 {
-    QTest::addColumn<QList<Currency>>("sale");  // lines total, extra amount, GST, PST
+    QTest::addColumn<QList<Currency>>("sale"); // lines total, extra amount, GST, PST
     QTest::addColumn<Currency>("discount");
     QTest::addColumn<Currency>("target");
     QTest::addColumn<Currency>("gstBase");
@@ -150,15 +147,15 @@ void TstRules::computeDiscountedTaxes_data()
         QTest::newRow(name) << s << money(d) << money(t) << money(gb) << money(pb) << taxable << e;
     };
     // Rates 5 and 8.5 with tax on tax.
-    row("total typed lower", {"100", "0", "5", "8.5"}, "0", "100", "100", "100", false,
-        {"88.11", "0", "4.41", "7.49"});
-    row("total typed with a discount", {"200", "0", "9", "15.3"}, "20", "150", "200", "200", false,
-        {"146.84", "0", "6.61", "11.23"});
-    row("repair price as the extra amount", {"0", "80", "4", "7.14"}, "0", "100", "0", "0", true,
-        {"0", "87.78", "4.39", "7.83"});
-    row("empty sale", {"0", "0", "0", "0"}, "0", "50", "0", "0", false, {"0", "0", "0", "0"});
-    row("sale discounted in full stays as it stands", {"100", "0", "0", "0"}, "100", "50", "100", "100", false,
-        {"100", "0", "0", "0"});
+    row("total typed lower", { "100", "0", "5", "8.5" }, "0", "100", "100", "100", false,
+        { "88.11", "0", "4.41", "7.49" });
+    row("total typed with a discount", { "200", "0", "9", "15.3" }, "20", "150", "200", "200", false,
+        { "146.84", "0", "6.61", "11.23" });
+    row("repair price as the extra amount", { "0", "80", "4", "7.14" }, "0", "100", "0", "0", true,
+        { "0", "87.78", "4.39", "7.83" });
+    row("empty sale", { "0", "0", "0", "0" }, "0", "50", "0", "0", false, { "0", "0", "0", "0" });
+    row("sale discounted in full stays as it stands", { "100", "0", "0", "0" }, "100", "50", "100", "100", false,
+        { "100", "0", "0", "0" });
 }
 
 void TstRules::computeDiscountedTaxes()
@@ -172,16 +169,16 @@ void TstRules::computeDiscountedTaxes()
     QFETCH(QList<Currency>, expected);
 
     const SaleTotals result = ComputeDiscountedTaxes(
-        {.sale = {.linesTotal = sale[0], .extraAmount = sale[1], .gst = sale[2], .pst = sale[3]},
-         .discount = discount,
-         .targetTotal = target,
-         .gstBase = gstBase,
-         .pstBase = pstBase,
-         .gstTaxable = extraTaxable,
-         .pstTaxable = extraTaxable},
-        {.fedTaxRate = 5, .provTaxRate = 8.5, .gstPstTaxable = true});
-    const QStringList got = {result.linesTotal.toString(), result.extraAmount.toString(), result.gst.toString(),
-                             result.pst.toString()};
+        { .sale = { .linesTotal = sale[0], .extraAmount = sale[1], .gst = sale[2], .pst = sale[3] },
+            .discount = discount,
+            .targetTotal = target,
+            .gstBase = gstBase,
+            .pstBase = pstBase,
+            .gstTaxable = extraTaxable,
+            .pstTaxable = extraTaxable },
+        { .fedTaxRate = 5, .provTaxRate = 8.5, .gstPstTaxable = true });
+    const QStringList got
+        = { result.linesTotal.toString(), result.extraAmount.toString(), result.gst.toString(), result.pst.toString() };
     QStringList want;
     for (Currency c : expected)
         want << c.toString();
@@ -202,53 +199,52 @@ void TstRules::taxesAgreeWithDecimalOracle()
         const qint64 raw = qint64(rng.bounded(quint64(maxCents * 100 / step + 1))) * step;
         return Currency::fromRaw(rng.bounded(8) == 0 ? -raw : raw);
     };
-    const double rates[] = {0, 5, 7, 8.5, 9.975, 13, 14.975, 6.5, 15};
+    const double rates[] = { 0, 5, 7, 8.5, 9.975, 13, 14.975, 6.5, 15 };
     const auto rate = [&] { return rates[rng.bounded(int(std::size(rates)))]; };
 
     QString input;
     QStringList expected;
     for (int i = 0; i < 1500; ++i) {
-        const SaleTaxBases b = {.gstBase = amount(50000, i % 3 == 0 ? 4 : 2),
-                                .pstBase = amount(50000, 2),
-                                .linesTotal = rng.bounded(10) == 0 ? Currency() : amount(60000, 2),
-                                .discount = amount(5000, 2),
-                                .extraAmount = rng.bounded(3) == 0 ? amount(20000, 2) : Currency(),
-                                .gstTaxable = rng.bounded(2) == 1,
-                                .pstTaxable = rng.bounded(2) == 1};
-        const TaxRates r = {.fedTaxRate = rate(), .provTaxRate = rate(), .gstPstTaxable = rng.bounded(2) == 1};
+        const SaleTaxBases b = { .gstBase = amount(50000, i % 3 == 0 ? 4 : 2),
+            .pstBase = amount(50000, 2),
+            .linesTotal = rng.bounded(10) == 0 ? Currency() : amount(60000, 2),
+            .discount = amount(5000, 2),
+            .extraAmount = rng.bounded(3) == 0 ? amount(20000, 2) : Currency(),
+            .gstTaxable = rng.bounded(2) == 1,
+            .pstTaxable = rng.bounded(2) == 1 };
+        const TaxRates r = { .fedTaxRate = rate(), .provTaxRate = rate(), .gstPstTaxable = rng.bounded(2) == 1 };
         const SaleTaxes t = ComputeSaleTaxes(b, r);
         input += QStringLiteral("taxes %1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
-                     .arg(b.gstBase.toString(), b.pstBase.toString(), b.linesTotal.toString(),
-                          b.discount.toString(), b.extraAmount.toString(), flag(b.gstTaxable), flag(b.pstTaxable),
-                          rateText(r.fedTaxRate), rateText(r.provTaxRate))
+                     .arg(b.gstBase.toString(), b.pstBase.toString(), b.linesTotal.toString(), b.discount.toString(),
+                         b.extraAmount.toString(), flag(b.gstTaxable), flag(b.pstTaxable), rateText(r.fedTaxRate),
+                         rateText(r.provTaxRate))
                      .arg(flag(r.gstPstTaxable));
         expected << t.gst.toString() + ' ' + t.pst.toString();
 
-        const SaleTotalTarget target = {
-            .sale = {.linesTotal = b.linesTotal, .extraAmount = b.extraAmount, .gst = t.gst, .pst = t.pst},
-            .discount = b.discount,
-            .targetTotal = amount(80000, 2),
-            .gstBase = b.gstBase,
-            .pstBase = b.pstBase,
-            .gstTaxable = b.gstTaxable,
-            .pstTaxable = b.pstTaxable};
+        const SaleTotalTarget target
+            = { .sale = { .linesTotal = b.linesTotal, .extraAmount = b.extraAmount, .gst = t.gst, .pst = t.pst },
+                  .discount = b.discount,
+                  .targetTotal = amount(80000, 2),
+                  .gstBase = b.gstBase,
+                  .pstBase = b.pstBase,
+                  .gstTaxable = b.gstTaxable,
+                  .pstTaxable = b.pstTaxable };
         const SaleTotals d = ComputeDiscountedTaxes(target, r);
         input += QStringLiteral("discounted %1 %2 %3 %4 %5 %6 %7 %8 %9 ")
                      .arg(b.linesTotal.toString(), b.extraAmount.toString(), t.gst.toString(), t.pst.toString(),
-                          b.discount.toString(), target.targetTotal.toString(), b.gstBase.toString(),
-                          b.pstBase.toString(), flag(b.gstTaxable))
-                 + QStringLiteral("%1 %2 %3 %4\n")
-                       .arg(flag(b.pstTaxable), rateText(r.fedTaxRate), rateText(r.provTaxRate),
-                            flag(r.gstPstTaxable));
-        expected << QStringList {d.linesTotal.toString(), d.extraAmount.toString(), d.gst.toString(),
-                                 d.pst.toString()}
+                         b.discount.toString(), target.targetTotal.toString(), b.gstBase.toString(),
+                         b.pstBase.toString(), flag(b.gstTaxable))
+            + QStringLiteral("%1 %2 %3 %4\n")
+                  .arg(flag(b.pstTaxable), rateText(r.fedTaxRate), rateText(r.provTaxRate), flag(r.gstPstTaxable));
+        expected << QStringList { d.linesTotal.toString(), d.extraAmount.toString(), d.gst.toString(),
+            d.pst.toString() }
                         .join(' ');
 
         std::array<double, CostSlots> qty {};
         std::array<Currency, CostSlots> cost {};
         QString line = QStringLiteral("average");
         for (int s = 0; s < CostSlots; ++s)
-            qty[s] = double(int(rng.bounded(400)) - 100) / 4;  // quarters, halves included
+            qty[s] = double(int(rng.bounded(400)) - 100) / 4; // quarters, halves included
         for (int s = 0; s < CostSlots; ++s)
             cost[s] = amount(20000, 4);
         for (double q : qty)
@@ -260,7 +256,7 @@ void TstRules::taxesAgreeWithDecimalOracle()
     }
 
     QProcess oracle;
-    oracle.start(python, {QStringLiteral(KVEL_SOURCE_DIR "/tests/core/rules/money_oracle.py")});
+    oracle.start(python, { QStringLiteral(KVEL_SOURCE_DIR "/tests/core/rules/money_oracle.py") });
     QVERIFY(oracle.waitForStarted());
     oracle.write(input.toUtf8());
     oracle.closeWriteChannel();
@@ -284,8 +280,8 @@ void TstRules::taxesAgreeWithDecimalOracle()
 void TstRules::overflowRaises()
 {
     const Currency huge = Currency::fromRaw(std::numeric_limits<qint64>::max() / 2);
-    QVERIFY_THROWS_EXCEPTION(EConvertError,
-                             ComputeSaleTaxes({.gstBase = huge, .linesTotal = Currency()}, {.fedTaxRate = 1e30}));
+    QVERIFY_THROWS_EXCEPTION(
+        EConvertError, ComputeSaleTaxes({ .gstBase = huge, .linesTotal = Currency() }, { .fedTaxRate = 1e30 }));
     QVERIFY_THROWS_EXCEPTION(EConvertError, SaleGrandTotal(huge, huge, huge));
 }
 
@@ -293,14 +289,14 @@ void TstRules::saleAndLayawayTotals_data()
 {
     QTest::addColumn<QList<Currency>>("amounts");
     QTest::addColumn<Currency>("total");
-    QTest::newRow("half a cent goes up") << QList<Currency> {money("10.0025"), money("0.0025"), money("0")}
+    QTest::newRow("half a cent goes up") << QList<Currency> { money("10.0025"), money("0.0025"), money("0") }
                                          << money("10.01");
     QTest::newRow("half a cent of a refund goes down")
-        << QList<Currency> {money("-10.0025"), money("-0.0025"), money("0")} << money("-10.01");
-    QTest::newRow("less than half a cent goes") << QList<Currency> {money("10.0049"), money("0"), money("0")}
-                                                << money("10.00");
-    QTest::newRow("whole cents unchanged") << QList<Currency> {money("45.00"), money("2.25"), money("3.83")}
-                                           << money("51.08");
+        << QList<Currency> { money("-10.0025"), money("-0.0025"), money("0") } << money("-10.01");
+    QTest::newRow("less than half a cent goes")
+        << QList<Currency> { money("10.0049"), money("0"), money("0") } << money("10.00");
+    QTest::newRow("whole cents unchanged")
+        << QList<Currency> { money("45.00"), money("2.25"), money("3.83") } << money("51.08");
 }
 
 void TstRules::saleAndLayawayTotals()
@@ -327,13 +323,13 @@ void TstRules::averageLastCost_data()
             costs << money(v);
         QTest::newRow(name) << q << costs << money(avg);
     };
-    row("weighted by the quantities", {10, 5, 0, 0, 0}, {"2", "3", "0", "0", "0"}, "2.3333");
-    row("oldest slot counts", {3, 0, 0, 0, 1}, {"10", "0", "0", "0", "12.5"}, "10.625");
-    row("all quantities 0", {0, 0, 0, 0, 0}, {"2", "3", "4", "5", "6"}, "0");
-    row("quantities that cancel out", {5, -5, 0, 0, 0}, {"1", "2", "0", "0", "0"}, "0");
-    row("quantities as whole numbers, halves to even", {2.5, 1.5, 0.4, 0, 0}, {"1", "2", "100", "0", "0"}, "1.5");
-    row("fourth decimal half to even, down", {1, 1, 0, 0, 0}, {"0.0001", "0", "0", "0", "0"}, "0");
-    row("fourth decimal half to even, up", {1, 1, 0, 0, 0}, {"0.0003", "0", "0", "0", "0"}, "0.0002");
+    row("weighted by the quantities", { 10, 5, 0, 0, 0 }, { "2", "3", "0", "0", "0" }, "2.3333");
+    row("oldest slot counts", { 3, 0, 0, 0, 1 }, { "10", "0", "0", "0", "12.5" }, "10.625");
+    row("all quantities 0", { 0, 0, 0, 0, 0 }, { "2", "3", "4", "5", "6" }, "0");
+    row("quantities that cancel out", { 5, -5, 0, 0, 0 }, { "1", "2", "0", "0", "0" }, "0");
+    row("quantities as whole numbers, halves to even", { 2.5, 1.5, 0.4, 0, 0 }, { "1", "2", "100", "0", "0" }, "1.5");
+    row("fourth decimal half to even, down", { 1, 1, 0, 0, 0 }, { "0.0001", "0", "0", "0", "0" }, "0");
+    row("fourth decimal half to even, up", { 1, 1, 0, 0, 0 }, { "0.0003", "0", "0", "0", "0" }, "0.0002");
 }
 
 void TstRules::averageLastCost()
@@ -439,8 +435,9 @@ void TstRules::itemRetailPrice()
 {
     QFETCH(int, level);
     QFETCH(Currency, price);
-    QCOMPARE(ItemRetailPrice(level, {.regularPrice = money("10"), .msrPrice = money("12"), .wholesalePrice = money("7")}),
-             price);
+    QCOMPARE(
+        ItemRetailPrice(level, { .regularPrice = money("10"), .msrPrice = money("12"), .wholesalePrice = money("7") }),
+        price);
 }
 
 void TstRules::checkStoreLimit_data()
@@ -478,14 +475,22 @@ void TstRules::trackerEventText_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("purchase takes the extra text") << 411 << "PO123 Qty 5 @ 2.50"
                                                    << "Item Purchase is added. PO123 Qty 5 @ 2.50";
-    QTest::newRow("purchase without extra keeps its blank") << 411 << "" << "Item Purchase is added. ";
-    QTest::newRow("client points take it") << 250 << "100" << "Client Points initialized. 100";
-    QTest::newRow("purchase order posted takes it") << 605 << "PO7" << "Purchase Order is posted. PO7";
-    QTest::newRow("item added ignores it") << 401 << "PO123" << "Item is added.";
-    QTest::newRow("tracker created") << 0 << "x" << "Tracker is created.";
-    QTest::newRow("credit note deleted") << 813 << "" << "Credit Note is deleted.";
-    QTest::newRow("no such event") << 999 << "x" << "";
-    QTest::newRow("a code between events") << 410 << "x" << "";
+    QTest::newRow("purchase without extra keeps its blank") << 411 << ""
+                                                            << "Item Purchase is added. ";
+    QTest::newRow("client points take it") << 250 << "100"
+                                           << "Client Points initialized. 100";
+    QTest::newRow("purchase order posted takes it") << 605 << "PO7"
+                                                    << "Purchase Order is posted. PO7";
+    QTest::newRow("item added ignores it") << 401 << "PO123"
+                                           << "Item is added.";
+    QTest::newRow("tracker created") << 0 << "x"
+                                     << "Tracker is created.";
+    QTest::newRow("credit note deleted") << 813 << ""
+                                         << "Credit Note is deleted.";
+    QTest::newRow("no such event") << 999 << "x"
+                                   << "";
+    QTest::newRow("a code between events") << 410 << "x"
+                                           << "";
 }
 
 void TstRules::trackerEventText()

@@ -4,10 +4,10 @@
 #include "Dialogs.h"
 #include "ProgramRules.h"
 #include "ProgramSettings.h"
-#include "TData.h"
 #include "RecordRules.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
+#include "TData.h"
 #include "Table.h"
 #include "Tracker.h"
 #include "dUtils06.h"
@@ -56,7 +56,7 @@ QVariant moneyValue(const char* text)
     return QVariant::fromValue(money(text));
 }
 
-}  // namespace
+} // namespace
 
 class TstRulesDb : public QObject {
     Q_OBJECT
@@ -101,7 +101,7 @@ void TstRulesDb::init()
         Database admin(ConnectionSpec::server(host, port, QStringLiteral("KLBL")));
         QSqlQuery q(admin.connection());
         QVERIFY2(q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabaseName())),
-                 qPrintable(q.lastError().text()));
+            qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDatabaseName())), qPrintable(q.lastError().text()));
     }
     m_db = std::make_unique<Database>(ConnectionSpec::server(host, port, pgDatabaseName()));
@@ -124,13 +124,13 @@ void TstRulesDb::createTables(std::initializer_list<TableDictionary (*)()> dicti
 
 void TstRulesDb::setUpTracker(bool on)
 {
-    createTables({KvelDef::dictionary, KvelUsr::dictionary});
+    createTables({ KvelDef::dictionary, KvelUsr::dictionary });
     m_defaults = cursor(*m_db, KvelDef::TableName);
-    appendRecord(*m_defaults, {{KvelDef::UpdateTracker, on}});
+    appendRecord(*m_defaults, { { KvelDef::UpdateTracker, on } });
     m_users = cursor(*m_db, KvelUsr::TableName, KvelUsr::ByUserName);
-    appendRecord(*m_users, {{KvelUsr::UserName, "Administrator"}});
-    appendRecord(*m_users, {{KvelUsr::UserName, "Marie"}});
-    QVERIFY(m_users->findKey({"Marie"}));
+    appendRecord(*m_users, { { KvelUsr::UserName, "Administrator" } });
+    appendRecord(*m_users, { { KvelUsr::UserName, "Marie" } });
+    QVERIFY(m_users->findKey({ "Marie" }));
     m_tracker = std::make_unique<Table>(m_db.get());
     m_tracker->setTableName(KvelTrk::TableName);
 }
@@ -139,26 +139,22 @@ void TstRulesDb::setUpTracker(bool on)
 // settings never made.
 void TstRulesDb::settingsRecords()
 {
-    createTables({KvelDef::dictionary, KvelCmp::dictionary, KvelItm::dictionary});
+    createTables({ KvelDef::dictionary, KvelCmp::dictionary, KvelItm::dictionary });
     auto defaults = cursor(*m_db, KvelDef::TableName);
     auto item = cursor(*m_db, KvelItm::TableName, KvelItm::ByItemCode);
-    appendRecord(*item, {{KvelItm::Code, "ABC12"},
-                         {KvelItm::RegularPrice, moneyValue("10")},
-                         {KvelItm::MSRPrice, moneyValue("12")},
-                         {KvelItm::WholesalePrice, moneyValue("7")},
-                         {KvelItm::AddDescription(2), "Red"},
-                         {KvelItm::AddDescription(3), "Cotton"}});
+    appendRecord(*item,
+        { { KvelItm::Code, "ABC12" }, { KvelItm::RegularPrice, moneyValue("10") },
+            { KvelItm::MSRPrice, moneyValue("12") }, { KvelItm::WholesalePrice, moneyValue("7") },
+            { KvelItm::AddDescription(2), "Red" }, { KvelItm::AddDescription(3), "Cotton" } });
 
     // No defaults record yet: no category part, regular price, no names.
     QCOMPARE(FormatItemCode("ABC12", *defaults), QStringLiteral("ABC12           "));
     QCOMPARE(ItemRetailPrice(*item, *defaults), money("10"));
     QCOMPARE(PaymentTypeName(0, *defaults), QString());
 
-    appendRecord(*defaults, {{KvelDef::RetailPrice, 1},
-                             {KvelDef::Description(2), "Colour"},
-                             {KvelDef::PaymentType(0), "Comptant"},
-                             {KvelDef::PaymentType(11), "Other"},
-                             {KvelDef::PaymentType70, "Euro"}});
+    appendRecord(*defaults,
+        { { KvelDef::RetailPrice, 1 }, { KvelDef::Description(2), "Colour" }, { KvelDef::PaymentType(0), "Comptant" },
+            { KvelDef::PaymentType(11), "Other" }, { KvelDef::PaymentType70, "Euro" } });
     // "CatLength" left empty: no category part.
     QCOMPARE(FormatItemCode("ABC12", *defaults), QStringLiteral("ABC12           "));
     QCOMPARE(ItemCodeEditMask(*defaults), QStringLiteral("ccccccccccccccc;0; "));
@@ -174,16 +170,15 @@ void TstRulesDb::settingsRecords()
     QCOMPARE(PaymentTypeName(70, *defaults), QStringLiteral("Euro"));
     QCOMPARE(PaymentTypeName(12, *defaults), QString());
     QCOMPARE(DescriptionLabel(2, *item, *defaults), QStringLiteral("Colour : Red"));
-    QCOMPARE(DescriptionLabel(3, *item, *defaults), QString());  // no caption for the third
-    QCOMPARE(DescriptionLabel(1, *item, *defaults), QString());  // nothing in the item's first
+    QCOMPARE(DescriptionLabel(3, *item, *defaults), QString()); // no caption for the third
+    QCOMPARE(DescriptionLabel(1, *item, *defaults), QString()); // nothing in the item's first
     QCOMPARE(DescriptionLabel(13, *item, *defaults), QString());
     QCOMPARE(DescriptionLabel(0, *item, *defaults), QString());
 
     auto company = cursor(*m_db, KvelCmp::TableName);
-    appendRecord(*company, {{KvelCmp::CompanyName, "Shop"},
-                            {KvelCmp::FedTaxRate, 5.0},
-                            {KvelCmp::ProvTaxRate, 9.975},
-                            {KvelCmp::GSTPSTTaxable, false}});
+    appendRecord(*company,
+        { { KvelCmp::CompanyName, "Shop" }, { KvelCmp::FedTaxRate, 5.0 }, { KvelCmp::ProvTaxRate, 9.975 },
+            { KvelCmp::GSTPSTTaxable, false } });
     const TaxRates rates = CompanyTaxRates(*company);
     QCOMPARE(rates.fedTaxRate, 5.0);
     QCOMPARE(rates.provTaxRate, 9.975);
@@ -194,77 +189,72 @@ void TstRulesDb::settingsRecords()
 
 void TstRulesDb::headerTotalsAndItemCost()
 {
-    createTables({KvelSal::dictionary, KvelLay::dictionary, KvelItm::dictionary});
+    createTables({ KvelSal::dictionary, KvelLay::dictionary, KvelItm::dictionary });
     auto sale = cursor(*m_db, KvelSal::TableName);
-    appendRecord(*sale, {{KvelSal::SubTotal, moneyValue("45.0025")},
-                         {KvelSal::TotalGST, moneyValue("2.25")},
-                         {KvelSal::TotalPST, moneyValue("3.8325")}});
-    QCOMPARE(SaleGrandTotal(*sale), money("51.09"));  // 51.085 rounded, half a cent up
+    appendRecord(*sale,
+        { { KvelSal::SubTotal, moneyValue("45.0025") }, { KvelSal::TotalGST, moneyValue("2.25") },
+            { KvelSal::TotalPST, moneyValue("3.8325") } });
+    QCOMPARE(SaleGrandTotal(*sale), money("51.09")); // 51.085 rounded, half a cent up
 
     auto layaway = cursor(*m_db, KvelLay::TableName);
-    QVariantMap deposits = {{KvelLay::ControlNo, 1}, {KvelLay::Deposit0, moneyValue("100")}};
+    QVariantMap deposits = { { KvelLay::ControlNo, 1 }, { KvelLay::Deposit0, moneyValue("100") } };
     for (int n = 1; n <= 9; ++n)
         deposits.insert(KvelLay::Deposit(n), moneyValue("1.11"));
     appendRecord(*layaway, deposits);
     QCOMPARE(LayawayDepositTotal(*layaway), money("109.99"));
 
     auto item = cursor(*m_db, KvelItm::TableName);
-    appendRecord(*item, {{KvelItm::Code, "A1"},
-                         {KvelItm::LastQty(1), 10.0},
-                         {KvelItm::LastCost(1), moneyValue("2")},
-                         {KvelItm::LastQty(5), 5.0},
-                         {KvelItm::LastCost(5), moneyValue("3")}});
+    appendRecord(*item,
+        { { KvelItm::Code, "A1" }, { KvelItm::LastQty(1), 10.0 }, { KvelItm::LastCost(1), moneyValue("2") },
+            { KvelItm::LastQty(5), 5.0 }, { KvelItm::LastCost(5), moneyValue("3") } });
     QCOMPARE(AverageLastCost(*item), money("2.3333"));
 }
 
 void TstRulesDb::storeLimitOnRecords()
 {
-    createTables({KvelItm::dictionary});
+    createTables({ KvelItm::dictionary });
     auto items = cursor(*m_db, KvelItm::TableName, KvelItm::ByItemCode);
-    appendRecord(*items, {{KvelItm::Code, "A1"}, {KvelItm::StoreNo, 0}});
-    appendRecord(*items, {{KvelItm::Code, "A1"}, {KvelItm::StoreNo, 2}});
+    appendRecord(*items, { { KvelItm::Code, "A1" }, { KvelItm::StoreNo, 0 } });
+    appendRecord(*items, { { KvelItm::Code, "A1" }, { KvelItm::StoreNo, 2 } });
     const int variant = ProgramVariant;
     const auto restore = qScopeGuard([variant] { ProgramVariant = variant; });
 
-    QVERIFY(items->findKey({"A1", 0}));
+    QVERIFY(items->findKey({ "A1", 0 }));
     ProgramVariant = 4;
     QVERIFY(CheckStoreLimit(*items, false, false, 2));
     ProgramVariant = 3;
     QVERIFY(!CheckStoreLimit(*items, false, false, 2));
     QVERIFY(!CheckStoreLimit(*items, true, false, 2));
     QVERIFY(CheckStoreLimit(*items, true, true, 2));
-    QVERIFY(items->findKey({"A1", 2}));
+    QVERIFY(items->findKey({ "A1", 2 }));
     QVERIFY(CheckStoreLimit(*items, false, false, 2));
     QVERIFY(CheckStoreLimit(*items, true, false, 0));
 }
 
 void TstRulesDb::itemMovementSince()
 {
-    createTables({KvelItm::dictionary, KvelItr::dictionary});
+    createTables({ KvelItm::dictionary, KvelItr::dictionary });
     auto items = cursor(*m_db, KvelItm::TableName);
-    appendRecord(*items, {{KvelItm::Code, "A1"}, {KvelItm::StoreNo, 0}});
-    appendRecord(*items, {{KvelItm::Code, "A1"}, {KvelItm::StoreNo, 2}});
+    appendRecord(*items, { { KvelItm::Code, "A1" }, { KvelItm::StoreNo, 0 } });
+    appendRecord(*items, { { KvelItm::Code, "A1" }, { KvelItm::StoreNo, 2 } });
     auto trans = cursor(*m_db, KvelItr::TableName);
     const QDate day(2024, 3, 10);
     const auto add = [&](int store, QDate date, int type, double qty, const char* amount, const char* cost) {
-        appendRecord(*trans, {{KvelItr::Code, "A1"},
-                              {KvelItr::StoreNo, store},
-                              {KvelItr::Date, date},
-                              {KvelItr::Type, type},
-                              {KvelItr::Quantity, qty},
-                              {KvelItr::Amount, moneyValue(amount)},
-                              {KvelItr::Cost, moneyValue(cost)}});
+        appendRecord(*trans,
+            { { KvelItr::Code, "A1" }, { KvelItr::StoreNo, store }, { KvelItr::Date, date }, { KvelItr::Type, type },
+                { KvelItr::Quantity, qty }, { KvelItr::Amount, moneyValue(amount) },
+                { KvelItr::Cost, moneyValue(cost) } });
     };
-    add(0, day.addDays(-1), 1, 100, "500", "0");   // before: left out
-    add(0, day, 1, 50, "250", "0");                // that very day, at midnight: not after noon
-    add(0, day.addDays(1), 1, 10, "20.50", "0");   // purchase
-    add(0, day.addDays(1), 2, 3, "9.99", "6.15");  // sale: quantity and cost off
-    add(0, day.addDays(2), 3, -1, "-2.05", "0");   // adjustment
-    add(0, day.addDays(2), 4, 99, "999", "999");   // physical count: ignored
-    add(0, day.addDays(3), 0, 7, "7", "7");        // correction: ignored
-    add(0, day.addDays(3), 5, 4, "8", "0");        // production
-    add(0, day.addDays(4), 6, 2, "4.10", "0");     // transfer
-    add(2, day.addDays(5), 1, 1000, "1000", "0");  // another store's item
+    add(0, day.addDays(-1), 1, 100, "500", "0"); // before: left out
+    add(0, day, 1, 50, "250", "0"); // that very day, at midnight: not after noon
+    add(0, day.addDays(1), 1, 10, "20.50", "0"); // purchase
+    add(0, day.addDays(1), 2, 3, "9.99", "6.15"); // sale: quantity and cost off
+    add(0, day.addDays(2), 3, -1, "-2.05", "0"); // adjustment
+    add(0, day.addDays(2), 4, 99, "999", "999"); // physical count: ignored
+    add(0, day.addDays(3), 0, 7, "7", "7"); // correction: ignored
+    add(0, day.addDays(3), 5, 4, "8", "0"); // production
+    add(0, day.addDays(4), 6, 2, "4.10", "0"); // transfer
+    add(2, day.addDays(5), 1, 1000, "1000", "0"); // another store's item
 
     const ItemMovement m = ItemMovementSince(*m_db, "A1", 0, QDateTime(day, QTime(12, 0)));
     QVERIFY(m.itemFound);
@@ -279,16 +269,14 @@ void TstRulesDb::itemMovementSince()
 // A missing item is reported, and nothing is summed for it, whatever item the other cursors are on.
 void TstRulesDb::itemMovementOfMissingItem()
 {
-    createTables({KvelItm::dictionary, KvelItr::dictionary});
+    createTables({ KvelItm::dictionary, KvelItr::dictionary });
     auto items = cursor(*m_db, KvelItm::TableName, KvelItm::ByItemCode);
-    appendRecord(*items, {{KvelItm::Code, "A1"}});
+    appendRecord(*items, { { KvelItm::Code, "A1" } });
     auto trans = cursor(*m_db, KvelItr::TableName);
-    appendRecord(*trans, {{KvelItr::Code, "A1"},
-                          {KvelItr::Date, QDate(2024, 3, 11)},
-                          {KvelItr::Type, 1},
-                          {KvelItr::Quantity, 5.0},
-                          {KvelItr::Amount, moneyValue("10")}});
-    QVERIFY(items->findKey({"A1", 0}));
+    appendRecord(*trans,
+        { { KvelItr::Code, "A1" }, { KvelItr::Date, QDate(2024, 3, 11) }, { KvelItr::Type, 1 },
+            { KvelItr::Quantity, 5.0 }, { KvelItr::Amount, moneyValue("10") } });
+    QVERIFY(items->findKey({ "A1", 0 }));
 
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
@@ -306,15 +294,15 @@ void TstRulesDb::trackerOffTouchesNoTable()
 {
     setUpTracker(false);
     QVERIFY(!m_db->tableExists(KvelTrk::TableName));
-    WriteTrackerEvent({.defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get()}, "A1",
-                      "", TrackerEvent::ItemAdded);
+    WriteTrackerEvent({ .defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get() }, "A1", "",
+        TrackerEvent::ItemAdded);
     QVERIFY(!m_tracker->active());
     QVERIFY(!m_db->tableExists(KvelTrk::TableName));
 
     // Nor with the defaults closed (no defaults record to read).
     m_defaults->close();
-    WriteTrackerEvent({.defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get()}, "A1",
-                      "", TrackerEvent::ItemAdded);
+    WriteTrackerEvent({ .defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get() }, "A1", "",
+        TrackerEvent::ItemAdded);
     QVERIFY(!m_tracker->active());
 }
 
@@ -323,9 +311,12 @@ void TstRulesDb::trackerWritesEvents_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("description");
-    QTest::newRow("purchase with its movement") << 411 << "PO12 5 @ 2.50" << "Item Purchase is added. PO12 5 @ 2.50";
-    QTest::newRow("item added, extra ignored") << 401 << "PO12" << "Item is added.";
-    QTest::newRow("unknown code") << 999 << "PO12" << "";
+    QTest::newRow("purchase with its movement") << 411 << "PO12 5 @ 2.50"
+                                                << "Item Purchase is added. PO12 5 @ 2.50";
+    QTest::newRow("item added, extra ignored") << 401 << "PO12"
+                                               << "Item is added.";
+    QTest::newRow("unknown code") << 999 << "PO12"
+                                  << "";
 }
 
 void TstRulesDb::trackerWritesEvents()
@@ -334,11 +325,11 @@ void TstRulesDb::trackerWritesEvents()
     QFETCH(QString, extra);
     QFETCH(QString, description);
     setUpTracker(true);
-    createTables({KvelTrk::dictionary});
+    createTables({ KvelTrk::dictionary });
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    WriteTrackerEvent({.defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get()}, "A1",
-                      extra, code);
+    WriteTrackerEvent(
+        { .defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get() }, "A1", extra, code);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QVERIFY(!m_tracker->active());
 
@@ -359,11 +350,11 @@ void TstRulesDb::trackerWritesEvents()
 void TstRulesDb::trackerCutsLongTexts()
 {
     setUpTracker(true);
-    createTables({KvelTrk::dictionary});
+    createTables({ KvelTrk::dictionary });
     const QString reference = QStringLiteral("R").repeated(19) + QStringLiteral("é-past-the-field");
     const QString extra = QStringLiteral("x").repeated(200);
-    WriteTrackerEvent({.defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get()},
-                      reference, extra, TrackerEvent::ItemPurchaseAdded);
+    WriteTrackerEvent({ .defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get() }, reference,
+        extra, TrackerEvent::ItemPurchaseAdded);
 
     QSqlQuery q(m_db->connection());
     QVERIFY(q.prepare(QStringLiteral("SELECT \"Reference\", \"Description\" FROM \"KvelTrk\"")));
@@ -381,13 +372,13 @@ void TstRulesDb::trackerCutsLongTexts()
 void TstRulesDb::trackerFailureReachesCaller()
 {
     setUpTracker(true);
-    const TrackerTables tables = {.defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get()};
+    const TrackerTables tables = { .defaults = m_defaults.get(), .users = m_users.get(), .tracker = m_tracker.get() };
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, WriteTrackerEvent(tables, "A1", "", TrackerEvent::ItemAdded));
     QVERIFY(!m_tracker->active());
 
     // A post that fails: a required field the tracker never fills.
     TableDictionary strict = KvelTrk::dictionary();
-    strict.fields.append({.name = "Checked", .type = FieldType::Boolean, .required = true});
+    strict.fields.append({ .name = "Checked", .type = FieldType::Boolean, .required = true });
     m_db->createTable(strict);
     m_tracker->open();
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, WriteTrackerEvent(tables, "A1", "", TrackerEvent::ItemAdded));
@@ -399,29 +390,27 @@ void TstRulesDb::trackerFailureReachesCaller()
 // The forms that windows call read TData's company, defaults and user records and write its tracker.
 void TstRulesDb::sharedDataComponents()
 {
-    createTables({KvelCmp::dictionary, KvelDef::dictionary, KvelUsr::dictionary, KvelTrk::dictionary,
-                  KvelItm::dictionary, KvelItr::dictionary});
+    createTables({ KvelCmp::dictionary, KvelDef::dictionary, KvelUsr::dictionary, KvelTrk::dictionary,
+        KvelItm::dictionary, KvelItr::dictionary });
     TData data;
     QCOMPARE(Data(), &data);
     data.connect(m_db->spec());
-    for (Table* t : {data.CmpFile, data.DefFile, data.UsrFile})
+    for (Table* t : { data.CmpFile, data.DefFile, data.UsrFile })
         t->open();
-    appendRecord(*data.CmpFile, {{KvelCmp::CompanyName, "Shop"},
-                                 {KvelCmp::FedTaxRate, 5.0},
-                                 {KvelCmp::ProvTaxRate, 8.5},
-                                 {KvelCmp::GSTPSTTaxable, true}});
-    appendRecord(*data.DefFile, {{KvelDef::CatLength, 3},
-                                 {KvelDef::PaymentType(6), "Cheque"},
-                                 {KvelDef::UpdateTracker, true}});
-    appendRecord(*data.UsrFile, {{KvelUsr::UserName, "Marie"}});
+    appendRecord(*data.CmpFile,
+        { { KvelCmp::CompanyName, "Shop" }, { KvelCmp::FedTaxRate, 5.0 }, { KvelCmp::ProvTaxRate, 8.5 },
+            { KvelCmp::GSTPSTTaxable, true } });
+    appendRecord(*data.DefFile,
+        { { KvelDef::CatLength, 3 }, { KvelDef::PaymentType(6), "Cheque" }, { KvelDef::UpdateTracker, true } });
+    appendRecord(*data.UsrFile, { { KvelUsr::UserName, "Marie" } });
 
     Currency gst, pst;
     ComputeSaleTaxes(gst, pst, false, money("100"), money("100"), money("100"), money("10"), Currency(), false);
     QCOMPARE(gst, money("4.50"));
     QCOMPARE(pst, money("7.65"));
     Currency linesTotal = money("100"), extra, gst2 = money("5"), pst2 = money("8.5");
-    ComputeDiscountedTaxes(linesTotal, extra, gst2, pst2, Currency(), money("100"), money("100"), money("100"),
-                           false, false);
+    ComputeDiscountedTaxes(
+        linesTotal, extra, gst2, pst2, Currency(), money("100"), money("100"), money("100"), false, false);
     QCOMPARE(linesTotal, money("88.11"));
     QCOMPARE(gst2, money("4.41"));
     QCOMPARE(pst2, money("7.49"));

@@ -1,0 +1,14 @@
+// Reads the main window's settings.
+#include "MainFormSettings.h"
+
+#include "ProgramSettings.h"
+
+MainFormSettings ReadMainFormSettings(const ProgramSettings* settings)
+{
+    if (!settings)
+        return {};
+    return { .windowsColours = settings->windowsColours,
+        .background = settings->formBackground,
+        .text = settings->formText,
+        .language = settings->language };
+}

@@ -12,3 +12,8 @@ MainFormSettings ReadMainFormSettings(const ProgramSettings* settings)
         .text = settings->formText,
         .language = settings->language };
 }
+
+std::function<MainFormSettings()> SettingsOf(const ProgramSettings* settings)
+{
+    return [settings] { return ReadMainFormSettings(settings); };
+}

@@ -1,5 +1,8 @@
-// The few settings the main window reads, taken from the program's settings in a unit of their own.
+// The few settings the main window reads. They come from the program's settings through a unit of their
+// own, so that the window's code needs nothing else of them.
 #pragma once
+
+#include <functional>
 
 struct ProgramSettings;
 
@@ -10,5 +13,7 @@ struct MainFormSettings {
     int language = 0; // "Language"
 };
 
-// The defaults above when settings is null.
+// The values in force now; the defaults above when settings is null.
 MainFormSettings ReadMainFormSettings(const ProgramSettings* settings);
+// Reads them from `settings` each time it is called, so that edits by the preferences window count.
+std::function<MainFormSettings()> SettingsOf(const ProgramSettings* settings);

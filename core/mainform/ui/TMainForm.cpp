@@ -123,11 +123,11 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
 
     // FormCreate
     if (m_ctx.selectLanguage)
-        m_ctx.selectLanguage(ReadMainFormSettings(m_ctx.settings).language);
+        m_ctx.selectLanguage(currentSettings().language);
     retranslate();
     resize(1024, 700);
     RestoreFormState(m_ctx.formStore, this, true, true);
-    if (!ReadMainFormSettings(m_ctx.settings).windowsColours)
+    if (!currentSettings().windowsColours)
         applyColours();
 
     qApp->installEventFilter(this);
@@ -139,6 +139,11 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     if (MainForm() == this)
         SetMainForm(nullptr);
+}
+
+MainFormSettings TMainForm::currentSettings() const
+{
+    return m_ctx.settings ? m_ctx.settings() : MainFormSettings {};
 }
 
 void TMainForm::buildMenus()
@@ -254,7 +259,7 @@ void TMainForm::retranslate()
 
 void TMainForm::applyColours()
 {
-    const MainFormSettings settings = ReadMainFormSettings(m_ctx.settings);
+    const MainFormSettings settings = currentSettings();
     SetupScreenColors(this, settings.background, settings.text);
     m_area->setBackground(ColorFromTColor(settings.background));
 }
@@ -288,11 +293,11 @@ bool TMainForm::event(QEvent* e)
     if (type == WM_REPORTREQUEST) {
         ReportMenuProcess(this);
     } else if (type == WM_RECOLOUR) {
-        if (!ReadMainFormSettings(m_ctx.settings).windowsColours)
+        if (!currentSettings().windowsColours)
             applyColours();
     } else if (type == WM_RETRANSLATE) {
         if (m_ctx.selectLanguage)
-            m_ctx.selectLanguage(ReadMainFormSettings(m_ctx.settings).language);
+            m_ctx.selectLanguage(currentSettings().language);
         retranslate();
         m_toolBar->updateGeometry();
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FormStore.h"
+#include "MainFormSettings.h"
 #include "MainFormTexts.h"
 #include "MainMenus.h"
 
@@ -19,16 +20,15 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TClock;
-struct ProgramSettings;
 
 // What the main window needs from the start-up. The program passes its own settings and values:
 //
-//     new TMainForm({ .settings = &Settings(), .companyDisplayName = &CompanyDisplayName,
+//     new TMainForm({ .settings = SettingsOf(&Settings()), .companyDisplayName = &CompanyDisplayName,
 //                     .saveSettings = SaveSettings, .formStore = FormStore(ProgramFolder + "KvelStore.ini"),
 //                     .helpFolder = QCoreApplication::applicationDirPath() + "/help",
 //                     .selectLanguage = ... });
 struct MainFormContext {
-    ProgramSettings* settings = nullptr; // read on creation and on the window messages
+    std::function<MainFormSettings()> settings; // read on creation and on the window messages
     const QString* companyDisplayName = nullptr;
     std::function<void()> saveSettings; // writes "Kvel.ini"
     FormStore formStore; // "KvelStore.ini"
@@ -84,6 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    MainFormSettings currentSettings() const;
     void buildMenus();
     void buildStatusBar();
     void retranslate();

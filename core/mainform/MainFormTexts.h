@@ -3,12 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QUrl>
 #include <optional>
 #include <span>
 
 // The program's title: the main window's caption and the single-instance name.
-inline constexpr const char* MainFormCaption = "KVEL Labeling Version 4";
+inline constexpr const char* MainFormCaption = QT_TRANSLATE_NOOP("Kvel", "KVEL Labeling Version 4");
 inline constexpr int MainFormHelpContext = 100;
 inline constexpr const char* MainClockFormat = "dd/mmm/yyyy h:nn ampm";
 inline constexpr int MainClockIntervalMs = 1000;

@@ -3,80 +3,82 @@
 
 #include "ReportCodes.h"
 
+#include <QtGlobal>
+
 #include <array>
 
 namespace {
 
-constexpr const char* SupplierReports = "Supplier Reports";
-constexpr const char* ItemReports = "Item Reports";
+constexpr const char* SupplierReports = QT_TRANSLATE_NOOP("Kvel", "Supplier Reports");
+constexpr const char* ItemReports = QT_TRANSLATE_NOOP("Kvel", "Item Reports");
 
 constexpr std::array<MenuItemDef, 5> FileItems = { {
-    { .caption = "Supplier File", .tag = MenuTag::SupplierFile },
-    { .caption = "Item File", .tag = MenuTag::ItemFile },
-    { .caption = "Category File", .tag = MenuTag::CategoryFile },
-    { .caption = "Description File", .tag = MenuTag::DescriptionFile },
-    { .caption = "Exit", .tag = MenuTag::Exit, .separatorBefore = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier File"), .tag = MenuTag::SupplierFile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item File"), .tag = MenuTag::ItemFile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Category File"), .tag = MenuTag::CategoryFile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Description File"), .tag = MenuTag::DescriptionFile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Exit"), .tag = MenuTag::Exit, .separatorBefore = true },
 } };
 
 constexpr std::array<MenuItemDef, 1> TransactionItems = { {
-    { .caption = "Enter Item Transfers Out", .tag = MenuTag::TransferOut },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Enter Item Transfers Out"), .tag = MenuTag::TransferOut },
 } };
 
 constexpr std::array<MenuItemDef, 9> ReportItems = { {
-    { .caption = "Supplier List - General", .tag = ReportCode::SupplierList, .submenu = SupplierReports },
-    { .caption = "Supplier List - Detailed", .tag = ReportCode::SupplierDetailed, .submenu = SupplierReports },
-    { .caption = "Supplier Transactions", .tag = ReportCode::SupplierTransactions, .submenu = SupplierReports },
-    { .caption = "Item List - Basic", .tag = ReportCode::ItemList, .submenu = ItemReports },
-    { .caption = "Item Worksheet", .tag = ReportCode::ItemWorksheet, .submenu = ItemReports },
-    { .caption = "Item Price List", .tag = ReportCode::ItemPriceList, .submenu = ItemReports },
-    { .caption = "Print Item Labels", .tag = ReportCode::ItemLabels, .submenu = ItemReports, .separatorBefore = true },
-    { .caption = "Category Report", .tag = ReportCode::CategoryList },
-    { .caption = "Description Report", .tag = ReportCode::DescriptionList },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier List - General"), .tag = ReportCode::SupplierList, .submenu = SupplierReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier List - Detailed"), .tag = ReportCode::SupplierDetailed, .submenu = SupplierReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier Transactions"), .tag = ReportCode::SupplierTransactions, .submenu = SupplierReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item List - Basic"), .tag = ReportCode::ItemList, .submenu = ItemReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item Worksheet"), .tag = ReportCode::ItemWorksheet, .submenu = ItemReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item Price List"), .tag = ReportCode::ItemPriceList, .submenu = ItemReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Print Item Labels"), .tag = ReportCode::ItemLabels, .submenu = ItemReports, .separatorBefore = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Category Report"), .tag = ReportCode::CategoryList },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Description Report"), .tag = ReportCode::DescriptionList },
 } };
 
 constexpr std::array<MenuItemDef, 4> SetupItems = { {
-    { .caption = "Company Profile", .tag = MenuTag::CompanyProfile },
-    { .caption = "System Settings", .tag = MenuTag::SystemSettings },
-    { .caption = "User Preferences", .tag = MenuTag::UserPreferences },
-    { .caption = "Label Format Setup", .tag = MenuTag::LabelFormatSetup },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Company Profile"), .tag = MenuTag::CompanyProfile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "System Settings"), .tag = MenuTag::SystemSettings },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "User Preferences"), .tag = MenuTag::UserPreferences },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Label Format Setup"), .tag = MenuTag::LabelFormatSetup },
 } };
 
 constexpr std::array<MenuItemDef, 6> UtilityItems = { {
-    { .caption = "Export Data Files", .tag = MenuTag::ExportDataFiles },
-    { .caption = "Modify Item Code", .tag = MenuTag::ModifyItemCode },
-    { .caption = "Revise Item File", .tag = MenuTag::ReviseItemFile },
-    { .caption = "Transfer out Item File", .tag = MenuTag::TransferOutItemFile },
-    { .caption = "Backup Data Files", .tag = MenuTag::BackupDataFiles, .separatorBefore = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Export Data Files"), .tag = MenuTag::ExportDataFiles },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Modify Item Code"), .tag = MenuTag::ModifyItemCode },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Revise Item File"), .tag = MenuTag::ReviseItemFile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Transfer out Item File"), .tag = MenuTag::TransferOutItemFile },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Backup Data Files"), .tag = MenuTag::BackupDataFiles, .separatorBefore = true },
     // Restoring is done outside the program; the item stays in the menu, hidden and without a handler.
-    { .caption = "Restore Data Files", .tag = MenuTag::RestoreDataFiles, .hidden = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Restore Data Files"), .tag = MenuTag::RestoreDataFiles, .hidden = true },
 } };
 
 constexpr std::array<MenuItemDef, 4> HelpItems = { {
-    { .caption = "KVEL Help", .tag = MenuTag::KvelHelp },
-    { .caption = "Dalvenor Web Site", .tag = MenuTag::WebSite },
-    { .caption = "Contact Dalvenor", .tag = MenuTag::ContactMaker },
-    { .caption = "About KVEL", .tag = MenuTag::About, .separatorBefore = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "KVEL Help"), .tag = MenuTag::KvelHelp },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Dalvenor Web Site"), .tag = MenuTag::WebSite },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Contact Dalvenor"), .tag = MenuTag::ContactMaker },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "About KVEL"), .tag = MenuTag::About, .separatorBefore = true },
 } };
 
 constexpr std::array<MenuItemDef, 5> WindowItems = { {
-    { .caption = "&Cascade", .tag = MenuTag::Cascade },
-    { .caption = "Tile &Horizontally", .tag = MenuTag::TileHorizontally },
-    { .caption = "Tile &Vertically", .tag = MenuTag::TileVertically },
-    { .caption = "&Minimize All", .tag = MenuTag::MinimizeAll },
-    { .caption = "C&lose All", .tag = MenuTag::CloseAll },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Cascade"), .tag = MenuTag::Cascade },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Tile &Horizontally"), .tag = MenuTag::TileHorizontally },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Tile &Vertically"), .tag = MenuTag::TileVertically },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Minimize All"), .tag = MenuTag::MinimizeAll },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "C&lose All"), .tag = MenuTag::CloseAll },
 } };
 
 const std::array<MenuDef, 6> Menus = { {
-    { .caption = "&File", .groupIndex = 4, .handler = MenuHandler::FileMenuProcess, .items = FileItems },
-    { .caption = "&Transaction", .groupIndex = 4, .handler = MenuHandler::TransMenuProcess, .items = TransactionItems },
-    { .caption = "&Report", .groupIndex = 4, .handler = MenuHandler::ReportMenuProcess, .items = ReportItems },
-    { .caption = "&Setup", .groupIndex = 5, .handler = MenuHandler::SetupMenuProcess, .items = SetupItems },
-    { .caption = "&Utility", .groupIndex = 5, .handler = MenuHandler::UtyMenuProcess, .items = UtilityItems },
-    { .caption = "&Help", .groupIndex = 7, .handler = MenuHandler::HelpMenuProcesss, .items = HelpItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&File"), .groupIndex = 4, .handler = MenuHandler::FileMenuProcess, .items = FileItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Transaction"), .groupIndex = 4, .handler = MenuHandler::TransMenuProcess, .items = TransactionItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Report"), .groupIndex = 4, .handler = MenuHandler::ReportMenuProcess, .items = ReportItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Setup"), .groupIndex = 5, .handler = MenuHandler::SetupMenuProcess, .items = SetupItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Utility"), .groupIndex = 5, .handler = MenuHandler::UtyMenuProcess, .items = UtilityItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Help"), .groupIndex = 7, .handler = MenuHandler::HelpMenuProcesss, .items = HelpItems },
 } };
 
 const MenuDef WindowMenuDef
-    = { .caption = "&Window", .groupIndex = 8, .handler = MenuHandler::WindowFileMenu, .items = WindowItems };
+    = { .caption = QT_TRANSLATE_NOOP("Kvel", "&Window"), .groupIndex = 8, .handler = MenuHandler::WindowFileMenu, .items = WindowItems };
 
 MenuAction open(FormKind form)
 {

@@ -476,7 +476,7 @@ QMdiSubWindow* TMainForm::addChildForm(QWidget* form)
 
 void TMainForm::openLabelFormats()
 {
-    if (ActivateFormByCaption(kvelText("Item Label Formats")))
+    if (ActivateFormByCaption(QCoreApplication::translate("Kvel", "Item Label Formats")))
         return;
     if (!FormFactoryFor(FormKind::LabelFmtForm)) {
         answerUnknownTag(MenuHandler::SetupMenuProcess);

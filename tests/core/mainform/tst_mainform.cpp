@@ -4,6 +4,7 @@
 // messages, the status bar and help.
 #include "DialogSeam.h"
 #include "FormUtils.h"
+#include "GettextTranslator.h"
 #include "IniFile.h"
 #include "MainFormModules.h"
 #include "ScriptedDialogAnswerer.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void recolour_data();
     void recolour();
     void retranslateSelectsTheLanguageAgain();
+    void menusComeOutInFrench();
     void statusBar();
     void clock();
     void help_data();
@@ -495,6 +497,35 @@ void TstMainForm::retranslateSelectsTheLanguageAgain()
     QCoreApplication::processEvents();
     QCOMPARE(m_languages, QList<int>({ 0, 2 }));
     QCOMPARE(main->companyPanel()->text(), QStringLiteral("Company Name: Quincaillerie du Coin"));
+    QCOMPARE(main->menuItem(1040)->text(), QStringLiteral("Item File"));
+}
+
+// With the French catalogue selected on 2456, the menus, the status bar and the answers come out in French.
+void TstMainForm::menusComeOutInFrench()
+{
+    GettextTranslator french;
+    QVERIFY(french.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+    auto main = makeMain();
+    auto select = [&french](int language) {
+        QCoreApplication::removeTranslator(&french);
+        if (language == 2)
+            QCoreApplication::installTranslator(&french);
+    };
+    select(2);
+    PostWindowMessage(main.get(), WM_RETRANSLATE);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(main->menuItem(1040)->text(), QStringLiteral("Fichier des articles"));
+    QCOMPARE(main->companyPanel()->text(), QStringLiteral("Nom de l'entreprise : Corner Hardware"));
+    main->menuItem(1620)->trigger(); // hidden, does nothing
+    RequestReport(9999);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_user->requests().size(), 1);
+    QCOMPARE(m_user->requests().at(0).text, QStringLiteral("Module non disponible."));
+
+    select(0);
+    PostWindowMessage(main.get(), WM_RETRANSLATE);
+    QCoreApplication::processEvents();
     QCOMPARE(main->menuItem(1040)->text(), QStringLiteral("Item File"));
 }
 

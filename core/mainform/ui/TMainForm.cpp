@@ -273,16 +273,15 @@ void TMainForm::refreshLockKeys()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
+    // A key from the keyboard reaches its top-level window once before it travels through the controls;
+    // the lock keys are counted there.
+    if (e->type() == QEvent::KeyPress && watched->isWindowType()) {
         const auto* key = static_cast<QKeyEvent*>(e);
-        // The application hands a key to each object in the focus chain; count it once, at a window.
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
-            if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat())
-                m_insert = !m_insert;
-            if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock
-                || key->key() == Qt::Key_ScrollLock)
-                QMetaObject::invokeMethod(this, &TMainForm::refreshLockKeys, Qt::QueuedConnection);
-        }
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat())
+            m_insert = !m_insert;
+        if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock
+            || key->key() == Qt::Key_ScrollLock)
+            QMetaObject::invokeMethod(this, &TMainForm::refreshLockKeys, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, e);
 }

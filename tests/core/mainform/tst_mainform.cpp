@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +71,10 @@ private Q_SLOTS:
     void labelFormatEditorForItemsOnce();
     void transferOutItemFileFillsTheOpenWindow();
     void modalWindowIsFreed();
+    void failingWindowMakerIsShown();
+    void windowMenuArrangesChildren_data();
+    void windowMenuArrangesChildren();
+    void windowMenuListsTheOpenWindows();
 
     void reportRequestRunsAfterThePosterReturns();
     void unknownReportCode();
@@ -78,6 +84,7 @@ private Q_SLOTS:
     void refusedCloseLeavesSettingsWritten();
     void closeAllStopsAtARefusal();
     void exitClosesTheMainWindow();
+    void unwritableSettingsAreReportedAndTheProgramEnds();
 
     void recolour_data();
     void recolour();
@@ -327,6 +334,96 @@ void TstMainForm::modalWindowIsFreed()
     QVERIFY(!about);
 }
 
+// A window that cannot open says why and leaves no window and no reference behind; a maker that abandons
+// the opening (nullptr, or a silent abort) says nothing.
+void TstMainForm::failingWindowMakerIsShown()
+{
+    RegisterFormFactory(FormKind::ItemForm,
+        [](QWidget*) -> QWidget* { throw Exception(QStringLiteral("Table KvelItm cannot be opened.")); });
+    RegisterFormFactory(FormKind::CatForm, [](QWidget*) -> QWidget* { throw EAbort(); });
+    RegisterFormFactory(FormKind::DesForm, [](QWidget*) -> QWidget* { return nullptr; });
+    auto main = makeMain();
+
+    main->menuItem(1040)->trigger();
+    main->menuItem(1050)->trigger();
+    main->menuItem(1060)->trigger();
+    QCOMPARE(m_user->requests().size(), 1);
+    QCOMPARE(m_user->requests().at(0).text, QStringLiteral("Table KvelItm cannot be opened."));
+    QVERIFY(main->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!ItemForm && !CatForm && !DesForm);
+}
+
+void TstMainForm::windowMenuArrangesChildren_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("Tile Horizontally") << 1420;
+    QTest::newRow("Tile Vertically") << 1430;
+    QTest::newRow("Minimize All") << 1440;
+}
+
+void TstMainForm::windowMenuArrangesChildren()
+{
+    QFETCH(int, tag);
+    registerForm(FormKind::ItemForm);
+    registerForm(FormKind::CatForm);
+    auto main = makeMain();
+    main->menuItem(1040)->trigger();
+    main->menuItem(1050)->trigger();
+    const QSize area = main->mdiArea()->viewport()->size();
+    QWidget* item = ItemForm->parentWidget();
+    QWidget* cat = CatForm->parentWidget();
+
+    main->menuItem(tag)->trigger();
+    switch (tag) {
+    case 1420:
+        QCOMPARE(item->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+        QCOMPARE(cat->geometry().top(), area.height() / 2);
+        break;
+    case 1430:
+        QCOMPARE(item->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+        QCOMPARE(cat->geometry().left(), area.width() / 2);
+        break;
+    case 1440:
+        QVERIFY(item->isMinimized());
+        QVERIFY(cat->isMinimized());
+        break;
+    }
+    QVERIFY(m_user->requests().isEmpty());
+}
+
+// The Window menu ends with the open child windows; choosing one brings it forward.
+void TstMainForm::windowMenuListsTheOpenWindows()
+{
+    registerForm(FormKind::ItemForm, QStringLiteral("Items"));
+    registerForm(FormKind::CatForm, QStringLiteral("Categories"));
+    auto main = makeMain();
+    main->menuItem(1040)->trigger();
+    main->menuItem(1050)->trigger();
+
+    auto* window = qobject_cast<QMenu*>(main->menuItem(1410)->parent());
+    QVERIFY(window);
+    Q_EMIT window->aboutToShow();
+    QStringList listed;
+    QAction* items = nullptr;
+    for (QAction* action : window->actions())
+        if (action->isCheckable()) {
+            listed << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+            if (action->text().endsWith(QStringLiteral("Items")))
+                items = action;
+        }
+    QCOMPARE(listed, QStringList({ "&1 Items", "&2 Categories *" }));
+    items->trigger();
+    QCOMPARE(activeForm(*main), ItemForm.data());
+
+    ItemForm->parentWidget()->close();
+    QTRY_VERIFY(!ItemForm);
+    Q_EMIT window->aboutToShow();
+    int checkable = 0;
+    for (QAction* action : window->actions())
+        checkable += action->isCheckable();
+    QCOMPARE(checkable, 1);
+}
+
 // A child window asks for a report by storing the code in the main window's Tag and posting 1537; the
 // one-supplier report sees the active child window.
 void TstMainForm::reportRequestRunsAfterThePosterReturns()
@@ -454,6 +551,18 @@ void TstMainForm::exitClosesTheMainWindow()
     QCOMPARE(m_log, QStringList { "settings" });
 }
 
+// When "Kvel.ini" cannot be written the user is told, and closing goes on: the program does not keep the
+// user from leaving over its settings file.
+void TstMainForm::unwritableSettingsAreReportedAndTheProgramEnds()
+{
+    auto main = makeMain();
+    QFile::remove(m_dir->filePath(QStringLiteral("Kvel.ini")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kvel.ini"))); // a folder where the file should be
+    QVERIFY(main->close());
+    QCOMPARE(m_user->requests().size(), 1);
+    QVERIFY(m_user->requests().at(0).text.startsWith(QStringLiteral("Unable to write to ")));
+}
+
 void TstMainForm::recolour_data()
 {
     QTest::addColumn<bool>("windowsColours");
@@ -540,9 +649,12 @@ void TstMainForm::statusBar()
     QCOMPARE(main->clock()->DisplayFormat(), QStringLiteral("dd/mmm/yyyy h:nn ampm"));
 
     // The Insert key switches between inserting and overwriting.
-    QTest::keyClick(main.get(), Qt::Key_Insert);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QTest::keyClick(main->windowHandle(), Qt::Key_Insert);
     QVERIFY(!main->insertMode());
     QTRY_COMPARE(main->lockKeysPanel()->text(), QStringLiteral("CAPS OVR"));
+    QTest::keyClick(main->windowHandle(), Qt::Key_Insert);
+    QTRY_COMPARE(main->lockKeysPanel()->text(), QStringLiteral("CAPS INS"));
 }
 
 void TstMainForm::clock()

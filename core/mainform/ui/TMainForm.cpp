@@ -100,8 +100,8 @@ private:
 QIcon menuIcon(const QStyle* style, int index)
 {
     static constexpr std::array<QStyle::StandardPixmap, 6> Pictures = { QStyle::SP_DirOpenIcon,
-        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon,
-        QStyle::SP_DriveHDIcon, QStyle::SP_DialogHelpButton };
+        QStyle::SP_ArrowRight, QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon,
+        QStyle::SP_DriveHDIcon, QStyle::SP_MessageBoxQuestion };
     return style->standardIcon(Pictures[size_t(index) % Pictures.size()]);
 }
 
@@ -226,7 +226,9 @@ void TMainForm::buildStatusBar()
     m_clock->setObjectName(QStringLiteral("Clock1"));
     m_clock->setInterval(MainClockIntervalMs);
     m_clock->setDisplayFormat(QString::fromLatin1(MainClockFormat));
-    m_clock->setFixedWidth(int(ScaleToScreen(120)));
+    // Wide enough for the longest reading in the status bar's font.
+    const int widest = m_clock->fontMetrics().horizontalAdvance(QStringLiteral("28/Sep/2026 12:59 PM")) + 12;
+    m_clock->setFixedWidth(std::max(int(ScaleToScreen(120)), widest));
     bar->addWidget(m_clock);
     connect(m_clock, &TClock::OnTimer, this, &TMainForm::refreshLockKeys);
 

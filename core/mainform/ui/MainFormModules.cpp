@@ -2,6 +2,7 @@
 #include "MainFormModules.h"
 
 #include "FormUtils.h"
+#include "TMainForm.h"
 
 #include <QHash>
 #include <array>
@@ -119,4 +120,10 @@ void RequestReport(int reportCode)
         return;
     main->setProperty("Tag", reportCode);
     PostWindowMessage(main, WM_REPORTREQUEST);
+}
+
+void ShowHelpContext(int context)
+{
+    if (auto* main = qobject_cast<TMainForm*>(MainForm()))
+        main->ShowHelp(context);
 }

@@ -13,7 +13,9 @@
 //   Utility    ExportForm (labels/export), ModifyItmCodeForm, ReviseItmFileForm (inventory),
 //              RegisterBackup for BackupDataFiles (core)
 //   Help       AboutForm (core)
-//   Reports    one runner per ReportKind (labels)
+//   Reports    one runner per ReportKind (labels); the item-labels runner (TLabelPrnForm) opens LblTmp,
+//              creates the label-print window owned by the main window, runs "Print Item Labels", frees
+//              the window and closes LblTmp
 // A kind without a maker answers as its menu answers a tag it does not know.
 #pragma once
 
@@ -63,6 +65,9 @@ extern QPointer<QWidget> SysSetupForm;
 extern QPointer<QWidget> SysForm;
 extern QPointer<QWidget> LabelFmtForm; // the label-format editor opened last
 QPointer<QWidget>& FormReference(FormKind kind);
+
+// A window's help button: the help page at its help context.
+void ShowHelpContext(int context);
 
 // A child window that offers a report stores the code in the main window's Tag and posts WM_REPORTREQUEST;
 // the report runs once the main window handles the message.

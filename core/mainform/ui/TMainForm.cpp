@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -132,6 +133,14 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
 
     qApp->installEventFilter(this);
     refreshLockKeys();
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        QMdiSubWindow* active = m_area->activeSubWindow();
+        const QVariant context = active && active->widget() ? active->widget()->property("HelpContext") : QVariant();
+        ShowHelp(context.isValid() ? context.toInt() : MainFormHelpContext);
+    });
 }
 
 TMainForm::~TMainForm()
@@ -404,7 +413,7 @@ void TMainForm::perform(MenuHandler handler, const MenuAction& action)
             answerUnknownTag(handler);
         return;
     case MenuActionKind::ShowHelp:
-        openUrl(HelpPageUrl(m_ctx.helpFolder, action.helpContext));
+        ShowHelp(action.helpContext);
         return;
     case MenuActionKind::OpenWebSite:
         openUrl(MakerWebSiteUrl());
@@ -524,6 +533,11 @@ void TMainForm::runReport(int code)
         .oneSupplier = def->oneSupplier,
         .activeChild = active ? active->widget() : nullptr,
         .mainForm = this });
+}
+
+void TMainForm::ShowHelp(int context)
+{
+    openUrl(HelpPageUrl(m_ctx.helpFolder, context));
 }
 
 void TMainForm::openUrl(const QUrl& url)

@@ -58,6 +58,10 @@ public:
     void HelpMenuProcesss(QObject* sender);
     void WindowFileMenu(QObject* sender);
 
+    // Opens the help page at a help context; F1 opens it at the active child window's "HelpContext"
+    // property, or at the main window's.
+    void ShowHelp(int context);
+
     // Settings, placement, then every child window from the last to the first. False when a child window
     // refused to close: the shutdown stops there and this window stays open.
     bool FormClose();

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void clock();
     void help_data();
     void help();
+    void helpOfTheActiveWindow();
 
 private:
     std::unique_ptr<TMainForm> makeMain();
@@ -706,6 +707,27 @@ void TstMainForm::help()
         QCOMPARE(m_user->requests().size(), 1);
         QCOMPARE(m_user->requests().at(0).text, QStringLiteral("EX_Error"));
     }
+}
+
+// F1 opens help at the active child window's context, or at the main window's without one.
+void TstMainForm::helpOfTheActiveWindow()
+{
+    RegisterFormFactory(FormKind::ItemForm, [this](QWidget*) -> QWidget* {
+        auto* form = new TFakeForm(QStringLiteral("TItemForm"), QStringLiteral("Item File"), &m_log);
+        form->setProperty("HelpContext", 1000);
+        return form;
+    });
+    auto main = makeMain();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    main->menuItem(1040)->trigger();
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    ShowHelpContext(4100);
+
+    QCOMPARE(m_opened.size(), 3);
+    QCOMPARE(m_opened.at(0).fragment(), QStringLiteral("context-100"));
+    QCOMPARE(m_opened.at(1).fragment(), QStringLiteral("context-1000"));
+    QCOMPARE(m_opened.at(2).fragment(), QStringLiteral("context-4100"));
 }
 
 QTEST_MAIN(TstMainForm)

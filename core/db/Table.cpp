@@ -713,11 +713,11 @@ void Table::open()
     if (beforeOpen)
         beforeOpen(*this);
     if (!d->db || !d->db->tableExists(d->tableName))
-        d->error(tr("Table '%1' does not exist.").arg(d->tableName));
+        d->error(tr("Table %1 does not exist.").arg(d->tableName));
     if (!d->haveDefs) {
         const auto stored = d->db->storedDictionary(d->tableName);
         if (!stored)
-            d->error(tr("Table '%1' does not exist.").arg(d->tableName));
+            d->error(tr("Table %1 does not exist.").arg(d->tableName));
         d->dict = *stored;
     }
     d->buildOrder();

@@ -28,14 +28,14 @@ class TClock;
 //                     .helpFolder = QCoreApplication::applicationDirPath() + "/help",
 //                     .selectLanguage = ... });
 struct MainFormContext {
-    std::function<MainFormSettings()> settings; // read on creation and on the window messages
+    std::function<MainFormSettings()> settings = {}; // read on creation and on the window messages
     const QString* companyDisplayName = nullptr;
-    std::function<void()> saveSettings; // writes "Kvel.ini"
-    FormStore formStore; // "KvelStore.ini"
-    QString helpFolder; // the folder of the help page "Kvel.html"
-    std::function<void(int language)> selectLanguage; // loads the catalogue of the "Language" setting
-    std::function<bool(const QUrl&)> openUrl; // the desktop's "open"; QDesktopServices when not set
-    std::function<LockKeyStates()> lockKeys; // the platform's lock keys; the X11 keyboard when not set
+    std::function<void()> saveSettings = {}; // writes "Kvel.ini"
+    FormStore formStore = FormStore(); // "KvelStore.ini"
+    QString helpFolder = {}; // the folder of the help page "Kvel.html"
+    std::function<void(int language)> selectLanguage = {}; // loads the catalogue of the "Language" setting
+    std::function<bool(const QUrl&)> openUrl = {}; // the desktop's "open"; QDesktopServices when not set
+    std::function<LockKeyStates()> lockKeys = {}; // the platform's lock keys; the X11 keyboard when not set
 };
 
 class TMainForm : public QMainWindow {

@@ -11,8 +11,8 @@ namespace {
 
 // The contexts of the windows that have help: main window, items, clients, suppliers, purchase orders,
 // sale, repairs, categories, descriptions, layaways, company, system settings, preferences, label formats.
-constexpr std::array<int, 14> Contexts = { 100, 1000, 2000, 3000, 4100, 5000, 5500, 6000, 6100, 6300, 7000, 7100,
-    7200, 7300 };
+constexpr std::array<int, 14> Contexts
+    = { 100, 1000, 2000, 3000, 4100, 5000, 5500, 6000, 6100, 6300, 7000, 7100, 7200, 7300 };
 
 // Addresses the shop can change here; the program has no setting for them.
 constexpr const char* WebSite = "https://www.dalvenor.example/";

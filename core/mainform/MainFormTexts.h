@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 #include <QUrl>
+#include <QtGlobal>
 #include <optional>
 #include <span>
 

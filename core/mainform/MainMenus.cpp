@@ -4,7 +4,6 @@
 #include "ReportCodes.h"
 
 #include <QtGlobal>
-
 #include <array>
 
 namespace {
@@ -25,13 +24,26 @@ constexpr std::array<MenuItemDef, 1> TransactionItems = { {
 } };
 
 constexpr std::array<MenuItemDef, 9> ReportItems = { {
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier List - General"), .tag = ReportCode::SupplierList, .submenu = SupplierReports },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier List - Detailed"), .tag = ReportCode::SupplierDetailed, .submenu = SupplierReports },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier Transactions"), .tag = ReportCode::SupplierTransactions, .submenu = SupplierReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier List - General"),
+        .tag = ReportCode::SupplierList,
+        .submenu = SupplierReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier List - Detailed"),
+        .tag = ReportCode::SupplierDetailed,
+        .submenu = SupplierReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier Transactions"),
+        .tag = ReportCode::SupplierTransactions,
+        .submenu = SupplierReports },
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Item List - Basic"), .tag = ReportCode::ItemList, .submenu = ItemReports },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item Worksheet"), .tag = ReportCode::ItemWorksheet, .submenu = ItemReports },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item Price List"), .tag = ReportCode::ItemPriceList, .submenu = ItemReports },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Print Item Labels"), .tag = ReportCode::ItemLabels, .submenu = ItemReports, .separatorBefore = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item Worksheet"),
+        .tag = ReportCode::ItemWorksheet,
+        .submenu = ItemReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Item Price List"),
+        .tag = ReportCode::ItemPriceList,
+        .submenu = ItemReports },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Print Item Labels"),
+        .tag = ReportCode::ItemLabels,
+        .submenu = ItemReports,
+        .separatorBefore = true },
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Category Report"), .tag = ReportCode::CategoryList },
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Description Report"), .tag = ReportCode::DescriptionList },
 } };
@@ -48,7 +60,9 @@ constexpr std::array<MenuItemDef, 6> UtilityItems = { {
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Modify Item Code"), .tag = MenuTag::ModifyItemCode },
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Revise Item File"), .tag = MenuTag::ReviseItemFile },
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Transfer out Item File"), .tag = MenuTag::TransferOutItemFile },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "Backup Data Files"), .tag = MenuTag::BackupDataFiles, .separatorBefore = true },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "Backup Data Files"),
+        .tag = MenuTag::BackupDataFiles,
+        .separatorBefore = true },
     // Restoring is done outside the program; the item stays in the menu, hidden and without a handler.
     { .caption = QT_TRANSLATE_NOOP("Kvel", "Restore Data Files"), .tag = MenuTag::RestoreDataFiles, .hidden = true },
 } };
@@ -69,16 +83,36 @@ constexpr std::array<MenuItemDef, 5> WindowItems = { {
 } };
 
 const std::array<MenuDef, 6> Menus = { {
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "&File"), .groupIndex = 4, .handler = MenuHandler::FileMenuProcess, .items = FileItems },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Transaction"), .groupIndex = 4, .handler = MenuHandler::TransMenuProcess, .items = TransactionItems },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Report"), .groupIndex = 4, .handler = MenuHandler::ReportMenuProcess, .items = ReportItems },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Setup"), .groupIndex = 5, .handler = MenuHandler::SetupMenuProcess, .items = SetupItems },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Utility"), .groupIndex = 5, .handler = MenuHandler::UtyMenuProcess, .items = UtilityItems },
-    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Help"), .groupIndex = 7, .handler = MenuHandler::HelpMenuProcesss, .items = HelpItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&File"),
+        .groupIndex = 4,
+        .handler = MenuHandler::FileMenuProcess,
+        .items = FileItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Transaction"),
+        .groupIndex = 4,
+        .handler = MenuHandler::TransMenuProcess,
+        .items = TransactionItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Report"),
+        .groupIndex = 4,
+        .handler = MenuHandler::ReportMenuProcess,
+        .items = ReportItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Setup"),
+        .groupIndex = 5,
+        .handler = MenuHandler::SetupMenuProcess,
+        .items = SetupItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Utility"),
+        .groupIndex = 5,
+        .handler = MenuHandler::UtyMenuProcess,
+        .items = UtilityItems },
+    { .caption = QT_TRANSLATE_NOOP("Kvel", "&Help"),
+        .groupIndex = 7,
+        .handler = MenuHandler::HelpMenuProcesss,
+        .items = HelpItems },
 } };
 
-const MenuDef WindowMenuDef
-    = { .caption = QT_TRANSLATE_NOOP("Kvel", "&Window"), .groupIndex = 8, .handler = MenuHandler::WindowFileMenu, .items = WindowItems };
+const MenuDef WindowMenuDef = { .caption = QT_TRANSLATE_NOOP("Kvel", "&Window"),
+    .groupIndex = 8,
+    .handler = MenuHandler::WindowFileMenu,
+    .items = WindowItems };
 
 MenuAction open(FormKind form)
 {

@@ -20,7 +20,7 @@ QWidget* CreateMainForm()
         .saveSettings = &SaveSettings,
         .formStore = store,
         .helpFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/help"),
-        .selectLanguage =
-            [](int language) { SetupTranslation(LanguageForSetting(language), CatalogueFolder(ProgramFolder)); },
+        .selectLanguage
+        = [](int language) { SetupTranslation(LanguageForSetting(language), CatalogueFolder(ProgramFolder)); },
     });
 }

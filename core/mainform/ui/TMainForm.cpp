@@ -100,9 +100,9 @@ private:
 
 QIcon menuIcon(const QStyle* style, int index)
 {
-    static constexpr std::array<QStyle::StandardPixmap, 6> Pictures = { QStyle::SP_DirOpenIcon,
-        QStyle::SP_ArrowRight, QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon,
-        QStyle::SP_DriveHDIcon, QStyle::SP_MessageBoxQuestion };
+    static constexpr std::array<QStyle::StandardPixmap, 6> Pictures
+        = { QStyle::SP_DirOpenIcon, QStyle::SP_ArrowRight, QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon,
+              QStyle::SP_DriveHDIcon, QStyle::SP_MessageBoxQuestion };
     return style->standardIcon(Pictures[size_t(index) % Pictures.size()]);
 }
 

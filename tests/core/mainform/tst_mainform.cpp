@@ -16,10 +16,10 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QMenu>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

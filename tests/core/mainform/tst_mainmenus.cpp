@@ -45,12 +45,12 @@ void TstMainMenus::actionForTag_data()
     QTest::newRow("description file") << MenuHandler::FileMenuProcess << 1060 << MenuActionKind::OpenForm
                                       << FormKind::DesForm << "";
     QTest::newRow("exit") << MenuHandler::FileMenuProcess << 1080 << MenuActionKind::CloseMainForm << none << "";
-    QTest::newRow("file: other tag does nothing") << MenuHandler::FileMenuProcess << 1250 << MenuActionKind::Nothing
-                                                  << none << "";
+    QTest::newRow("file: other tag does nothing")
+        << MenuHandler::FileMenuProcess << 1250 << MenuActionKind::Nothing << none << "";
     QTest::newRow("transfer out") << MenuHandler::TransMenuProcess << 1250 << MenuActionKind::OpenForm
                                   << FormKind::InvTransaction << "";
-    QTest::newRow("trans: other tag does nothing") << MenuHandler::TransMenuProcess << 1030
-                                                   << MenuActionKind::Nothing << none << "";
+    QTest::newRow("trans: other tag does nothing")
+        << MenuHandler::TransMenuProcess << 1030 << MenuActionKind::Nothing << none << "";
     QTest::newRow("item labels") << MenuHandler::ReportMenuProcess << 5090 << MenuActionKind::RunReport << none << "";
     QTest::newRow("one supplier's transactions")
         << MenuHandler::ReportMenuProcess << 4221 << MenuActionKind::RunReport << none << "";
@@ -60,22 +60,22 @@ void TstMainMenus::actionForTag_data()
                                    << FormKind::LabelFmtForm << "";
     QTest::newRow("preferences") << MenuHandler::SetupMenuProcess << 1340 << MenuActionKind::OpenForm
                                  << FormKind::SysForm << "";
-    QTest::newRow("setup: other tag") << MenuHandler::SetupMenuProcess << 1330 << MenuActionKind::NotAvailable
-                                      << none << "Module Not Available";
+    QTest::newRow("setup: other tag") << MenuHandler::SetupMenuProcess << 1330 << MenuActionKind::NotAvailable << none
+                                      << "Module Not Available";
     QTest::newRow("export") << MenuHandler::UtyMenuProcess << 1530 << MenuActionKind::RunModalForm
                             << FormKind::ExportForm << "";
-    QTest::newRow("transfer out item file") << MenuHandler::UtyMenuProcess << 1570 << MenuActionKind::FillTransferOut
-                                            << FormKind::InvTransaction << "";
+    QTest::newRow("transfer out item file")
+        << MenuHandler::UtyMenuProcess << 1570 << MenuActionKind::FillTransferOut << FormKind::InvTransaction << "";
     QTest::newRow("backup") << MenuHandler::UtyMenuProcess << 1610 << MenuActionKind::Backup << none << "";
-    QTest::newRow("restore has no handler") << MenuHandler::UtyMenuProcess << 1620 << MenuActionKind::NotAvailable
-                                            << none << "Module Not Available";
+    QTest::newRow("restore has no handler")
+        << MenuHandler::UtyMenuProcess << 1620 << MenuActionKind::NotAvailable << none << "Module Not Available";
     QTest::newRow("about") << MenuHandler::HelpMenuProcesss << 9900 << MenuActionKind::RunModalForm
                            << FormKind::AboutForm << "";
-    QTest::newRow("help: other tag does nothing") << MenuHandler::HelpMenuProcesss << 9300
-                                                  << MenuActionKind::Nothing << none << "";
+    QTest::newRow("help: other tag does nothing")
+        << MenuHandler::HelpMenuProcesss << 9300 << MenuActionKind::Nothing << none << "";
     QTest::newRow("close all") << MenuHandler::WindowFileMenu << 1450 << MenuActionKind::CloseAll << none << "";
-    QTest::newRow("window: other tag") << MenuHandler::WindowFileMenu << 1460 << MenuActionKind::NotAvailable
-                                       << none << "Module Not Available";
+    QTest::newRow("window: other tag") << MenuHandler::WindowFileMenu << 1460 << MenuActionKind::NotAvailable << none
+                                       << "Module Not Available";
 }
 
 void TstMainMenus::actionForTag()
@@ -143,8 +143,8 @@ void TstMainMenus::lockKeysText_data()
     const std::optional<bool> unknown;
     QTest::newRow("all on, insert") << std::optional(true) << std::optional(true) << std::optional(true) << true
                                     << "CAPS NUM SCRL INS";
-    QTest::newRow("num only, overwrite") << std::optional(false) << std::optional(true) << std::optional(false)
-                                         << false << "NUM OVR";
+    QTest::newRow("num only, overwrite") << std::optional(false) << std::optional(true) << std::optional(false) << false
+                                         << "NUM OVR";
     QTest::newRow("platform tells nothing") << unknown << unknown << unknown << true << "INS";
 }
 
@@ -166,8 +166,7 @@ void TstMainMenus::helpPageHasEveryContext()
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
     for (int context : HelpContexts())
-        QVERIFY2(html.contains(QStringLiteral("id=\"") + HelpAnchor(context) + u'"'),
-            qPrintable(HelpAnchor(context)));
+        QVERIFY2(html.contains(QStringLiteral("id=\"") + HelpAnchor(context) + u'"'), qPrintable(HelpAnchor(context)));
 
     const QUrl url = HelpPageUrl(folder, 100);
     QVERIFY(url.isLocalFile());
@@ -193,9 +192,8 @@ void TstMainMenus::tileRects_data()
     QTest::addColumn<QList<QRect>>("expected");
 
     QTest::newRow("one window fills the area") << QSize(800, 600) << 1 << true << QList<QRect> { { 0, 0, 800, 600 } };
-    QTest::newRow("horizontally: one above the other")
-        << QSize(800, 601) << 3 << true
-        << QList<QRect> { { 0, 0, 800, 200 }, { 0, 200, 800, 200 }, { 0, 400, 800, 201 } };
+    QTest::newRow("horizontally: one above the other") << QSize(
+        800, 601) << 3 << true << QList<QRect> { { 0, 0, 800, 200 }, { 0, 200, 800, 200 }, { 0, 400, 800, 201 } };
     QTest::newRow("vertically: side by side")
         << QSize(801, 600) << 2 << false << QList<QRect> { { 0, 0, 400, 600 }, { 400, 0, 401, 600 } };
     QTest::newRow("no windows") << QSize(800, 600) << 0 << true << QList<QRect> {};

@@ -1,5 +1,8 @@
 // KvelLbl: program entry.
+#include "CreateMainForm.h"
+#include "RunLogin.h"
 #include "RunProgram.h"
+#include "TData.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -15,6 +18,11 @@ int main(int argc, char* argv[])
     return RunProgram({
         .arguments = QCoreApplication::arguments(),
         .executableFolder = QCoreApplication::applicationDirPath(),
+        .logIn = [] { return RunLogin(*Data()); },
         .programVariant = KVEL_PROGRAM_VARIANT,
+    },
+    {
+        .createMainWindow = CreateMainForm,
+        .saveSettingsOnClose = false,  // the main window writes them as it closes
     });
 }

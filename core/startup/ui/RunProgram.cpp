@@ -42,12 +42,13 @@ private:
 };
 
 // The end of the session (SIGTERM, SIGHUP) or an interrupt (SIGINT) closes the main window as the user
-// would, so that the settings are written. The handler only writes a byte into a socket pair; the window
-// is closed from the message loop.
+// would, so that the settings are written. Before there is a main window (the log-in and its questions)
+// the program ends at once and writes nothing, as when the log-in is cancelled; the databases keep their
+// last committed state. The handler only writes a byte into a socket pair; the rest runs from the
+// message loop.
 class TerminationCloser : public QObject {
 public:
-    explicit TerminationCloser(QWidget* window)
-        : m_window(window)
+    TerminationCloser()
     {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_fds) != 0)
             return;
@@ -58,6 +59,8 @@ public:
                 return;
             if (m_window)
                 m_window->close();
+            else
+                ::_exit(0);
         });
         struct sigaction action = {};
         action.sa_handler = &TerminationCloser::onSignal;
@@ -66,6 +69,8 @@ public:
         for (int sig : { SIGTERM, SIGINT, SIGHUP })
             ::sigaction(sig, &action, &m_previous[sig]);
     }
+
+    void setWindow(QWidget* window) { m_window = window; }
 
     ~TerminationCloser() override
     {
@@ -102,6 +107,7 @@ QWidget* plainMainWindow()
 
 int RunProgram(StartupOptions options, ProgramHooks hooks)
 {
+    TerminationCloser closer;
     ProgramStartup startup(std::move(options));
     if (!startup.initialise())
         return 0;
@@ -113,7 +119,7 @@ int RunProgram(StartupOptions options, ProgramHooks hooks)
     if (!mainWindow)
         return 0;
     MainWindowWatcher watcher(mainWindow);
-    TerminationCloser closer(mainWindow);
+    closer.setWindow(mainWindow);
     mainWindow->show();
     QApplication::exec();
 

@@ -1,5 +1,5 @@
 // The program as the user starts it: a second start while one runs ends at once without touching its
-// program folder, and the end of the session closes the main window so that "Kvel.ini" is written.
+// program folder, and the end of the session during the log-in ends the program without writing.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,7 +50,7 @@ void TstProgram::secondStartEndsAndSessionEndSaves()
     running.setProcessEnvironment(environment(first.path(), runtime.path()));
     running.start(Program, {});
     QVERIFY(running.waitForStarted());
-    // The data folder is made before the log-in, and the main window follows at once.
+    // The data folder is made before the log-in, whose first question then waits for the user.
     QVERIFY(waitFor([&] { return QFile::exists(first.filePath(QStringLiteral("Dta/Kvel.db"))); }, 20000));
     QTest::qWait(500);
     QCOMPARE(running.state(), QProcess::Running);
@@ -63,17 +63,13 @@ void TstProgram::secondStartEndsAndSessionEndSaves()
     QCOMPARE(again.exitCode(), 0);
     QCOMPARE(QDir(second.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 
-    QVERIFY(!QFile::exists(first.filePath(QStringLiteral("Kvel.ini"))));
+    // The first start stands at its log-in questions: the end of the session ends it normally, and
+    // with no main window yet nothing is written.
     running.terminate();
     QVERIFY(running.waitForFinished(15000));
     QCOMPARE(running.exitStatus(), QProcess::NormalExit);
     QCOMPARE(running.exitCode(), 0);
-    QFile ini(first.filePath(QStringLiteral("Kvel.ini")));
-    QVERIFY(ini.open(QIODevice::ReadOnly));
-    const QByteArray text = ini.readAll();
-    QVERIFY(text.startsWith("[General]\r\n"));
-    QVERIFY(text.contains("User Name=Administrator\r\n"));
-    QVERIFY(text.contains("Number of Copies=1\r\n"));
+    QVERIFY(!QFile::exists(first.filePath(QStringLiteral("Kvel.ini"))));
 }
 
 QTEST_GUILESS_MAIN(TstProgram)

@@ -1,9 +1,11 @@
 // KvelLbl: program entry.
-#include "GettextTranslator.h"
+#include "CreateMainForm.h"
+#include "RunLogin.h"
+#include "RunProgram.h"
+#include "TData.h"
 #include "dUtils06.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
@@ -13,14 +15,14 @@ int main(int argc, char* argv[])
     // Number and date conversions follow the program's own format settings from the start.
     FormatSettings() = TFormatSettings();
 
-    GettextTranslator translator;
-    if (translator.loadCatalogue(QCoreApplication::applicationDirPath() + QStringLiteral("/locale"),
-                                 QStringLiteral("en")))
-        QCoreApplication::installTranslator(&translator);
-
-    QMainWindow window;
-    window.setWindowTitle(QCoreApplication::translate("Kvel", "KVEL Labeling Version 4"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    return RunProgram({
+        .arguments = QCoreApplication::arguments(),
+        .executableFolder = QCoreApplication::applicationDirPath(),
+        .logIn = [] { return RunLogin(*Data()); },
+        .programVariant = KVEL_PROGRAM_VARIANT,
+    },
+    {
+        .createMainWindow = CreateMainForm,
+        .saveSettingsOnClose = false,  // the main window writes them as it closes
+    });
 }

@@ -99,6 +99,6 @@ extern bool SaveConfirmed;
 extern bool AutoPosting;
 extern QString ShortStockItems;
 extern int LastIOError;
-inline constexpr int Percent = 100;
+// Percent, the scale of ScaleToScreen, is with the window messages (WindowMessages.h).
 
 QString SettingsFolder();  // ProgramFolder

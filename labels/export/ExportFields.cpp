@@ -1,0 +1,236 @@
+// Field selection, widths and value texts of the table exports.
+#include "ExportFields.h"
+
+#include "Currency.h"
+#include "DateText.h"
+#include "DateTime.h"
+#include "FormatSettings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+
+constexpr int MemoFixedWidth = 40;
+constexpr int MemoDbfWidth = 254;
+// Widths are held in one byte in both files.
+constexpr int MaxColumnWidth = 255;
+
+QString timeText(QTime time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString dateText(QDate date)
+{
+    return DateText::format(FormatSettings().shortDateFormat, DateTimeConv::fromDate(date));
+}
+
+// Money with '.' and no trailing zeros among its four decimals: "12.5", "3", "-0.0001".
+QString currencyText(Currency value)
+{
+    QString text = value.toString(4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QString floatText(double value, int significantDigits = 15)
+{
+    return QString::number(value, 'g', significantDigits);
+}
+
+// A numeric text laid into width characters (field rule 4 and FormatFixedField's promise).
+QString fitNumber(const FieldDef& field, const QVariant& value, QString text, int width)
+{
+    if (text.size() > width && !value.isNull()) {
+        if (field.type == FieldType::Double) {
+            const double v = value.toDouble();
+            for (int digits = 14; digits > 0 && text.size() > width; --digits)
+                text = floatText(v, digits);
+        } else if (field.type == FieldType::Currency) {
+            const Currency v = value.value<Currency>();
+            for (int decimals = 3; decimals >= 0 && text.size() > width; --decimals)
+                text = v.toString(decimals);
+        }
+        if (text.size() > width)
+            text = QString(width, QLatin1Char('*'));
+    }
+    return PadToWidthLeft(text, width);
+}
+
+QString formatColumn(const FieldDef& field, const QVariant& value, int width)
+{
+    const QString text = GetFieldText(field, value);
+    if (IsRightAligned(field.type))
+        return fitNumber(field, value, text, width);
+    return PadToWidthRight(text, width);
+}
+
+}  // namespace
+
+QString ExportFileExtension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Csv:
+        return QStringLiteral(".csv");
+    case ExportFormat::FixedText:
+    case ExportFormat::TabText:
+        return QStringLiteral(".txt");
+    case ExportFormat::Dbase:
+        return QStringLiteral(".dbf");
+    case ExportFormat::Excel:
+        return QStringLiteral(".xls");
+    }
+    return {};
+}
+
+bool IsExportedField(FieldType type, ExportFormat format)
+{
+    switch (type) {
+    case FieldType::BlobGraphic:
+        return false;
+    case FieldType::BlobMemo:
+        return format == ExportFormat::Dbase;
+    default:
+        return true;
+    }
+}
+
+QList<FieldDef> ExportedFields(const QList<FieldDef>& fields, ExportFormat format)
+{
+    QList<FieldDef> out;
+    for (const FieldDef& f : fields) {
+        if (IsExportedField(f.type, format))
+            out.append(f);
+    }
+    return out;
+}
+
+int ExportFieldWidth(const FieldDef& field)
+{
+    switch (field.type) {
+    case FieldType::Byte:
+    case FieldType::Int8:
+    case FieldType::Int16:
+    case FieldType::Boolean:
+        return 5;
+    case FieldType::Int32:
+        return 11;
+    case FieldType::Double:
+    case FieldType::Currency:
+        return 16;
+    case FieldType::Date:
+    case FieldType::AutoInc:
+        return 10;
+    case FieldType::Time:
+        return 8;
+    case FieldType::DateTime:
+        return 20;
+    case FieldType::BlobMemo:
+    case FieldType::BlobGraphic:
+        return MemoFixedWidth;
+    case FieldType::ShortString:
+        break;
+    }
+    return qBound(1, field.size, MaxColumnWidth);
+}
+
+int DbfFieldWidth(const FieldDef& field)
+{
+    switch (field.type) {
+    case FieldType::Boolean:
+        return 1;
+    case FieldType::BlobMemo:
+    case FieldType::BlobGraphic:
+        return MemoDbfWidth;
+    default:
+        return ExportFieldWidth(field);
+    }
+}
+
+bool IsRightAligned(FieldType type)
+{
+    switch (type) {
+    case FieldType::Byte:
+    case FieldType::Int8:
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::AutoInc:
+    case FieldType::Double:
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSheetNumber(FieldType type)
+{
+    return IsRightAligned(type) && type != FieldType::AutoInc;
+}
+
+QString GetFieldText(const FieldDef& field, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    QString text;
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        text = currencyText(value.value<Currency>());
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            text = field.type == FieldType::Currency ? currencyText(Currency::fromDouble(value.toDouble()))
+                                                     : floatText(value.toDouble());
+            break;
+        case QMetaType::QDate:
+            text = dateText(value.toDate());
+            break;
+        case QMetaType::QTime:
+            text = timeText(value.toTime());
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            text = dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
+            break;
+        }
+        default:
+            text = value.toString();
+            break;
+        }
+    }
+    if (text.size() > MaxFieldTextLength)
+        text.truncate(MaxFieldTextLength);
+    return text;
+}
+
+QString PadToWidthRight(const QString& text, int width, QChar pad)
+{
+    if (text.size() >= width)
+        return text.left(width);
+    return text + QString(width - text.size(), pad);
+}
+
+QString PadToWidthLeft(const QString& text, int width, QChar pad)
+{
+    if (text.size() >= width)
+        return text.left(width);
+    return QString(width - text.size(), pad) + text;
+}
+
+QString FormatFixedField(const FieldDef& field, const QVariant& value)
+{
+    return formatColumn(field, value, ExportFieldWidth(field));
+}
+
+QString FormatDbfField(const FieldDef& field, const QVariant& value)
+{
+    return formatColumn(field, value, DbfFieldWidth(field));
+}

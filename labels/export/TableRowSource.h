@@ -1,0 +1,36 @@
+// The table cursor as an export source, and the export of a whole table of a database by its name.
+#pragma once
+
+#include "ExportRowSource.h"
+#include "TExportDataSource.h"
+
+#include <QDate>
+#include <QList>
+
+class Database;
+class Table;
+
+// Reads an open cursor from its first record, in its order and within its range, filter and master
+// link, a page of records at a time through the cursor's own moves.
+class TableRowSource : public ExportRowSource {
+public:
+    explicit TableRowSource(Table& table);
+
+    QList<FieldDef> fields() const override;
+    qint64 recordCount() override;
+    void start(const QStringList& fieldNames) override;
+    QList<QVariantList> nextPage(int maxRows) override;
+
+private:
+    Table& m_table;
+    QList<int> m_columns;
+};
+
+// Exports the table tableName of db in its row order into exportFile. The summary says what was
+// written; no records means nothing was written (recordCount 0). Raises Exception (the user's text)
+// when the table cannot be read or the file cannot be written.
+ExportSummary ExportTable(Database& db, const QString& tableName, ExportFormat format, const QString& exportFile,
+                          const ExportProgressFn& progress = {}, QDate fileDate = {});
+
+// The file an export writes: the export folder, the table's name and the format's extension.
+QString ExportFileName(const QString& exportDir, const QString& tableName, ExportFormat format);

@@ -119,6 +119,9 @@ public:
     // Next value of an AutoInc field (one more than the largest given so far in that table and field).
     qint64 nextAutoInc(const QString& tableName, const QString& fieldName);
 
+    // Called by whoever wrote rows of tableName (the cursors); emits tableChanged.
+    void notifyChanged(const QString& tableName);
+
 Q_SIGNALS:
     // A row of tableName was inserted, changed or deleted through any cursor of this connection;
     // other cursors use it to know their pages are stale.
@@ -127,6 +130,7 @@ Q_SIGNALS:
 private:
     struct Private;
     std::unique_ptr<Private> d;
+    friend class UnitOfWork;
 };
 
 // The table routines of the program, on any Database.

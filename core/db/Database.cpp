@@ -1,0 +1,699 @@
+// The database connection: opening either engine, transactions, the table catalogue, creating and
+// dropping tables, the stored dictionaries and AutoInc numbering.
+#include "DatabasePrivate.h"
+
+#include "Collations.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlRecord>
+
+Q_LOGGING_CATEGORY(lcDb, "kvel.db")
+
+using namespace DbInternal;
+
+namespace {
+
+// The fixed password of the "admin" role on a database server.
+const QString ServerPassword = QStringLiteral("47modrun");
+const QString DatabaseFileName = QStringLiteral("Kvel.db");
+constexpr int BusyTimeoutMs = 10000;
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("kvel-db-%1").arg(++counter);
+}
+
+QString compareName(KeyCompare compare)
+{
+    switch (compare) {
+    case KeyCompare::Plain: return QStringLiteral("Plain");
+    case KeyCompare::NoCaseStringSort: return QStringLiteral("NoCaseStringSort");
+    case KeyCompare::NoCaseNoAccent: return QStringLiteral("NoCaseNoAccent");
+    case KeyCompare::NoCaseEngineDefault: return QStringLiteral("NoCaseEngineDefault");
+    }
+    return QString();
+}
+
+std::optional<KeyCompare> compareFromName(const QString& name)
+{
+    for (KeyCompare c : {KeyCompare::Plain, KeyCompare::NoCaseStringSort, KeyCompare::NoCaseNoAccent,
+                         KeyCompare::NoCaseEngineDefault})
+        if (compareName(c) == name)
+            return c;
+    return std::nullopt;
+}
+
+std::optional<FieldType> typeFromName(const QString& name)
+{
+    for (int t = int(FieldType::Boolean); t <= int(FieldType::BlobGraphic); ++t)
+        if (fieldTypeName(FieldType(t)) == name)
+            return FieldType(t);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Statement helpers
+
+namespace DbInternal {
+
+void fail(const QString& userText, const QString& engineText)
+{
+    if (engineText.trimmed().isEmpty())
+        throw EDatabaseError(userText);
+    throw EDatabaseError(userText + QStringLiteral(": ") + engineText.trimmed());
+}
+
+void fail(const QString& userText, const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    qCWarning(lcDb).noquote() << userText << "|" << query.lastQuery() << "|" << error.text() << "|"
+                              << error.nativeErrorCode();
+    fail(userText, error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+void exec(QSqlQuery& query, const QString& userText)
+{
+    if (!query.exec())
+        fail(userText, query);
+}
+
+void exec(const QSqlDatabase& db, const QString& sql, const QString& userText)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        fail(userText, query);
+}
+
+QByteArray dictionaryToJson(const TableDictionary& dictionary)
+{
+    QJsonArray fields;
+    for (const FieldDef& f : dictionary.fields) {
+        QJsonObject o{{QStringLiteral("name"), f.name},
+                      {QStringLiteral("type"), fieldTypeName(f.type)},
+                      {QStringLiteral("size"), f.size},
+                      {QStringLiteral("decimals"), f.decimals},
+                      {QStringLiteral("required"), f.required},
+                      {QStringLiteral("label"), f.label}};
+        if (f.defaultValue.isValid()) {
+            switch (f.defaultValue.typeId()) {
+            case QMetaType::Bool: o.insert(QStringLiteral("default"), f.defaultValue.toBool()); break;
+            case QMetaType::Int: o.insert(QStringLiteral("default"), f.defaultValue.toInt()); break;
+            default: o.insert(QStringLiteral("default"), f.defaultValue.toString()); break;
+            }
+        }
+        fields.append(o);
+    }
+    QJsonArray indexes;
+    for (const IndexDef& x : dictionary.indexes) {
+        QJsonArray keys;
+        for (const IndexKeyField& k : x.keys)
+            keys.append(QJsonObject{{QStringLiteral("field"), k.field},
+                                    {QStringLiteral("compare"), compareName(k.compare)}});
+        indexes.append(QJsonObject{
+            {QStringLiteral("name"), x.name}, {QStringLiteral("unique"), x.unique}, {QStringLiteral("keys"), keys}});
+    }
+    const QJsonObject root{{QStringLiteral("table"), dictionary.tableName},
+                           {QStringLiteral("description"), dictionary.description},
+                           {QStringLiteral("fields"), fields},
+                           {QStringLiteral("indexes"), indexes}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TableDictionary> dictionaryFromJson(const QByteArray& json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    TableDictionary d;
+    d.tableName = root.value(QStringLiteral("table")).toString();
+    d.description = root.value(QStringLiteral("description")).toString();
+    for (const QJsonValue& v : root.value(QStringLiteral("fields")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const auto type = typeFromName(o.value(QStringLiteral("type")).toString());
+        if (!type)
+            return std::nullopt;
+        FieldDef f{.name = o.value(QStringLiteral("name")).toString(),
+                   .type = *type,
+                   .size = o.value(QStringLiteral("size")).toInt(),
+                   .decimals = o.value(QStringLiteral("decimals")).toInt(),
+                   .required = o.value(QStringLiteral("required")).toBool(),
+                   .defaultValue = {},
+                   .label = o.value(QStringLiteral("label")).toString()};
+        const QJsonValue dflt = o.value(QStringLiteral("default"));
+        if (dflt.isBool())
+            f.defaultValue = dflt.toBool();
+        else if (dflt.isDouble())
+            f.defaultValue = dflt.toInt();
+        else if (dflt.isString())
+            f.defaultValue = dflt.toString();
+        d.fields.append(f);
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("indexes")).toArray()) {
+        const QJsonObject o = v.toObject();
+        IndexDef x{.name = o.value(QStringLiteral("name")).toString(),
+                   .unique = o.value(QStringLiteral("unique")).toBool(),
+                   .keys = {}};
+        for (const QJsonValue& kv : o.value(QStringLiteral("keys")).toArray()) {
+            const QJsonObject k = kv.toObject();
+            const auto compare = compareFromName(k.value(QStringLiteral("compare")).toString());
+            if (!compare)
+                return std::nullopt;
+            x.keys.append(IndexKeyField{.field = k.value(QStringLiteral("field")).toString(), .compare = *compare});
+        }
+        d.indexes.append(x);
+    }
+    return d;
+}
+
+QString createTableSql(const SqlDialect& dialect, const TableDictionary& dictionary, const QString& tableName)
+{
+    QStringList columns{dialect.rowIdDefinition()};
+    for (const FieldDef& f : dictionary.fields)
+        columns << dialect.columnDefinition(f);
+    return QStringLiteral("CREATE TABLE ") + SqlDialect::quote(tableName) + QStringLiteral(" (")
+        + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QStringList createIndexSql(const SqlDialect& dialect, const TableDictionary& dictionary, const QString& tableName)
+{
+    // Every index order ends with the row id (rule 1 of Database.h): SQLite keeps it in every index
+    // by itself; PostgreSQL gets it as the last key column of an index that allows duplicates.
+    QStringList statements;
+    for (const IndexDef& x : dictionary.indexes) {
+        QStringList keys;
+        for (const IndexKeyField& k : x.keys)
+            keys << dialect.keyColumn(*dictionary.field(k.field), k.compare);
+        if (dialect.isPostgres() && !x.unique)
+            keys << SqlDialect::quote(SqlDialect::rowIdColumn());
+        statements << (x.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
+                + SqlDialect::quote(SqlDialect::physicalIndexName(tableName, x.name)) + QStringLiteral(" ON ")
+                + SqlDialect::quote(tableName) + QStringLiteral(" (") + keys.join(QStringLiteral(", "))
+                + QLatin1Char(')');
+    }
+    return statements;
+}
+
+void createCatalogueTables(const QSqlDatabase& db, const SqlDialect& dialect)
+{
+    const QString text = dialect.isPostgres() ? QStringLiteral("TEXT COLLATE \"C\"") : QStringLiteral("TEXT");
+    const QString userText = tr("Cannot create the data dictionary catalogue");
+    exec(db,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_key %2 PRIMARY KEY, table_name %2 NOT NULL, "
+                        "dictionary %2 NOT NULL)")
+             .arg(SqlDialect::quote(CatalogueTable), text),
+         userText);
+    exec(db,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_key %2 NOT NULL, field_key %2 NOT NULL, "
+                        "last_value BIGINT NOT NULL, PRIMARY KEY (table_key, field_key))")
+             .arg(SqlDialect::quote(AutoIncTable), text),
+         userText);
+}
+
+void writeCatalogueEntry(const QSqlDatabase& db, const QString& tableName, const QByteArray& json)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO %1 (table_key, table_name, dictionary) VALUES (?, ?, ?) "
+                             "ON CONFLICT (table_key) DO UPDATE SET table_name = excluded.table_name, "
+                             "dictionary = excluded.dictionary")
+                  .arg(SqlDialect::quote(CatalogueTable)));
+    q.addBindValue(nameKey(tableName));
+    q.addBindValue(tableName);
+    q.addBindValue(QString::fromUtf8(json));
+    exec(q, tr("Cannot write the data dictionary of table %1").arg(tableName));
+}
+
+void checkDictionary(const TableDictionary& dictionary, const QString& tableName)
+{
+    const QStringList problems = dictionaryProblems(dictionary);
+    if (!problems.isEmpty()) {
+        qCWarning(lcDb) << "dictionary of" << tableName << problems;
+        fail(tr("The data dictionary of table %1 is not valid").arg(tableName), problems.join(QStringLiteral("; ")));
+    }
+    if (tableName.isEmpty() || tableName.startsWith(HiddenPrefix, Qt::CaseInsensitive)
+        || tableName.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+        fail(tr("The table name %1 is not allowed").arg(tableName));
+}
+
+QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, bool wal)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(fileName);
+    const QString userText = tr("Cannot open the database %1").arg(QDir::toNativeSeparators(fileName));
+    if (!db.open())
+        fail(userText, db.lastError().text());
+    if (!Collations::registerOnSqlite(Collations::sqliteHandle(db)))
+        fail(userText, QStringLiteral("ICU collations"));
+    exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs), userText);
+    if (wal) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            fail(userText, q);
+        if (!q.next() || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            fail(userText, QStringLiteral("journal_mode WAL refused"));
+    }
+    exec(db, QStringLiteral("PRAGMA synchronous = FULL"), userText);
+    return db;
+}
+
+}  // namespace DbInternal
+
+// ---------------------------------------------------------------------------------------------------
+// Unit of work
+
+UnitOfWork::UnitOfWork(Database::Private& dp, const QString& userText, bool readOnlySnapshot)
+    : d(dp), m_userText(userText)
+{
+    if (d.inTransaction) {
+        m_savepoint = QStringLiteral("kvel_sp%1").arg(++d.savepointCount);
+        exec(d.db, QStringLiteral("SAVEPOINT ") + m_savepoint, userText);
+        return;
+    }
+    QString begin;
+    if (d.dialect.isPostgres())
+        begin = readOnlySnapshot ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                 : QStringLiteral("BEGIN");
+    else
+        begin = readOnlySnapshot ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    exec(d.db, begin, userText);
+    d.inTransaction = true;
+    m_own = true;
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (m_done)
+        return;
+    QSqlQuery q(d.db);
+    if (m_own) {
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            qCWarning(lcDb) << "rollback failed:" << q.lastError().text();
+        d.inTransaction = false;
+    } else {
+        if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)
+            || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint))
+            qCWarning(lcDb) << "rollback to savepoint failed:" << q.lastError().text();
+    }
+}
+
+void UnitOfWork::commit()
+{
+    if (m_own) {
+        exec(d.db, QStringLiteral("COMMIT"), m_userText);
+        d.inTransaction = false;
+    } else {
+        exec(d.db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint, m_userText);
+    }
+    m_done = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Connection
+
+ConnectionSpec ConnectionSpec::embedded(const QString& dataFolder)
+{
+    return ConnectionSpec{.engine = DatabaseEngine::SQLite, .dataFolder = dataFolder};
+}
+
+ConnectionSpec ConnectionSpec::memory()
+{
+    return ConnectionSpec{.engine = DatabaseEngine::SQLite};
+}
+
+ConnectionSpec ConnectionSpec::server(const QString& host, quint16 port, const QString& databaseName)
+{
+    return ConnectionSpec{.engine = DatabaseEngine::PostgreSQL, .host = host, .port = port, .databaseName = databaseName};
+}
+
+Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent), d(std::make_unique<Private>(spec))
+{
+    d->connectionName = nextConnectionName();
+    try {
+        if (spec.engine == DatabaseEngine::SQLite) {
+            QString fileName = QStringLiteral(":memory:");
+            if (!spec.dataFolder.isEmpty()) {
+                if (!QDir().mkpath(spec.dataFolder))
+                    fail(tr("Cannot open the database %1").arg(QDir::toNativeSeparators(spec.dataFolder)));
+                fileName = QDir(spec.dataFolder).filePath(DatabaseFileName);
+            }
+            d->db = openSqlite(d->connectionName, fileName, !spec.dataFolder.isEmpty());
+        } else {
+            d->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d->connectionName);
+            d->db.setHostName(spec.host);
+            d->db.setPort(spec.port);
+            d->db.setDatabaseName(spec.databaseName);
+            d->db.setUserName(spec.userName);
+            d->db.setPassword(spec.password.isEmpty() ? ServerPassword : spec.password);
+            d->db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            const QString userText =
+                tr("Cannot open the database %1").arg(spec.host + QLatin1Char(':') + QString::number(spec.port)
+                                                      + QLatin1Char('/') + spec.databaseName);
+            if (!d->db.open())
+                fail(userText, d->db.lastError().databaseText().isEmpty() ? d->db.lastError().text()
+                                                                          : d->db.lastError().databaseText());
+            exec(d->db, QStringLiteral("SET client_min_messages = warning"), userText);
+            const QString collationError = Collations::ensureOnPostgres(d->db);
+            if (!collationError.isEmpty())
+                fail(userText, collationError);
+        }
+        createCatalogueTables(d->db, d->dialect);
+    } catch (...) {
+        d->db.close();
+        d->db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d->connectionName);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    if (d->inTransaction)
+        rollback();
+    d->db.close();
+    d->db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(d->connectionName);
+}
+
+const ConnectionSpec& Database::spec() const
+{
+    return d->spec;
+}
+
+DatabaseEngine Database::engine() const
+{
+    return d->spec.engine;
+}
+
+bool Database::isMemory() const
+{
+    return d->spec.engine == DatabaseEngine::SQLite && d->spec.dataFolder.isEmpty();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return d->db;
+}
+
+const SqlDialect& Database::dialect() const
+{
+    return d->dialect;
+}
+
+void Database::notifyChanged(const QString& tableName)
+{
+    Q_EMIT tableChanged(tableName);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Transactions
+
+void Database::startTransaction()
+{
+    if (d->inTransaction)
+        fail(tr("A transaction is already active."));
+    // SQLite takes the write lock at once, so that two writers never deadlock on an upgrade.
+    exec(d->db, d->dialect.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"),
+         tr("Cannot start a transaction"));
+    d->inTransaction = true;
+}
+
+void Database::commit()
+{
+    if (!d->inTransaction)
+        return;
+    QSqlQuery q(d->db);
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        // A commit the engine refuses ends the transaction all the same (PostgreSQL rolls back; SQLite
+        // is told to), so the connection never stays in a half-known state.
+        const QSqlError error = q.lastError();
+        qCWarning(lcDb) << "commit failed:" << error.text();
+        QSqlQuery r(d->db);
+        if (!r.exec(QStringLiteral("ROLLBACK")))
+            qCWarning(lcDb) << "rollback after a failed commit:" << r.lastError().text();
+        d->inTransaction = false;
+        fail(tr("Cannot commit the transaction"), error.databaseText());
+    }
+    d->inTransaction = false;
+}
+
+void Database::rollback()
+{
+    if (!d->inTransaction)
+        return;
+    d->inTransaction = false;
+    QSqlQuery q(d->db);
+    if (!q.exec(QStringLiteral("ROLLBACK")))
+        fail(tr("Cannot roll back the transaction"), q);
+}
+
+bool Database::inTransaction() const
+{
+    return d->inTransaction;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Table catalogue
+
+bool Database::tableExists(const QString& tableName) const
+{
+    QSqlQuery q(d->db);
+    if (d->dialect.isPostgres())
+        q.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                 "AND tablename = ?"));
+    else
+        q.prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    q.addBindValue(tableName);
+    exec(q, tr("Cannot read the table list"));
+    return q.next();
+}
+
+QStringList Database::tableNames() const
+{
+    QSqlQuery q(d->db);
+    if (d->dialect.isPostgres())
+        q.prepare(QStringLiteral("SELECT tablename FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"));
+    else
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"));
+    exec(q, tr("Cannot read the table list"));
+    QStringList names;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!name.startsWith(HiddenPrefix, Qt::CaseInsensitive) && !name.startsWith(QLatin1String("sqlite_")))
+            names << name;
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+std::optional<TableDictionary> Database::storedDictionary(const QString& tableName) const
+{
+    if (!tableExists(tableName))
+        return std::nullopt;
+    QSqlQuery q(d->db);
+    q.prepare(QStringLiteral("SELECT dictionary FROM %1 WHERE table_key = ?").arg(SqlDialect::quote(CatalogueTable)));
+    q.addBindValue(nameKey(tableName));
+    const QString userText = tr("Cannot read the data dictionary of table %1").arg(tableName);
+    exec(q, userText);
+    if (!q.next()) {
+        // A table made outside the program: its columns, without indexes, so that it compares
+        // unequal to any dictionary and a restructure keeps the columns whose names stay.
+        TableDictionary found;
+        found.tableName = tableName;
+        found.fields = physicalFields(d->db, d->dialect, tableName);
+        return found;
+    }
+    auto dictionary = dictionaryFromJson(q.value(0).toString().toUtf8());
+    if (!dictionary)
+        fail(userText);
+    dictionary->tableName = tableName;
+    return dictionary;
+}
+
+QList<FieldDef> DbInternal::physicalFields(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName)
+{
+    QSqlQuery q(db);
+    if (dialect.isPostgres()) {
+        q.prepare(QStringLiteral("SELECT column_name, data_type, COALESCE(character_maximum_length, 0) "
+                                 "FROM information_schema.columns WHERE table_schema = current_schema() "
+                                 "AND table_name = ? ORDER BY ordinal_position"));
+    } else {
+        q.prepare(QStringLiteral("SELECT name, type, 0 FROM pragma_table_info(?) ORDER BY cid"));
+    }
+    q.addBindValue(tableName);
+    exec(q, tr("Cannot read the data dictionary of table %1").arg(tableName));
+    QList<FieldDef> fields;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name == SqlDialect::rowIdColumn())
+            continue;
+        QString type = q.value(1).toString().toUpper();
+        int size = q.value(2).toInt();
+        if (type.startsWith(QLatin1String("VARCHAR(")))
+            size = type.mid(8).chopped(1).toInt();
+        FieldDef f{.name = name};
+        if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHARACTER VARYING")))
+            f = FieldDef{.name = name, .type = FieldType::ShortString, .size = size};
+        else if (type == QLatin1String("BOOLEAN"))
+            f.type = FieldType::Boolean;
+        else if (type == QLatin1String("SMALLINT"))
+            f = FieldDef{.name = name, .type = FieldType::Int16, .size = 5};
+        else if (type == QLatin1String("INTEGER"))
+            f = FieldDef{.name = name, .type = FieldType::Int32, .size = 10};
+        else if (type == QLatin1String("BIGINT"))
+            f = FieldDef{.name = name, .type = FieldType::Currency, .size = 16};
+        else if (type == QLatin1String("REAL") || type == QLatin1String("DOUBLE PRECISION"))
+            f.type = FieldType::Double;
+        else if (type == QLatin1String("DATE"))
+            f.type = FieldType::Date;
+        else if (type.startsWith(QLatin1String("TIME")) && !type.startsWith(QLatin1String("TIMESTAMP")))
+            f.type = FieldType::Time;
+        else if (type.startsWith(QLatin1String("TIMESTAMP")) || type == QLatin1String("DATETIME"))
+            f.type = FieldType::DateTime;
+        else if (type == QLatin1String("BLOB") || type == QLatin1String("BYTEA"))
+            f.type = FieldType::BlobGraphic;
+        else
+            f.type = FieldType::BlobMemo;
+        fields.append(f);
+    }
+    return fields;
+}
+
+QStringList DbInternal::physicalIndexNames(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName)
+{
+    QSqlQuery q(db);
+    if (dialect.isPostgres())
+        q.prepare(QStringLiteral("SELECT i.relname FROM pg_catalog.pg_index x "
+                                 "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
+                                 "JOIN pg_catalog.pg_class t ON t.oid = x.indrelid "
+                                 "WHERE t.relname = ? AND t.relnamespace = current_schema()::regnamespace "
+                                 "AND NOT x.indisprimary"));
+    else
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? "
+                                 "COLLATE NOCASE AND sql IS NOT NULL"));
+    q.addBindValue(tableName);
+    exec(q, tr("Cannot read the data dictionary of table %1").arg(tableName));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool Database::tableMatches(const QString& tableName, const TableDictionary& expected) const
+{
+    const std::optional<TableDictionary> stored = storedDictionary(tableName);
+    if (!stored || !(*stored == expected))
+        return false;
+    // The catalogue agrees; the stored table must too, column for column and index for index.
+    const QList<FieldDef> columns = physicalFields(d->db, d->dialect, tableName);
+    if (columns.size() != expected.fields.size())
+        return false;
+    for (const FieldDef& c : columns)
+        if (expected.fieldIndex(c.name) < 0)
+            return false;
+    QStringList indexNames = physicalIndexNames(d->db, d->dialect, tableName);
+    QStringList expectedNames;
+    for (const IndexDef& x : expected.indexes)
+        expectedNames << SqlDialect::physicalIndexName(tableName, x.name);
+    indexNames.sort();
+    expectedNames.sort();
+    return indexNames == expectedNames;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Creating, emptying and dropping
+
+void Database::createTable(const TableDictionary& dictionary, const QString& tableName)
+{
+    const QString name = tableName.isEmpty() ? dictionary.tableName : tableName;
+    checkDictionary(dictionary, name);
+    if (tableExists(name))
+        fail(tr("Table %1 already exists.").arg(name));
+    const QString userText = tr("Cannot create table %1").arg(name);
+    UnitOfWork work(*d, userText);
+    exec(d->db, createTableSql(d->dialect, dictionary, name), userText);
+    for (const QString& sql : createIndexSql(d->dialect, dictionary, name))
+        exec(d->db, sql, userText);
+    TableDictionary stored = dictionary;
+    stored.tableName = name;
+    writeCatalogueEntry(d->db, name, dictionaryToJson(stored));
+    work.commit();
+}
+
+void Database::dropTable(const QString& tableName)
+{
+    if (!tableExists(tableName))
+        fail(tr("Table %1 does not exist.").arg(tableName));
+    const QString userText = tr("Cannot delete table %1").arg(tableName);
+    UnitOfWork work(*d, userText);
+    exec(d->db, QStringLiteral("DROP TABLE ") + SqlDialect::quote(tableName), userText);
+    for (const QString& hidden : {CatalogueTable, AutoIncTable}) {
+        QSqlQuery q(d->db);
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE table_key = ?").arg(SqlDialect::quote(hidden)));
+        q.addBindValue(nameKey(tableName));
+        exec(q, userText);
+    }
+    work.commit();
+    notifyChanged(tableName);
+}
+
+void Database::emptyTable(const QString& tableName)
+{
+    if (!tableExists(tableName))
+        fail(tr("Table %1 does not exist.").arg(tableName));
+    exec(d->db, QStringLiteral("DELETE FROM ") + SqlDialect::quote(tableName),
+         tr("Cannot empty table %1").arg(tableName));
+    notifyChanged(tableName);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// AutoInc
+
+qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
+{
+    // The counter row is locked by its update until the transaction ends, so two workstations never
+    // draw the same number. It starts above the largest value already in the field.
+    const QString userText = tr("Cannot number the records of table %1").arg(tableName);
+    UnitOfWork work(*d, userText);
+    qint64 value = 0;
+    {
+        QSqlQuery q(d->db);
+        q.prepare(QStringLiteral("UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? AND field_key = ? "
+                                 "RETURNING last_value")
+                      .arg(SqlDialect::quote(AutoIncTable)));
+        q.addBindValue(nameKey(tableName));
+        q.addBindValue(nameKey(fieldName));
+        exec(q, userText);
+        if (q.next()) {
+            value = q.value(0).toLongLong();
+        } else {
+            QSqlQuery top(d->db);
+            top.prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                            .arg(SqlDialect::quote(fieldName), SqlDialect::quote(tableName)));
+            exec(top, userText);
+            const qint64 largest = top.next() ? top.value(0).toLongLong() : 0;
+            QSqlQuery insert(d->db);
+            insert.prepare(QStringLiteral("INSERT INTO %1 (table_key, field_key, last_value) VALUES (?, ?, ?) "
+                                          "ON CONFLICT (table_key, field_key) DO UPDATE SET last_value = "
+                                          "%1.last_value + 1 RETURNING last_value")
+                               .arg(SqlDialect::quote(AutoIncTable)));
+            insert.addBindValue(nameKey(tableName));
+            insert.addBindValue(nameKey(fieldName));
+            insert.addBindValue(largest + 1);
+            exec(insert, userText);
+            if (!insert.next())
+                fail(userText);
+            value = insert.value(0).toLongLong();
+        }
+    }
+    work.commit();
+    return value;
+}

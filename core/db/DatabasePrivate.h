@@ -1,0 +1,105 @@
+// The inside of a Database, shared by its source files: the connection, the statement helpers that
+// raise EDatabaseError, the unit-of-work guard, the catalogue's serialised dictionaries and the
+// statements that make a table.
+#pragma once
+
+#include "Database.h"
+#include "SqlDialect.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+namespace DbInternal {
+
+// The catalogue of stored dictionaries and the AutoInc counters; hidden from the program's table list.
+inline const QString CatalogueTable = QStringLiteral("_kvel_dictionary");
+inline const QString AutoIncTable = QStringLiteral("_kvel_autoinc");
+inline const QString HiddenPrefix = QStringLiteral("_kvel");
+
+// Rows moved per statement in restructures and backups; progress is reported between them.
+constexpr int CopyChunkRows = 2000;
+
+inline QString tr(const char* text)
+{
+    return QCoreApplication::translate("Kvel", text);
+}
+
+// The user's text followed by the engine's, as EDatabaseError carries it.
+[[noreturn]] void fail(const QString& userText, const QSqlQuery& query);
+[[noreturn]] void fail(const QString& userText, const QString& engineText = {});
+
+// Runs a prepared (or, with sql, a direct) statement; raises with userText when the engine refuses.
+void exec(QSqlQuery& query, const QString& userText);
+void exec(const QSqlDatabase& db, const QString& sql, const QString& userText);
+
+// Catalogue keys: names compare without regard to case.
+inline QString nameKey(const QString& name)
+{
+    return name.toLower();
+}
+
+QByteArray dictionaryToJson(const TableDictionary& dictionary);
+std::optional<TableDictionary> dictionaryFromJson(const QByteArray& json);
+
+// CREATE TABLE (row id first, then the fields in order) and CREATE INDEX statements.
+QString createTableSql(const SqlDialect& dialect, const TableDictionary& dictionary, const QString& tableName);
+QStringList createIndexSql(const SqlDialect& dialect, const TableDictionary& dictionary,
+                           const QString& tableName);
+void createCatalogueTables(const QSqlDatabase& db, const SqlDialect& dialect);
+void writeCatalogueEntry(const QSqlDatabase& db, const QString& tableName, const QByteArray& json);
+
+// The columns of a stored table as fields (types read back from the engine's column types; the row id
+// left out), and the names of its indexes (the primary key left out).
+QList<FieldDef> physicalFields(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName);
+QStringList physicalIndexNames(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName);
+
+// Raises when the dictionary cannot make a table.
+void checkDictionary(const TableDictionary& dictionary, const QString& tableName);
+
+// Opens a QSQLITE connection under connectionName with the collations and the program's settings
+// (WAL and synchronous FULL for a file; a busy time-out). Raises with the engine's text.
+QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, bool wal);
+
+// The last row id handed out for a table (its sequence), 0 when none; and setting it to at least value.
+qint64 rowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName);
+void raiseRowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName,
+                        qint64 value);
+
+// A value read in one field's type, converted to another field's type; null when it does not convert.
+QVariant convertValue(const QVariant& value, const FieldDef& from, const FieldDef& to);
+
+}  // namespace DbInternal
+
+struct Database::Private {
+    ConnectionSpec spec;
+    SqlDialect dialect;
+    QString connectionName;
+    QSqlDatabase db;
+    bool inTransaction = false;
+    int savepointCount = 0;
+
+    explicit Private(const ConnectionSpec& s) : spec(s), dialect(s.engine) {}
+};
+
+// One unit of work: its own transaction when none is active, otherwise a savepoint inside the caller's,
+// so that the work is all done or not at all. Undone in the destructor unless committed.
+class UnitOfWork {
+public:
+    UnitOfWork(Database::Private& d, const QString& userText, bool readOnlySnapshot = false);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    void commit();
+
+private:
+    Database::Private& d;
+    QString m_userText;
+    QString m_savepoint;
+    bool m_own = false;
+    bool m_done = false;
+};

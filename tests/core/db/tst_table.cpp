@@ -1,0 +1,547 @@
+// The table cursor on SQLite (file and memory) and PostgreSQL: order by each compare kind, key
+// search, ranges, filters, master/detail, the edit cycle and two cursors on one table.
+#include "TableFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// A small items table: code and store as the unique key, a name ordered without accents, a price.
+TableDictionary itemsDict()
+{
+    TableDictionary d;
+    d.tableName = QStringLiteral("Items");
+    d.fields = {
+        {.name = "Code", .type = FieldType::ShortString, .size = 10, .required = true},
+        {.name = "StoreNo", .type = FieldType::Int16, .size = 5, .defaultValue = 0},
+        {.name = "Name", .type = FieldType::ShortString, .size = 30},
+        {.name = "Price", .type = FieldType::Currency, .size = 16},
+        {.name = "Active", .type = FieldType::Boolean, .defaultValue = true},
+        {.name = "Added", .type = FieldType::Date},
+        {.name = "RecNo", .type = FieldType::AutoInc, .size = 10},
+    };
+    d.indexes = {
+        {.name = "By Code",
+         .unique = true,
+         .keys = {{.field = "Code", .compare = KeyCompare::NoCaseStringSort}, {.field = "StoreNo"}}},
+        {.name = "By Name", .keys = {{.field = "Name", .compare = KeyCompare::NoCaseNoAccent}}},
+        {.name = "By Price", .keys = {{.field = "Price"}}},
+    };
+    return d;
+}
+
+struct ItemRow {
+    QString code;
+    int store;
+    QString name;
+};
+
+void addItems(Table& t, const QList<ItemRow>& rows)
+{
+    for (const ItemRow& r : rows) {
+        t.append();
+        t.setValue("Code", r.code);
+        t.setValue("StoreNo", r.store);
+        t.setValue("Name", r.name);
+        t.post();
+    }
+}
+
+// "code/store" of every record from the current one to the end.
+QStringList walk(Table& t)
+{
+    QStringList out;
+    while (!t.eof()) {
+        out << t.value("Code").toString() + '/' + QString::number(t.value("StoreNo").toInt());
+        t.next();
+    }
+    return out;
+}
+
+const QList<ItemRow> Stock = {
+    {"b", 1, "Bolt"}, {"A", 0, "anchor"}, {"a", 2, "Écrou"}, {"B", 0, "eye"}, {"C", 0, "Clip"}, {"bb", 0, "Dowel"},
+};
+
+}  // namespace
+
+class TstTable : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void order_data();
+    void order();
+    void keySearch_data();
+    void keySearch();
+    void ranges_data();
+    void ranges();
+    void filters_data();
+    void filters();
+    void masterDetail_data();
+    void masterDetail();
+    void editCycle_data();
+    void editCycle();
+    void deleteMoves_data();
+    void deleteMoves();
+    void twoCursors_data();
+    void twoCursors();
+    void rollbackDiscards_data();
+    void rollbackDiscards();
+
+private:
+    static void backendRows();
+};
+
+void TstTable::backendRows()
+{
+    addBackendColumn();
+    for (const auto& [name, b] : backends())
+        QTest::newRow(name) << b;
+}
+
+// One single-field table per compare kind; the values are stored in the given order and must come
+// back in the expected one, nulls first, forwards and backwards.
+void TstTable::order_data()
+{
+    addBackendColumn();
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("compare");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("expected");
+    for (const auto& [name, b] : backends()) {
+        const QByteArray n(name);
+        QTest::newRow(n + ": plain text, byte order")
+            << b << int(FieldType::ShortString) << int(KeyCompare::Plain)
+            << QVariantList{"b", "B", QVariant(), "a", "A"} << QStringList{"", "A", "B", "a", "b"};
+        QTest::newRow(n + ": text without case")
+            << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseStringSort)
+            << QVariantList{"b", "Ab", QVariant(), "aa", "C"} << QStringList{"", "aa", "Ab", "b", "C"};
+        QTest::newRow(n + ": text without case or accents")
+            << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseNoAccent)
+            << QVariantList{"f", "Éd", "ec", QVariant(), "E"} << QStringList{"", "E", "ec", "Éd", "f"};
+        QTest::newRow(n + ": engine's text without case")
+            << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseEngineDefault)
+            << QVariantList{"b", "A", "c"} << QStringList{"A", "b", "c"};
+        QTest::newRow(n + ": integers, negative and null")
+            << b << int(FieldType::Int32) << int(KeyCompare::Plain)
+            << QVariantList{10, -3, QVariant(), 2, 100} << QStringList{"", "-3", "2", "10", "100"};
+        QTest::newRow(n + ": dates") << b << int(FieldType::Date) << int(KeyCompare::Plain)
+                                     << QVariantList{QDate(2024, 1, 2), QVariant(), QDate(1999, 12, 31)}
+                                     << QStringList{"", "1999-12-31", "2024-01-02"};
+    }
+}
+
+void TstTable::order()
+{
+    QFETCH(Backend, backend);
+    QFETCH(int, type);
+    QFETCH(int, compare);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, expected);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    TableDictionary dict;
+    dict.tableName = "Ord";
+    const FieldType ft = FieldType(type);
+    dict.fields = {{.name = "K", .type = ft, .size = ft == FieldType::ShortString ? 10 : ft == FieldType::Int32 ? 10 : 0}};
+    dict.indexes = {{.name = "By K", .keys = {{.field = "K", .compare = KeyCompare(compare)}}}};
+    auto t = tdb.open(tdb.create(dict), "By K");
+    for (const QVariant& v : values) {
+        t->append();
+        t->setValue("K", v);
+        t->post();
+    }
+    QStringList forwards, backwards;
+    for (t->first(); !t->eof(); t->next())
+        forwards << t->fieldByName("K").asString();
+    for (t->last(); !t->bof(); t->prior())
+        backwards.prepend(t->fieldByName("K").asString());
+    QCOMPARE(forwards, expected);
+    QCOMPARE(backwards, expected);
+    QCOMPARE(t->recordCount(), qint64(values.size()));
+}
+
+void TstTable::keySearch_data()
+{
+    backendRows();
+}
+
+void TstTable::keySearch()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Code");
+    addItems(*t, Stock);
+
+    // Full and partial keys, the text key without regard to case.
+    QVERIFY(t->findKey({"B", 1}));
+    QCOMPARE(t->value("Name").toString(), "Bolt");
+    QVERIFY(t->findKey({"bb"}));
+    QCOMPARE(t->value("Name").toString(), "Dowel");
+    QVERIFY(t->findKey({"a"}));  // the first of "a"/"A": store 0
+    QCOMPARE(t->value("StoreNo").toInt(), 0);
+    QVERIFY(!t->findKey({"Z"}));
+    QCOMPARE(t->value("Name").toString(), "anchor");  // a failed search does not move
+
+    // Nearest: the first record at or after the key.
+    t->findNearest({"b", 1});
+    QCOMPARE(t->value("Name").toString(), "Bolt");
+    t->findNearest({"ba"});
+    QCOMPARE(t->value("Name").toString(), "Dowel");
+    QVERIFY(!t->eof());
+    t->findNearest({"a", 1});
+    QCOMPARE(t->value("Name").toString(), "Écrou");
+    t->findNearest({"zz"});
+    QVERIFY(t->eof());
+    QCOMPARE(t->value("Name").toString(), "Clip");  // stands on the last record
+
+    // Locate: exact, without case, by the start of a text.
+    QVERIFY(t->locate("Name", {"clip"}, {.caseInsensitive = true}));
+    QCOMPARE(t->value("Code").toString(), "C");
+    QVERIFY(!t->locate("Name", {"clip"}));
+    QVERIFY(t->locate("Name;StoreNo", {"Do", 0}, {.partialKey = true}));
+    QCOMPARE(t->value("Code").toString(), "bb");
+    QVERIFY(!t->locate("Name", {"%"}, {.partialKey = true}));  // a pattern character is a character
+
+    // Another index orders the same rows by name without accents.
+    t->setIndexName("By Name");
+    QCOMPARE(t->value("Code").toString(), "bb");  // the current record stays
+    t->first();
+    QCOMPARE(walk(*t), (QStringList{"A/0", "b/1", "C/0", "bb/0", "a/2", "B/0"}));
+    QVERIFY(t->findKey({"ecrou"}));
+    QCOMPARE(t->value("Code").toString(), "a");
+
+    t->setIndexName(SequentialAccessIndex);
+    t->first();
+    QCOMPARE(walk(*t), (QStringList{"b/1", "A/0", "a/2", "B/0", "C/0", "bb/0"}));
+}
+
+void TstTable::ranges_data()
+{
+    addBackendColumn();
+    QTest::addColumn<QVariantList>("start");
+    QTest::addColumn<QVariantList>("end");
+    QTest::addColumn<QStringList>("expected");
+    for (const auto& [name, b] : backends()) {
+        const QByteArray n(name);
+        QTest::newRow(n + ": one code, all stores") << b << QVariantList{"B"} << QVariantList{"b"}
+                                                   << QStringList{"B/0", "b/1"};
+        QTest::newRow(n + ": full keys") << b << QVariantList{"a", 2} << QVariantList{"b", 0}
+                                         << QStringList{"a/2", "B/0"};
+        QTest::newRow(n + ": partial start, full end") << b << QVariantList{"b"} << QVariantList{"bb", 0}
+                                                      << QStringList{"B/0", "b/1", "bb/0"};
+        QTest::newRow(n + ": nothing") << b << QVariantList{"x"} << QVariantList{"y"} << QStringList{};
+        QTest::newRow(n + ": same code, stores 1 to 5") << b << QVariantList{"b", 1} << QVariantList{"b", 5}
+                                                        << QStringList{"b/1"};
+    }
+}
+
+void TstTable::ranges()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QVariantList, start);
+    QFETCH(QVariantList, end);
+    QFETCH(QStringList, expected);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Code");
+    addItems(*t, Stock);
+    t->setRange(start, end);
+    QCOMPARE(t->recordCount(), qint64(expected.size()));
+    t->first();
+    QCOMPARE(t->isEmpty(), expected.isEmpty());
+    QCOMPARE(walk(*t), expected);
+    QStringList backwards;
+    for (t->last(); !t->bof() && !t->isEmpty(); t->prior())
+        backwards.prepend(t->value("Code").toString() + '/' + QString::number(t->value("StoreNo").toInt()));
+    QCOMPARE(backwards, expected);
+    t->cancelRange();
+    QCOMPARE(t->recordCount(), qint64(Stock.size()));
+}
+
+void TstTable::filters_data()
+{
+    addBackendColumn();
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    for (const auto& [name, b] : backends()) {
+        const QByteArray n(name);
+        QTest::newRow(n + ": quote in a value") << b << "Name = 'O''Brien''s'" << QStringList{"O/0"};
+        QTest::newRow(n + ": % is plain in =") << b << "Name = '50%'" << QStringList{"P/0"};
+        QTest::newRow(n + ": Like with %") << b << "Name Like '50%'" << QStringList{"P/0", "Q/0"};
+        QTest::newRow(n + ": Like with _") << b << "Name like '5_% off'" << QStringList{"Q/0"};
+        QTest::newRow(n + ": text that ends the statement")
+            << b << "Name = 'x''; DELETE FROM t; --'" << QStringList{};
+        QTest::newRow(n + ": Boolean and number") << b << "Active=False Or StoreNo=2" << QStringList{"a/2", "C/0"};
+        QTest::newRow(n + ": Not and null") << b << "Not (Price Is Null) and Price > 1.5" << QStringList{"B/0"};
+    }
+}
+
+void TstTable::filters()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Code");
+    addItems(*t, Stock);
+    addItems(*t, {{"O", 0, "O'Brien's"}, {"P", 0, "50%"}, {"Q", 0, "50% off"}});
+    t->findKey({"C"});
+    t->edit();
+    t->setValue("Active", false);
+    t->post();
+    for (const auto& [code, price] : {std::pair{"B", 2.0}, std::pair{"A", 1.0}}) {
+        QVERIFY(t->findKey({code, 0}));
+        t->edit();
+        t->fieldByName("Price").setAsFloat(price);
+        t->post();
+    }
+    t->setFilter(filter);
+    t->setFiltered(true);
+    QCOMPARE(t->recordCount(), qint64(expected.size()));
+    t->first();
+    QCOMPARE(walk(*t), expected);
+    t->setFiltered(false);
+    QCOMPARE(t->recordCount(), qint64(Stock.size() + 3));
+}
+
+void TstTable::masterDetail_data()
+{
+    backendRows();
+}
+
+void TstTable::masterDetail()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto items = tdb.open(tdb.create(itemsDict()), "By Code");
+    addItems(*items, {{"A", 0, "anchor"}, {"B", 0, "bolt"}, {"C", 0, "clip"}});
+
+    TableDictionary lines;
+    lines.tableName = "Lines";
+    lines.fields = {{.name = "Code", .type = FieldType::ShortString, .size = 10},
+                    {.name = "StoreNo", .type = FieldType::Int16, .size = 5},
+                    {.name = "Qty", .type = FieldType::Int32, .size = 10}};
+    lines.indexes = {{.name = "By Code", .keys = {{.field = "Code"}, {.field = "StoreNo"}}}};
+    const QString linesName = tdb.create(lines);
+    auto detail = std::make_unique<Table>(&tdb.db());
+    detail->setTableName(linesName);
+    detail->setIndexFieldNames("Code;StoreNo");
+    detail->setMasterSource(items.get(), "Code;StoreNo");
+    detail->open();
+
+    auto qtys = [&] {
+        QList<int> out;
+        for (detail->first(); !detail->eof(); detail->next())
+            out << detail->value("Qty").toInt();
+        return out;
+    };
+    QVERIFY(detail->isEmpty());
+    // New detail records take the master's key.
+    items->findKey({"A"});
+    for (int q : {1, 2}) {
+        detail->append();
+        detail->setValue("Qty", q);
+        detail->post();
+    }
+    items->findKey({"B"});
+    QVERIFY(detail->isEmpty());
+    detail->insert();
+    QCOMPARE(detail->value("Code").toString(), "B");
+    detail->setValue("Qty", 7);
+    detail->post();
+
+    items->first();
+    QCOMPARE(qtys(), (QList<int>{1, 2}));
+    QCOMPARE(detail->recordCount(), qint64(2));
+    items->next();
+    QCOMPARE(qtys(), (QList<int>{7}));
+    items->next();
+    QCOMPARE(qtys(), QList<int>{});
+    items->prior();
+    QCOMPARE(qtys(), (QList<int>{7}));
+
+    detail->setMasterSource(nullptr, {});
+    QCOMPARE(detail->recordCount(), qint64(3));
+}
+
+// Insert fills the defaults, Post refuses a missing required field and keeps what was typed, AutoInc
+// numbers follow one another, a duplicate key names its table and index, Cancel drops the changes.
+void TstTable::editCycle_data()
+{
+    backendRows();
+}
+
+void TstTable::editCycle()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto t = tdb.open(name, "By Code");
+    QList<QString> calls;
+    t->onNewRecord = [&](Table& table) {
+        calls << "new";
+        table.setValue("Added", QDate(2024, 5, 1));
+    };
+    t->beforePost = [&](Table&) { calls << "beforePost"; };
+    t->afterPost = [&](Table&) { calls << "afterPost"; };
+
+    t->insert();
+    QCOMPARE(t->state(), TableState::Insert);
+    QCOMPARE(t->value("Active"), QVariant(true));
+    QCOMPARE(t->value("StoreNo"), QVariant(qint64(0)));
+    QCOMPARE(t->value("Added").toDate(), QDate(2024, 5, 1));
+    QVERIFY(t->fieldByName("Price").isNull());
+    t->setValue("Name", "nameless");
+    try {
+        t->post();
+        QFAIL("posted without a code");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.message(), "Field 'Code' must have a value.");
+    }
+    QCOMPARE(t->state(), TableState::Insert);
+    QCOMPARE(t->value("Name").toString(), "nameless");
+    t->setValue("Code", "K1");
+    t->fieldByName("Price").setAsCurrency(Currency::fromCents(1999));
+    t->post();
+    QCOMPARE(calls, (QList<QString>{"new", "beforePost", "beforePost", "afterPost"}));
+    QCOMPARE(t->state(), TableState::Browse);
+    const qint64 first = t->fieldByName("RecNo").asInteger();
+    QVERIFY(first > 0);
+    QCOMPARE(t->fieldByName("Price").asCurrency(), Currency::fromCents(1999));
+
+    t->append();
+    t->setValue("Code", "K2");
+    t->post();
+    QCOMPARE(t->fieldByName("RecNo").asInteger(), first + 1);
+
+    // A duplicate of the unique key, differing only in case.
+    t->insert();
+    t->setValue("Code", "k1");
+    try {
+        t->post();
+        QFAIL("duplicate key posted");
+    } catch (const EKeyViolation& e) {
+        QCOMPARE(e.message(), QString("Key violation in table '%1', index 'By Code'.").arg(name));
+    }
+    QCOMPARE(t->state(), TableState::Insert);
+    QCOMPARE(t->value("Code").toString(), "k1");
+    t->cancel();
+    QCOMPARE(t->recordCount(), qint64(2));
+    QCOMPARE(t->value("Code").toString(), "K2");
+
+    // Cancel of an edit brings the stored values back.
+    t->edit();
+    t->setValue("Name", "changed");
+    QVERIFY(t->modified());
+    t->cancel();
+    QVERIFY(t->fieldByName("Name").isNull());
+
+    // Values are typed by the field; a text that is no number is refused.
+    t->edit();
+    QVERIFY_THROWS_EXCEPTION(EConvertError, t->setValue("StoreNo", "two"));
+    t->setValue("Name", QString(40, 'x'));  // cut to the field's 30 characters
+    t->post();
+    QCOMPARE(t->value("Name").toString().size(), 30);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->setValue("Name", "outside an edit"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->fieldByName("Colour"));
+}
+
+void TstTable::deleteMoves_data()
+{
+    backendRows();
+}
+
+void TstTable::deleteMoves()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Code");
+    addItems(*t, {{"A", 0, ""}, {"B", 0, ""}, {"C", 0, ""}});
+    t->findKey({"B"});
+    t->deleteRecord();
+    QCOMPARE(t->value("Code").toString(), "C");  // the next record
+    t->deleteRecord();
+    QCOMPARE(t->value("Code").toString(), "A");  // at the end, the previous one
+    QVERIFY(t->eof());
+    t->deleteRecord();
+    QVERIFY(t->isEmpty());
+    QVERIFY(t->bof() && t->eof());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->deleteRecord());
+}
+
+// A second cursor sees what the first posted at its next move or refresh; moves of one do not move
+// the other.
+void TstTable::twoCursors_data()
+{
+    backendRows();
+}
+
+void TstTable::twoCursors()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto a = tdb.open(name, "By Code");
+    auto b = tdb.open(name, "By Code");
+    addItems(*a, {{"A", 0, "one"}, {"C", 0, "three"}});
+    b->first();
+    QCOMPARE(b->value("Code").toString(), "A");
+    addItems(*a, {{"B", 0, "two"}});
+    b->next();
+    QCOMPARE(b->value("Code").toString(), "B");
+    QCOMPARE(a->value("Code").toString(), "B");
+
+    a->findKey({"C"});
+    b->next();
+    QCOMPARE(b->value("Code").toString(), "C");
+    a->edit();
+    a->setValue("Name", "drei");
+    a->post();
+    QCOMPARE(b->value("Name").toString(), "three");
+    b->refresh();
+    QCOMPARE(b->value("Name").toString(), "drei");
+    a->deleteRecord();
+    b->refresh();  // gone: its predecessor, at the end
+    QCOMPARE(b->value("Code").toString(), "B");
+
+    const Bookmark mark = b->bookmark();
+    b->first();
+    QVERIFY(b->gotoBookmark(mark));
+    QCOMPARE(b->value("Code").toString(), "B");
+}
+
+void TstTable::rollbackDiscards_data()
+{
+    backendRows();
+}
+
+void TstTable::rollbackDiscards()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Code");
+    addItems(*t, {{"A", 0, "kept"}});
+    tdb.db().startTransaction();
+    addItems(*t, {{"B", 0, "dropped"}});
+    t->findKey({"A"});
+    t->edit();
+    t->setValue("Name", "changed");
+    t->post();
+    QCOMPARE(t->recordCount(), qint64(2));  // the connection sees its own uncommitted rows
+    tdb.db().rollback();
+    t->refresh();
+    QCOMPARE(t->recordCount(), qint64(1));
+    t->first();
+    QCOMPARE(walk(*t), QStringList{"A/0"});
+    t->first();
+    QCOMPARE(t->value("Name").toString(), "kept");
+}
+
+QTEST_GUILESS_MAIN(TstTable)
+#include "tst_table.moc"

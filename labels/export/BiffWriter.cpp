@@ -4,6 +4,7 @@
 
 #include "CodePages.h"
 #include "Currency.h"
+#include "SqlDialect.h"  // Currency as a QVariant type
 #include "ExportFields.h"
 #include "TTableExport.h"
 

@@ -2,6 +2,7 @@
 #include "ExportFields.h"
 
 #include "Currency.h"
+#include "SqlDialect.h"  // Currency as a QVariant type
 #include "DateText.h"
 #include "DateTime.h"
 #include "FormatSettings.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "SqlDialect.h"  // Currency as a QVariant type
 #include "Dictionary.h"
 
 #include <QDate>

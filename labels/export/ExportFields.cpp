@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <charconv>
 
 namespace {
 
@@ -39,9 +40,13 @@ QString currencyText(Currency value)
     return text;
 }
 
+// As printf's "%.15g", whatever the locale.
 QString floatText(double value, int significantDigits = 15)
 {
-    return QString::number(value, 'g', significantDigits);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                      significantDigits);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 // A numeric text laid into width characters (field rule 4 and FormatFixedField's promise).

@@ -135,9 +135,9 @@ int runCursorOnly(const QString& folder)
         names << f.name;
     source.start(names);
     qint64 rows = 0;
-    for (QList<QVariantList> page = source.nextPage(TExportDataSource::PageSize); !page.isEmpty();
-         page = source.nextPage(TExportDataSource::PageSize))
-        rows += page.size();
+    QVariantList values;
+    while (source.nextRecord(values))
+        ++rows;
     out() << timer.elapsed() << ' ' << rows << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
     return 0;
 }

@@ -1,6 +1,7 @@
 // Field selection, widths and value texts of the table exports.
 #include "ExportFields.h"
 
+#include "CodePages.h"
 #include "Currency.h"
 #include "SqlDialect.h"  // Currency as a QVariant type
 #include "DateText.h"
@@ -30,14 +31,61 @@ QString dateText(QDate date)
 }
 
 // Money with '.' and no trailing zeros among its four decimals: "12.5", "3", "-0.0001".
+void appendCurrency(QByteArray& out, Currency value)
+{
+    const qint64 raw = value.raw();
+    const quint64 magnitude = raw < 0 ? quint64(-(raw + 1)) + 1 : quint64(raw);
+    char buffer[32];
+    char* end = buffer;
+    if (raw < 0)
+        *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / quint64(Currency::Scale)).ptr;
+    quint64 fraction = magnitude % quint64(Currency::Scale);
+    if (fraction != 0) {
+        *end++ = '.';
+        for (quint64 digit = Currency::Scale / 10; digit > 0 && fraction != 0; digit /= 10) {
+            *end++ = char('0' + fraction / digit);
+            fraction %= digit;
+        }
+    }
+    out.append(buffer, end - buffer);
+}
+
 QString currencyText(Currency value)
 {
-    QString text = value.toString(4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    QByteArray bytes;
+    appendCurrency(bytes, value);
+    return QString::fromLatin1(bytes);
+}
+
+template<typename Integer>
+void appendInteger(QByteArray& out, Integer value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendDouble(QByteArray& out, double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendText(QByteArray& out, const QString& text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* bytes = out.data() + at;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.resize(at);
+            out.append(CodePage::toWindows1252(text));
+            return;
+        }
+        *bytes++ = char(c.unicode());
+    }
 }
 
 // As printf's "%.15g", whatever the locale.
@@ -215,6 +263,45 @@ QString GetFieldText(const FieldDef& field, const QVariant& value)
     if (text.size() > MaxFieldTextLength)
         text.truncate(MaxFieldTextLength);
     return text;
+}
+
+void AppendFieldText(QByteArray& out, const FieldDef& field, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    const void* data = value.constData();
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        appendInteger(out, *static_cast<const qlonglong*>(data));
+        return;
+    case QMetaType::Int:
+        appendInteger(out, *static_cast<const int*>(data));
+        return;
+    case QMetaType::Bool:
+        out.append(*static_cast<const bool*>(data) ? "True" : "False");
+        return;
+    case QMetaType::Double:
+        if (field.type == FieldType::Currency)
+            appendCurrency(out, Currency::fromDouble(*static_cast<const double*>(data)));
+        else
+            appendDouble(out, *static_cast<const double*>(data));
+        return;
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(data);
+        if (text.size() <= MaxFieldTextLength) {
+            appendText(out, text);
+            return;
+        }
+        break;
+    }
+    default:
+        if (value.metaType() == QMetaType::fromType<Currency>()) {
+            appendCurrency(out, *static_cast<const Currency*>(data));
+            return;
+        }
+        break;
+    }
+    out.append(CodePage::toWindows1252(GetFieldText(field, value)));
 }
 
 QString PadToWidthRight(const QString& text, int width, QChar pad)

@@ -46,6 +46,10 @@ bool IsSheetNumber(FieldType type);
 // QDate, QTime, QDateTime, QString; anything else by its own text.
 QString GetFieldText(const FieldDef& field, const QVariant& value);
 
+// GetFieldText's text in Windows-1252, appended to out; the same bytes, made without a QString for the
+// common values (numbers, money, Booleans, texts), since every value of a large export passes here.
+void AppendFieldText(QByteArray& out, const FieldDef& field, const QVariant& value);
+
 // Pads text with pad up to width, then cuts it to width: on the right (text left-aligned) or on the
 // left (text right-aligned).
 QString PadToWidthRight(const QString& text, int width, QChar pad = QLatin1Char(' '));

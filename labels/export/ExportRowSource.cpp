@@ -23,16 +23,15 @@ void MemoryRowSource::start(const QStringList& fieldNames)
     m_next = 0;
 }
 
-QList<QVariantList> MemoryRowSource::nextPage(int maxRows)
+bool MemoryRowSource::nextRecord(QVariantList& values)
 {
-    QList<QVariantList> page;
-    for (; m_next < m_rows.size() && page.size() < maxRows; ++m_next) {
-        const QVariantList& row = m_rows[m_next];
-        QVariantList values;
-        values.reserve(m_columns.size());
-        for (int column : m_columns)
-            values.append(column >= 0 && column < row.size() ? row[column] : QVariant());
-        page.append(std::move(values));
+    if (m_next >= m_rows.size())
+        return false;
+    const QVariantList& row = m_rows[m_next++];
+    values.resize(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const int column = m_columns[i];
+        values[i] = column >= 0 && column < row.size() ? row[column] : QVariant();
     }
-    return page;
+    return true;
 }

@@ -1,5 +1,5 @@
-// Where an export reads its records: the table's field definitions and its rows, page by page. The
-// table cursor is one source (TableRowSource.h); a list of rows in memory is another, for the grid's
+// Where an export reads its records: the table's field definitions and its rows, one after the other
+// (the cursor below reads its table a page at a time). The table cursor is one source (TableRowSource.h); a list of rows in memory is another, for the grid's
 // selection and for trying the writers without a database.
 #pragma once
 
@@ -19,9 +19,9 @@ public:
     virtual qint64 recordCount() = 0;
     // Starts again at the first record, reading only fieldNames (names of fields()).
     virtual void start(const QStringList& fieldNames) = 0;
-    // The next records, at most maxRows of them, each a list of values in the order given to start();
-    // empty after the last record.
-    virtual QList<QVariantList> nextPage(int maxRows) = 0;
+    // The next record's values, in the order given to start(), into values (resized to fit); false,
+    // values untouched, after the last record. Reusing one list spares an allocation per record.
+    virtual bool nextRecord(QVariantList& values) = 0;
 };
 
 // Rows held in memory, each with a value for every field in fields' order.
@@ -32,7 +32,7 @@ public:
     QList<FieldDef> fields() const override { return m_fields; }
     qint64 recordCount() override { return m_rows.size(); }
     void start(const QStringList& fieldNames) override;
-    QList<QVariantList> nextPage(int maxRows) override;
+    bool nextRecord(QVariantList& values) override;
 
 private:
     QList<FieldDef> m_fields;

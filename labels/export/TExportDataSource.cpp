@@ -22,22 +22,18 @@ bool TExportDataSource::ExportExecute()
     DataSet->start(names);
     writer->WriteHeader();
     bool full = false;
-    while (!full && !m_summary.stopped) {
-        const QList<QVariantList> page = DataSet->nextPage(PageSize);
-        if (page.isEmpty())
+    QVariantList record;
+    while (DataSet->nextRecord(record)) {
+        if (!writer->WriteRecord(record)) {
+            full = true;
             break;
-        for (const QVariantList& record : page) {
-            if (!writer->WriteRecord(record)) {
-                full = true;
+        }
+        const qint64 count = ++m_summary.recordsWritten;
+        if (OnExportProgress) {
+            const int percent = int(qMin<qint64>(100, count * 100 / m_summary.recordCount));
+            if (!OnExportProgress(percent, count)) {
+                m_summary.stopped = true;
                 break;
-            }
-            const qint64 count = ++m_summary.recordsWritten;
-            if (OnExportProgress) {
-                const int percent = int(qMin<qint64>(100, count * 100 / m_summary.recordCount));
-                if (!OnExportProgress(percent, count)) {
-                    m_summary.stopped = true;
-                    break;
-                }
             }
         }
     }

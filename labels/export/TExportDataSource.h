@@ -3,7 +3,7 @@
 //
 // Export rules:
 //  (1) a source without records writes no file, and ExportExecute answers false;
-//  (2) the source is read a page at a time, never whole;
+//  (2) the source is read a record at a time, never whole;
 //  (3) OnExportProgress is called after every record; answering false stops the export, and the file
 //      then holds, complete and readable, the records written so far;
 //  (4) records that a worksheet cannot hold are left out and counted;
@@ -39,9 +39,6 @@ public:
 
     bool ExportExecute();
     const ExportSummary& summary() const { return m_summary; }
-
-    // Records read from the source at a time.
-    static constexpr int PageSize = 1000;
 
 private:
     ExportSummary m_summary;

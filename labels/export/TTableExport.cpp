@@ -149,11 +149,18 @@ bool TCsvExport::WriteRecord(const QVariantList& values)
     for (qsizetype i = 0; i < defs.size(); ++i) {
         if (i > 0)
             put(',');
-        QString text = GetFieldText(defs[i], values.value(i));
-        if (text.contains(QLatin1Char('"')))
-            text.replace(QLatin1String("\""), QLatin1String("\"\""));
         put('"');
-        putText(text);
+        const qsizetype at = buffer().size();
+        AppendFieldText(buffer(), defs[i], values.value(i));
+        if (std::memchr(buffer().constData() + at, '"', buffer().size() - at)) {
+            const QByteArray text = buffer().mid(at);
+            buffer().truncate(at);
+            for (char c : text) {
+                put(c);
+                if (c == '"')
+                    put(c);
+            }
+        }
         put('"');
     }
     put("\r\n");
@@ -179,7 +186,12 @@ bool TTxtVarLenExport::WriteRecord(const QVariantList& values)
 {
     const QList<FieldDef>& defs = fields();
     for (qsizetype i = 0; i < defs.size(); ++i) {
-        putText(singleLine(GetFieldText(defs[i], values.value(i))));
+        const qsizetype at = buffer().size();
+        AppendFieldText(buffer(), defs[i], values.value(i));
+        for (char* c = buffer().data() + at; c != buffer().data() + buffer().size(); ++c) {
+            if (*c == '\t' || *c == '\r' || *c == '\n')
+                *c = ' ';
+        }
         put('\t');
     }
     put("\r\n");

@@ -26,20 +26,20 @@ void TableRowSource::start(const QStringList& fieldNames)
     for (const QString& name : fieldNames)
         m_columns.append(dictionary.fieldIndex(name));
     m_table.first();
+    m_started = true;
 }
 
-QList<QVariantList> TableRowSource::nextPage(int maxRows)
+bool TableRowSource::nextRecord(QVariantList& values)
 {
-    QList<QVariantList> page;
-    page.reserve(maxRows);
-    for (; page.size() < maxRows && !m_table.eof(); m_table.next()) {
-        QVariantList values;
-        values.reserve(m_columns.size());
-        for (int column : m_columns)
-            values.append(column >= 0 ? m_table.field(column).value() : QVariant());
-        page.append(std::move(values));
-    }
-    return page;
+    if (!m_started)
+        m_table.next();
+    m_started = false;
+    if (m_table.eof())
+        return false;
+    values.resize(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        values[i] = m_columns[i] >= 0 ? m_table.field(m_columns[i]).value() : QVariant();
+    return true;
 }
 
 ExportSummary ExportTable(Database& db, const QString& tableName, ExportFormat format, const QString& exportFile,

@@ -11,7 +11,7 @@ class Database;
 class Table;
 
 // Reads an open cursor from its first record, in its order and within its range, filter and master
-// link, a page of records at a time through the cursor's own moves.
+// link, through the cursor's own moves (which read the table a page at a time).
 class TableRowSource : public ExportRowSource {
 public:
     explicit TableRowSource(Table& table);
@@ -19,11 +19,12 @@ public:
     QList<FieldDef> fields() const override;
     qint64 recordCount() override;
     void start(const QStringList& fieldNames) override;
-    QList<QVariantList> nextPage(int maxRows) override;
+    bool nextRecord(QVariantList& values) override;
 
 private:
     Table& m_table;
     QList<int> m_columns;
+    bool m_started = false;
 };
 
 // Exports the table tableName of db in its row order into exportFile. The summary says what was

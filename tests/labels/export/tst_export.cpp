@@ -32,19 +32,19 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// A source that fails while its second page is read, as a lost connection would.
+// A source that fails after 1500 records, once a part of the file is written, as a lost connection would.
 class FailingSource : public MemoryRowSource {
 public:
     using MemoryRowSource::MemoryRowSource;
-    QList<QVariantList> nextPage(int maxRows) override
+    bool nextRecord(QVariantList& values) override
     {
-        if (++m_pages > 1)
+        if (++m_records > 1500)
             throw Exception(QStringLiteral("Connection lost."));
-        return MemoryRowSource::nextPage(maxRows);
+        return MemoryRowSource::nextRecord(values);
     }
 
 private:
-    int m_pages = 0;
+    int m_records = 0;
 };
 
 QList<QVariantList> numberedRows(int count)

@@ -1,17 +1,565 @@
 // Moving rows between tables: restructuring a stored table to a new dictionary, and the backup copy
 // of every table into a new SQLite file.
+//
+// Restructure rules:
+//  (1) the new layout is built beside the old table, filled, and put in its place in one unit of work,
+//      so a failure or a stop leaves the old table, its indexes and its data as they were;
+//  (2) a field keeps its data when the new layout has a field of the same name (without regard to
+//      case); a value that does not fit the new type becomes null, a text is cut to the new size;
+//  (3) a new field starts at its default, or empty; a required field that would stay empty gets its
+//      default or the type's zero, since the stored column refuses nulls;
+//  (4) rows keep their row ids, and the row id sequence never goes back;
+//  (5) rows move in chunks by row id, with progress reported between chunks.
 #include "DatabasePrivate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTime>
+#include <cmath>
+#include <limits>
 
 using namespace DbInternal;
 
+namespace {
+
+struct IntRange {
+    qint64 low;
+    qint64 high;
+};
+
+IntRange integerRange(FieldType type)
+{
+    switch (type) {
+    case FieldType::Byte: return {0, 255};
+    case FieldType::Int8: return {-128, 127};
+    case FieldType::Int16: return {-32768, 32767};
+    case FieldType::Int32: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    case FieldType::AutoInc: return {0, std::numeric_limits<quint32>::max()};
+    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
+
+// One column of the new layout and where its values come from.
+struct ColumnMove {
+    FieldDef to;
+    std::optional<FieldDef> from;  // nothing: a new field filled with `fill`
+    QString sqlExpression;         // the engine's conversion; empty when only the program converts
+    QVariant fill;                 // the value a required field gets in place of null
+};
+
+// The engine converts the kinds of change that cannot lose more than the rules allow; everything
+// else goes through convertValue(). Empty: the program converts.
+QString sqlConversion(const SqlDialect& dialect, const FieldDef& from, const FieldDef& to)
+{
+    const QString col = SqlDialect::quote(from.name);
+    const QString cut = QStringLiteral("substr(%1, 1, %2)").arg(col).arg(to.size);
+    if (SqlDialect::isText(from.type) && SqlDialect::isText(to.type)) {
+        if (to.type == FieldType::ShortString && (from.type == FieldType::BlobMemo || from.size > to.size))
+            return cut;
+        return col;
+    }
+    if (from.type == to.type)
+        return col;
+    if (SqlDialect::isInteger(from.type) && SqlDialect::isInteger(to.type)) {
+        const IntRange f = integerRange(from.type);
+        const IntRange t = integerRange(to.type);
+        if (t.low <= f.low && f.high <= t.high)
+            return col;
+        return QStringLiteral("CASE WHEN %1 BETWEEN %2 AND %3 THEN %1 END").arg(col).arg(t.low).arg(t.high);
+    }
+    if (SqlDialect::isInteger(from.type) && to.type == FieldType::Double)
+        return QStringLiteral("CAST(%1 AS %2)").arg(col, dialect.columnType(to));
+    return QString();
+}
+
+// The value a required field gets when it would be null: its default, else the type's zero.
+QVariant requiredFill(const FieldDef& to)
+{
+    if (!to.required)
+        return QVariant();
+    if (to.defaultValue.isValid())
+        return to.defaultValue;
+    switch (to.type) {
+    case FieldType::Boolean: return false;
+    case FieldType::ShortString:
+    case FieldType::BlobMemo: return QString();
+    case FieldType::Currency: return QVariant::fromValue(Currency());
+    case FieldType::Double: return 0.0;
+    default: return SqlDialect::isInteger(to.type) ? QVariant(qint64(0)) : QVariant();
+    }
+}
+
+// A bound-free SQL literal of a fill value (a constant of the program: a default or a zero).
+QString fillLiteral(const SqlDialect& dialect, const FieldDef& to, const QVariant& fill)
+{
+    if (!fill.isValid())
+        return QString();
+    FieldDef f = to;
+    const QVariant stored = dialect.toStorage(to, fill);
+    switch (to.type) {
+    case FieldType::Boolean:
+        f.defaultValue = fill.toBool();
+        return dialect.defaultLiteral(f);
+    case FieldType::ShortString:
+    case FieldType::BlobMemo:
+        f.defaultValue = stored.toString();
+        return dialect.defaultLiteral(f);
+    default:
+        return stored.toString();
+    }
+}
+
+// The rows after afterRid, at most limit of them, from one table into another, converted field by
+// field by the program. Answers the number of rows and sets lastRid to the last row id moved.
+qint64 copyChunkByProgram(const QSqlDatabase& srcDb, const SqlDialect& srcDialect, const QString& srcTable,
+                          const QSqlDatabase& dstDb, const SqlDialect& dstDialect, const QString& dstTable,
+                          const QList<ColumnMove>& moves, qint64 afterRid, qint64* lastRid, const QString& userText)
+{
+    QStringList sourceColumns{SqlDialect::quote(SqlDialect::rowIdColumn())};
+    QStringList targetColumns{SqlDialect::quote(SqlDialect::rowIdColumn())};
+    QStringList marks{QStringLiteral("?")};
+    for (const ColumnMove& m : moves) {
+        if (m.from)
+            sourceColumns << srcDialect.selectColumn(*m.from);
+        targetColumns << SqlDialect::quote(m.to.name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery read(srcDb);
+    // The PostgreSQL driver reads a forward-only query row by row and loses it when another statement
+    // runs on the connection; there the chunk is fetched whole (it is at most CopyChunkRows rows).
+    read.setForwardOnly(!srcDialect.isPostgres());
+    read.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
+                     .arg(sourceColumns.join(QStringLiteral(", ")), SqlDialect::quote(srcTable),
+                          SqlDialect::quote(SqlDialect::rowIdColumn()))
+                     .arg(CopyChunkRows));
+    read.addBindValue(afterRid);
+    exec(read, userText);
+
+    QSqlQuery write(dstDb);
+    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(SqlDialect::quote(dstTable), targetColumns.join(QStringLiteral(", ")),
+                                marks.join(QStringLiteral(", ")))))
+        fail(userText, write);
+    qint64 rows = 0;
+    while (read.next()) {
+        const qint64 rid = read.value(0).toLongLong();
+        write.bindValue(0, rid);
+        int source = 1;
+        for (int i = 0; i < moves.size(); ++i) {
+            const ColumnMove& m = moves[i];
+            QVariant value;
+            if (m.from) {
+                value = srcDialect.fromStorage(*m.from, read.value(source++));
+                if (m.from->type != m.to.type || m.from->size != m.to.size)
+                    value = convertValue(value, *m.from, m.to);
+            }
+            if (!value.isValid())
+                value = m.fill;
+            write.bindValue(i + 1, dstDialect.toStorage(m.to, value));
+        }
+        exec(write, userText);
+        *lastRid = rid;
+        ++rows;
+    }
+    return rows;
+}
+
+qint64 rowCount(const QSqlDatabase& db, const QString& table, const QString& userText)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + SqlDialect::quote(table));
+    exec(q, userText);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// The last row id of the chunk that starts after afterRid; nothing when the rest fits in one chunk.
+std::optional<qint64> chunkEnd(const QSqlDatabase& db, const QString& table, qint64 afterRid, const QString& userText)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %3")
+                  .arg(SqlDialect::quote(SqlDialect::rowIdColumn()), SqlDialect::quote(table))
+                  .arg(CopyChunkRows - 1));
+    q.addBindValue(afterRid);
+    exec(q, userText);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+bool textToBool(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    *ok = true;
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")
+        || t.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")
+        || t.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
+        return false;
+    *ok = false;
+    return false;
+}
+
+// A read value as text, the way the program shows stored values in exchange files: ISO dates, '.'
+// decimals, True/False.
+QString valueText(const QVariant& value, FieldType type)
+{
+    switch (type) {
+    case FieldType::Boolean: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Currency: return value.value<Currency>().toString();
+    case FieldType::Double: return QString::number(value.toDouble(), 'g', 15);
+    case FieldType::Date: return value.toDate().toString(Qt::ISODate);
+    case FieldType::Time: return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case FieldType::DateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case FieldType::BlobGraphic: return QString::fromUtf8(value.toByteArray());
+    default: return value.toString();
+    }
+}
+
+}  // namespace
+
+namespace DbInternal {
+
+QVariant convertValue(const QVariant& value, const FieldDef& from, const FieldDef& to)
+{
+    if (!value.isValid())
+        return QVariant();
+    const bool fromText = SqlDialect::isText(from.type);
+    bool ok = false;
+    switch (to.type) {
+    case FieldType::ShortString:
+    case FieldType::BlobMemo: {
+        const QString text = valueText(value, from.type);
+        return to.type == FieldType::ShortString ? SqlDialect::cutText(text, to.size) : text;
+    }
+    case FieldType::BlobGraphic:
+        if (from.type == FieldType::BlobGraphic)
+            return value;
+        return fromText ? QVariant(value.toString().toUtf8()) : QVariant();
+    case FieldType::Boolean: {
+        if (fromText) {
+            const bool b = textToBool(value.toString(), &ok);
+            return ok ? QVariant(b) : QVariant();
+        }
+        if (from.type == FieldType::Currency)
+            return value.value<Currency>().raw() != 0;
+        if (SqlDialect::isInteger(from.type) || from.type == FieldType::Double || from.type == FieldType::Boolean)
+            return value.toDouble() != 0.0;
+        return QVariant();
+    }
+    case FieldType::Byte:
+    case FieldType::Int8:
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::AutoInc: {
+        qint64 n = 0;
+        if (fromText) {
+            n = value.toString().trimmed().toLongLong(&ok);
+        } else if (from.type == FieldType::Double) {
+            const double r = std::nearbyint(value.toDouble());
+            ok = std::isfinite(r) && std::fabs(r) < 9.2e18;
+            n = ok ? qint64(r) : 0;
+        } else if (from.type == FieldType::Currency) {
+            // Rounded to the whole unit, halves to even, as a Double is.
+            const qint64 raw = value.value<Currency>().raw();
+            n = raw / Currency::Scale;
+            const qint64 twice = 2 * std::abs(raw % Currency::Scale);
+            if (twice > Currency::Scale || (twice == Currency::Scale && n % 2 != 0))
+                n += raw < 0 ? -1 : 1;
+            ok = true;
+        } else if (SqlDialect::isInteger(from.type) || from.type == FieldType::Boolean) {
+            n = value.toLongLong();
+            ok = true;
+        }
+        const IntRange range = integerRange(to.type);
+        return ok && n >= range.low && n <= range.high ? QVariant(n) : QVariant();
+    }
+    case FieldType::Double: {
+        double x = 0;
+        if (fromText)
+            x = value.toString().trimmed().toDouble(&ok);
+        else if (from.type == FieldType::Currency)
+            x = value.value<Currency>().toDouble(), ok = true;
+        else if (SqlDialect::isInteger(from.type) || from.type == FieldType::Double || from.type == FieldType::Boolean)
+            x = value.toDouble(), ok = true;
+        return ok ? QVariant(x) : QVariant();
+    }
+    case FieldType::Currency: {
+        if (fromText) {
+            const auto c = Currency::parse(value.toString().trimmed());
+            return c ? QVariant::fromValue(*c) : QVariant();
+        }
+        if (SqlDialect::isInteger(from.type) || from.type == FieldType::Boolean) {
+            const qint64 n = value.toLongLong();
+            if (std::abs(n) > std::numeric_limits<qint64>::max() / Currency::Scale)
+                return QVariant();
+            return QVariant::fromValue(Currency::fromUnits(n));
+        }
+        if (from.type == FieldType::Double) {
+            try {
+                return QVariant::fromValue(Currency::fromDouble(value.toDouble()));
+            } catch (const EConvertError&) {
+                return QVariant();
+            }
+        }
+        return QVariant();
+    }
+    case FieldType::Date:
+        if (from.type == FieldType::DateTime)
+            return value.toDateTime().date();
+        if (fromText) {
+            const QDate d = QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        return QVariant();
+    case FieldType::Time:
+        if (from.type == FieldType::DateTime)
+            return value.toDateTime().time();
+        if (fromText) {
+            const QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+            return t.isValid() ? QVariant(t) : QVariant();
+        }
+        return QVariant();
+    case FieldType::DateTime:
+        if (from.type == FieldType::Date)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        if (fromText) {
+            QString text = value.toString().trimmed();
+            text.replace(QLatin1Char(' '), QLatin1Char('T'));
+            const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+        return QVariant();
+    }
+    return QVariant();
+}
+
+qint64 rowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName)
+{
+    const QString userText = tr("Cannot read the data dictionary of table %1").arg(tableName);
+    QSqlQuery q(db);
+    if (dialect.isPostgres())
+        q.prepare(QStringLiteral("SELECT GREATEST(COALESCE(pg_sequence_last_value(pg_get_serial_sequence(?, '_rid')), 0), "
+                                 "COALESCE((SELECT MAX(\"_rid\") FROM %1), 0))")
+                      .arg(SqlDialect::quote(tableName)));
+    else
+        q.prepare(QStringLiteral("SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                                 "COALESCE((SELECT MAX(\"_rid\") FROM %1), 0))")
+                      .arg(SqlDialect::quote(tableName)));
+    q.addBindValue(dialect.isPostgres() ? SqlDialect::quote(tableName) : tableName);
+    exec(q, userText);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void raiseRowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName, qint64 value)
+{
+    if (value <= 0)
+        return;
+    const QString userText = tr("Cannot restructure table %1").arg(tableName);
+    QSqlQuery q(db);
+    if (dialect.isPostgres()) {
+        q.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, '_rid'), ?)"));
+        q.addBindValue(SqlDialect::quote(tableName));
+        q.addBindValue(value);
+        exec(q, userText);
+        return;
+    }
+    q.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = ?"));
+    q.addBindValue(value);
+    q.addBindValue(tableName);
+    exec(q, userText);
+    if (q.numRowsAffected() == 0) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+        insert.addBindValue(tableName);
+        insert.addBindValue(value);
+        exec(insert, userText);
+    }
+}
+
+}  // namespace DbInternal
+
 void Database::restructureTable(const QString& tableName, const TableDictionary& expected, const ProgressFn& progress)
 {
-    fail(tr("Cannot restructure table %1").arg(tableName));
+    const QString userText = tr("Cannot restructure table %1").arg(tableName);
+    checkDictionary(expected, tableName);
+    const std::optional<TableDictionary> stored = storedDictionary(tableName);
+    if (!stored)
+        fail(tr("Table %1 does not exist.").arg(tableName));
+    if (tableMatches(tableName, expected))
+        return;
+
+    // The columns really stored, typed by the catalogue where it knows them.
+    QList<FieldDef> sourceFields = physicalFields(d->db, d->dialect, tableName);
+    for (FieldDef& f : sourceFields)
+        if (const FieldDef* known = stored->field(f.name))
+            f = *known;
+    const auto sourceField = [&sourceFields](const QString& name) -> std::optional<FieldDef> {
+        for (const FieldDef& f : sourceFields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                return f;
+        return std::nullopt;
+    };
+
+    QList<ColumnMove> moves;
+    bool programConverts = false;
+    for (const FieldDef& to : expected.fields) {
+        ColumnMove m{.to = to, .from = sourceField(to.name), .sqlExpression = {}, .fill = requiredFill(to)};
+        if (m.from) {
+            m.sqlExpression = sqlConversion(d->dialect, *m.from, to);
+            programConverts = programConverts || m.sqlExpression.isEmpty();
+        } else if (!m.fill.isValid() || to.defaultValue.isValid()) {
+            continue;  // the column's default, or null
+        }
+        moves.append(m);
+    }
+
+    UnitOfWork work(*d, userText);
+    const QString newTable = HiddenPrefix + QStringLiteral("_new_") + tableName;
+    if (tableExists(newTable))
+        exec(d->db, QStringLiteral("DROP TABLE ") + SqlDialect::quote(newTable), userText);
+    exec(d->db, createTableSql(d->dialect, expected, newTable), userText);
+
+    const qint64 total = rowCount(d->db, tableName, userText);
+    qint64 done = 0;
+    if (progress && !progress(done, total))
+        throw EAbort();
+    qint64 afterRid = std::numeric_limits<qint64>::min();
+    for (;;) {
+        if (programConverts) {
+            const qint64 rows = copyChunkByProgram(d->db, d->dialect, tableName, d->db, d->dialect, newTable, moves,
+                                                   afterRid, &afterRid, userText);
+            done += rows;
+            if (rows < CopyChunkRows)
+                break;
+        } else {
+            const std::optional<qint64> end = chunkEnd(d->db, tableName, afterRid, userText);
+            QStringList targets{SqlDialect::quote(SqlDialect::rowIdColumn())};
+            QStringList sources{SqlDialect::quote(SqlDialect::rowIdColumn())};
+            for (const ColumnMove& m : moves) {
+                targets << SqlDialect::quote(m.to.name);
+                QString expr = m.from ? m.sqlExpression : QStringLiteral("NULL");
+                const QString fill = fillLiteral(d->dialect, m.to, m.fill);
+                if (!fill.isEmpty())
+                    expr = QStringLiteral("COALESCE(%1, %2)").arg(expr, fill);
+                sources << expr;
+            }
+            QSqlQuery insert(d->db);
+            insert.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 > ?%6")
+                               .arg(SqlDialect::quote(newTable), targets.join(QStringLiteral(", ")),
+                                    sources.join(QStringLiteral(", ")), SqlDialect::quote(tableName),
+                                    SqlDialect::quote(SqlDialect::rowIdColumn()),
+                                    end ? QStringLiteral(" AND \"_rid\" <= ?") : QString()));
+            insert.addBindValue(afterRid);
+            if (end)
+                insert.addBindValue(*end);
+            exec(insert, userText);
+            done += qMax(0, insert.numRowsAffected());
+            if (!end)
+                break;
+            afterRid = *end;
+        }
+        if (progress && !progress(done, total))
+            throw EAbort();
+    }
+
+    raiseRowIdSequence(d->db, d->dialect, newTable, rowIdSequence(d->db, d->dialect, tableName));
+    exec(d->db, QStringLiteral("DROP TABLE ") + SqlDialect::quote(tableName), userText);
+    exec(d->db,
+         QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(SqlDialect::quote(newTable), SqlDialect::quote(tableName)),
+         userText);
+    for (const QString& sql : createIndexSql(d->dialect, expected, tableName))
+        exec(d->db, sql, userText);
+    TableDictionary catalogued = expected;
+    catalogued.tableName = tableName;
+    writeCatalogueEntry(d->db, tableName, dictionaryToJson(catalogued));
+    if (progress && !progress(total, total))
+        throw EAbort();
+    work.commit();
+    notifyChanged(tableName);
 }
+
+namespace {
+
+// The backup file's connection; removed, and the file with it unless kept, when it goes.
+struct BackupTarget {
+    QString connectionName;
+    QString fileName;
+    QSqlDatabase db;
+    bool keep = false;
+
+    ~BackupTarget()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        if (!keep) {
+            QFile::remove(fileName);
+            QFile::remove(fileName + QStringLiteral("-journal"));
+        }
+    }
+};
+
+}  // namespace
 
 void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
 {
-    fail(tr("Cannot create the backup file %1").arg(sqliteFile));
+    const QString fileText = QDir::toNativeSeparators(sqliteFile);
+    if (QFileInfo::exists(sqliteFile))
+        fail(tr("The file %1 already exists.").arg(fileText));
+    if (d->inTransaction)
+        fail(tr("A backup cannot start while a transaction is active."));
+    const QString userText = tr("Cannot create the backup file %1").arg(fileText);
+
+    BackupTarget target{.connectionName = d->connectionName + QStringLiteral("-backup"), .fileName = sqliteFile, .db = {}};
+    target.db = openSqlite(target.connectionName, sqliteFile, false);
+    const SqlDialect sqlite(DatabaseEngine::SQLite);
+    createCatalogueTables(target.db, sqlite);
+
+    // Every read below sees the one snapshot taken by the first of them.
+    UnitOfWork snapshot(*d, userText, true);
+    exec(target.db, QStringLiteral("BEGIN"), userText);
+    const QStringList names = tableNames();
+    if (progress && !progress(0, names.size()))
+        throw EAbort();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const QString tableText = tr("Cannot back up table %1").arg(name);
+        const TableDictionary dictionary = *storedDictionary(name);
+        exec(target.db, createTableSql(sqlite, dictionary, name), tableText);
+        QList<ColumnMove> moves;
+        for (const FieldDef& f : dictionary.fields)
+            moves.append(ColumnMove{.to = f, .from = f, .sqlExpression = {}, .fill = {}});
+        qint64 afterRid = std::numeric_limits<qint64>::min();
+        while (copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
+                                  tableText)
+               == CopyChunkRows) {
+        }
+        raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
+        for (const QString& sql : createIndexSql(sqlite, dictionary, name))
+            exec(target.db, sql, tableText);
+        writeCatalogueEntry(target.db, name, dictionaryToJson(dictionary));
+        if (progress && !progress(i + 1, names.size()))
+            throw EAbort();
+    }
+    QSqlQuery counters(d->db);
+    counters.prepare(QStringLiteral("SELECT table_key, field_key, last_value FROM ") + SqlDialect::quote(AutoIncTable));
+    exec(counters, userText);
+    QSqlQuery write(target.db);
+    write.prepare(QStringLiteral("INSERT INTO %1 (table_key, field_key, last_value) VALUES (?, ?, ?)")
+                      .arg(SqlDialect::quote(AutoIncTable)));
+    while (counters.next()) {
+        for (int c = 0; c < 3; ++c)
+            write.bindValue(c, counters.value(c));
+        exec(write, userText);
+    }
+    exec(target.db, QStringLiteral("COMMIT"), userText);
+    snapshot.commit();
+    target.keep = true;
 }
 
 bool TableMatchesDictionary(Database& db, const QString& tableName, const QString& password,
@@ -23,6 +571,10 @@ bool TableMatchesDictionary(Database& db, const QString& tableName, const QStrin
 bool RestructureTable(Database& db, const QString& tableName, const QString& password,
                       const TableDictionary& expected, const ProgressFn& progress)
 {
-    db.restructureTable(tableName, expected, progress);
+    // Window messages run between the steps, so the windows stay responsive during a long restructure.
+    db.restructureTable(tableName, expected, [&progress](qint64 done, qint64 total) {
+        QCoreApplication::processEvents();
+        return !progress || progress(done, total);
+    });
     return true;
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-[[noreturn]] void notValid(const QString& text, const char* kind)
+// message holds "%1" for the text refused.
+[[noreturn]] void notValid(const QString& text, const char* message)
 {
-    throw EConvertError(QCoreApplication::translate("Kvel", "'%1' is not a valid %2 value")
-                            .arg(text, QCoreApplication::translate("Kvel", kind)));
+    throw EConvertError(QCoreApplication::translate("Kvel", message).arg(text));
 }
 
 bool isNumeric(const QVariant& v)
@@ -49,7 +49,7 @@ QDate toDate(const QVariant& v)
     if (!d.isValid())
         d = QDateTime::fromString(s, Qt::ISODate).date();
     if (!d.isValid())
-        notValid(s, QT_TRANSLATE_NOOP("Kvel", "date"));
+        notValid(s, QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid date"));
     return d;
 }
 
@@ -72,7 +72,7 @@ QVariant ConvertToFieldType(const FieldDef& def, const QVariant& value)
             return true;
         if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
             return false;
-        notValid(s, QT_TRANSLATE_NOOP("Kvel", "Boolean"));
+        notValid(s, QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid Boolean value"));
     }
     case FieldType::Byte:
     case FieldType::Int8:
@@ -90,7 +90,7 @@ QVariant ConvertToFieldType(const FieldDef& def, const QVariant& value)
         bool ok = false;
         const qint64 n = value.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "integer"));
+            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid integer value"));
         return n;
     }
     case FieldType::Double: {
@@ -101,7 +101,7 @@ QVariant ConvertToFieldType(const FieldDef& def, const QVariant& value)
         bool ok = false;
         const double x = value.toString().trimmed().toDouble(&ok);
         if (!ok)
-            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "floating point"));
+            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid floating point value"));
         return x;
     }
     case FieldType::Currency: {
@@ -113,7 +113,7 @@ QVariant ConvertToFieldType(const FieldDef& def, const QVariant& value)
             return QVariant::fromValue(Currency::fromUnits(value.toLongLong()));
         const auto c = Currency::parse(value.toString().trimmed());
         if (!c)
-            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "currency"));
+            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid currency value"));
         return QVariant::fromValue(*c);
     }
     case FieldType::Date:
@@ -125,7 +125,7 @@ QVariant ConvertToFieldType(const FieldDef& def, const QVariant& value)
             return value.toDateTime().time();
         const QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
         if (!t.isValid())
-            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "time"));
+            notValid(value.toString(), QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid time"));
         return t;
     }
     case FieldType::DateTime: {
@@ -141,7 +141,7 @@ QVariant ConvertToFieldType(const FieldDef& def, const QVariant& value)
                 dt = QDateTime(d, QTime(0, 0));
         }
         if (!dt.isValid())
-            notValid(s, QT_TRANSLATE_NOOP("Kvel", "date and time"));
+            notValid(s, QT_TRANSLATE_NOOP("Kvel", "'%1' is not a valid date and time"));
         return dt;
     }
     case FieldType::ShortString:

@@ -56,12 +56,12 @@ QList<Token> tokenize(const QString& s)
                 t.text += s[i++];
             }
             if (!closed)
-                fail(QStringLiteral("unterminated text"));
+                fail(QCoreApplication::translate("Kvel", "unterminated text"));
         } else if (c == u'[') {
             t.kind = Tok::Name;
             const int close = int(s.indexOf(u']', i + 1));
             if (close < 0)
-                fail(QStringLiteral("missing ]"));
+                fail(QCoreApplication::translate("Kvel", "missing ]"));
             t.text = s.mid(i + 1, close - i - 1).trimmed();
             i = close + 1;
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())
@@ -85,7 +85,7 @@ QList<Token> tokenize(const QString& s)
             if (i < n && ((c == u'<' && (s[i] == u'>' || s[i] == u'=')) || (c == u'>' && s[i] == u'=')))
                 t.text += s[i++];
         } else {
-            fail(QStringLiteral("unexpected '%1'").arg(c));
+            fail(QCoreApplication::translate("Kvel", "unexpected '%1'").arg(c));
         }
         out.append(t);
     }
@@ -120,7 +120,7 @@ public:
             return out;
         out.sql = orExpr();
         if (peek().kind != Tok::End)
-            fail(QStringLiteral("unexpected '%1'").arg(peek().text));
+            fail(QCoreApplication::translate("Kvel", "unexpected '%1'").arg(peek().text));
         out.values = m_values;
         return out;
     }
@@ -167,7 +167,7 @@ private:
             take();
             const QString inner = orExpr();
             if (take().kind != Tok::RParen)
-                fail(QStringLiteral("missing )"));
+                fail(QCoreApplication::translate("Kvel", "missing )"));
             return u'(' + inner + u')';
         }
         return comparison();
@@ -190,7 +190,7 @@ private:
             }
             const double real = t.text.toDouble(&ok);
             if (!ok)
-                fail(QStringLiteral("'%1' is not a number").arg(t.text));
+                fail(QCoreApplication::translate("Kvel", "'%1' is not a number").arg(t.text));
             o.value = real;
             return o;
         }
@@ -205,15 +205,15 @@ private:
         case Tok::Name: {
             const auto field = m_resolve(t.text);
             if (!field)
-                fail(QStringLiteral("no field '%1'").arg(t.text));
+                fail(QCoreApplication::translate("Kvel", "no field '%1'").arg(t.text));
             o.isField = true;
             o.field = *field;
             return o;
         }
         case Tok::End:
-            fail(QStringLiteral("incomplete expression"));
+            fail(QCoreApplication::translate("Kvel", "incomplete expression"));
         default:
-            fail(QStringLiteral("unexpected '%1'").arg(t.text));
+            fail(QCoreApplication::translate("Kvel", "unexpected '%1'").arg(t.text));
         }
     }
 
@@ -253,7 +253,7 @@ private:
                 negate = true;
             }
             if (!isKeyword(take(), "null"))
-                fail(QStringLiteral("Is without Null"));
+                fail(QCoreApplication::translate("Kvel", "Is without Null"));
             return isNull(left, negate);
         }
         bool notLike = false;
@@ -265,7 +265,7 @@ private:
             take();
             const Operand pattern = operand();
             if (!pattern.isField && !pattern.value.isValid())
-                fail(QStringLiteral("Like needs a pattern"));
+                fail(QCoreApplication::translate("Kvel", "Like needs a pattern"));
             // Patterns are matched as texts, whatever the field's type.
             QString sql = left.isField ? left.field.likeColumn : bindRaw(left.value.toString());
             sql += notLike ? QStringLiteral(" NOT ") : QStringLiteral(" ");
@@ -274,8 +274,8 @@ private:
             return sql + m_like.escapeClause;
         }
         if (peek().kind != Tok::Op)
-            fail(peek().kind == Tok::End ? QStringLiteral("a comparison is missing")
-                                         : QStringLiteral("unexpected '%1'").arg(peek().text));
+            fail(peek().kind == Tok::End ? QCoreApplication::translate("Kvel", "a comparison is missing")
+                                         : QCoreApplication::translate("Kvel", "unexpected '%1'").arg(peek().text));
         const QString op = take().text;
         const Operand right = operand();
         const bool leftNull = !left.isField && !left.value.isValid();

@@ -62,6 +62,26 @@ struct Clause {
     void add(const Clause& c) { add(c.sql, c.values); }
 };
 
+// A prepared statement of the cursor's cache, in use until this handle goes; the statement is then
+// reset so that it holds no read lock.
+class Statement {
+public:
+    explicit Statement(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
+    Statement(Statement&&) = default;
+    ~Statement()
+    {
+        if (m_query)
+            m_query->finish();
+    }
+    bool next() { return m_query->next(); }
+    QVariant value(int i) const { return m_query->value(i); }
+    void finish() { m_query->finish(); }
+
+private:
+    std::shared_ptr<QSqlQuery> m_query;
+};
+
+constexpr int MaxCachedStatements = 64;
 constexpr int FirstPageSize = 16;
 constexpr int MaxPageSize = 512;
 
@@ -109,6 +129,9 @@ struct Table::Private {
     Row beforeInsert;
     bool hadRecordBeforeInsert = false;
 
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+    QString selectColumns;  // "_rid" and every field, quoted
+
     QHash<QString, GetTextHandler> getText;  // by lower-case field name
     QHash<QString, SetTextHandler> setText;
     QMetaObject::Connection changeConn;
@@ -147,12 +170,15 @@ struct Table::Private {
         return e;
     }
 
-    QString selectList() const
+    const QString& selectList() const { return selectColumns; }
+
+    void prepareColumns()
     {
         QStringList cols{rid()};
         for (const FieldDef& f : dict.fields)
             cols << SqlDialect::quote(f.name);
-        return cols.join(QStringLiteral(", "));
+        selectColumns = cols.join(QStringLiteral(", "));
+        statements.clear();
     }
 
     // ORDER BY text, forwards or backwards; nulls come first going forwards.
@@ -308,17 +334,29 @@ struct Table::Private {
         return c;
     }
 
-    QSqlQuery run(const QString& sql, const QVariantList& values, const QString& failText) const
+    // Statements are prepared once per text and kept while the cursor is open.
+    Statement run(const QString& sql, const QVariantList& values, const QString& failText) const
     {
-        QSqlQuery query(db->connection());
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            sqlError(query, failText);
-        for (const QVariant& v : values)
-            query.addBindValue(v);
+        std::shared_ptr<QSqlQuery>& cached = statements[sql];
+        if (!cached) {
+            if (statements.size() > MaxCachedStatements) {
+                statements.clear();
+                return run(sql, values, failText);
+            }
+            auto query = std::make_shared<QSqlQuery>(db->connection());
+            query->setForwardOnly(true);
+            if (!query->prepare(sql)) {
+                statements.remove(sql);
+                sqlError(*query, failText);
+            }
+            cached = query;
+        }
+        QSqlQuery& query = *cached;
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values[i]);
         if (!query.exec())
             sqlError(query, failText);
-        return query;
+        return Statement(cached);
     }
 
     QString readFailText() const { return tr("Table '%1' cannot be read.").arg(tableName); }
@@ -339,7 +377,7 @@ struct Table::Private {
             const QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + quotedTable()
                 + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql) + orderBy(backwards)
                 + QStringLiteral(" LIMIT ") + QString::number(limit - rows.size());
-            QSqlQuery query = run(sql, where.values, readFailText());
+            Statement query = run(sql, where.values, readFailText());
             while (query.next()) {
                 Row r;
                 r.rid = query.value(0).toLongLong();
@@ -437,7 +475,7 @@ struct Table::Private {
     {
         Clause where = withBase ? baseClause() : Clause();
         where.add(rid() + QStringLiteral(" = ?"), {rowId});
-        QSqlQuery query = run(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable()
+        Statement query = run(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable()
                                   + QStringLiteral(" WHERE ") + where.sql + suffix,
                               where.values, readFailText());
         if (!query.next())
@@ -713,13 +751,14 @@ void Table::open()
     if (beforeOpen)
         beforeOpen(*this);
     if (!d->db || !d->db->tableExists(d->tableName))
-        d->error(tr("Table '%1' does not exist.").arg(d->tableName));
+        d->error(tr("Table %1 does not exist.").arg(d->tableName));
     if (!d->haveDefs) {
         const auto stored = d->db->storedDictionary(d->tableName);
         if (!stored)
-            d->error(tr("Table '%1' does not exist.").arg(d->tableName));
+            d->error(tr("Table %1 does not exist.").arg(d->tableName));
         d->dict = *stored;
     }
+    d->prepareColumns();
     d->buildOrder();
     d->rebuildFilter();
     d->open = true;
@@ -757,6 +796,7 @@ void Table::close()
     d->open = false;
     d->state = TableState::Inactive;
     d->clearPosition();
+    d->statements.clear();
     Q_EMIT stateChanged();
     if (afterClose)
         afterClose(*this);
@@ -886,7 +926,7 @@ qint64 Table::recordCount() const
 {
     d->requireOpen();
     const Clause base = d->baseClause();
-    QSqlQuery query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
+    Statement query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
                                  + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql),
                              base.values, d->readFailText());
     return query.next() ? query.value(0).toLongLong() : 0;
@@ -1398,7 +1438,7 @@ void Table::deleteRecord()
         beforeDelete(*this);
     const Row old = d->current;
     {
-        QSqlQuery query = d->run(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ")
+        Statement query = d->run(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ")
                                      + Private::rid() + QStringLiteral(" = ?"),
                                  {old.rid}, tr("Table '%1' cannot be written.").arg(d->tableName));
     }
@@ -1469,7 +1509,7 @@ QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringLis
         + d->quotedTable() + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
         + d->orderBy(false) + QStringLiteral(" LIMIT ") + QString::number(std::max(count, 0))
         + QStringLiteral(" OFFSET ") + QString::number(std::max<qint64>(firstRow, 0));
-    QSqlQuery query = d->run(sql, base.values, d->readFailText());
+    Statement query = d->run(sql, base.values, d->readFailText());
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
@@ -1492,7 +1532,7 @@ qint64 Table::currentRow() const
     for (const Clause& seg : d->beyondRow(d->current, true)) {
         Clause where = base;
         where.add(seg);
-        QSqlQuery query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
+        Statement query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
                                      + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
                                  where.values, d->readFailText());
         if (query.next())
@@ -1508,7 +1548,7 @@ bool Table::moveToRow(qint64 row)
     if (row < 0)
         return false;
     const Clause base = d->baseClause();
-    QSqlQuery query = d->run(QStringLiteral("SELECT ") + Private::rid() + QStringLiteral(" FROM ") + d->quotedTable()
+    Statement query = d->run(QStringLiteral("SELECT ") + Private::rid() + QStringLiteral(" FROM ") + d->quotedTable()
                                  + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
                                  + d->orderBy(false) + QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(row),
                              base.values, d->readFailText());

@@ -1,5 +1,6 @@
 // The table cursor on SQLite (file and memory) and PostgreSQL: order by each compare kind, key
 // search, ranges, filters, master/detail, the edit cycle and two cursors on one table.
+#include "Collations.h"
 #include "TableFixture.h"
 
 #include <QSignalSpy>
@@ -85,6 +86,9 @@ private Q_SLOTS:
     void twoCursors();
     void rollbackDiscards_data();
     void rollbackDiscards();
+    void pagesAcrossBoundaries_data();
+    void pagesAcrossBoundaries();
+    void memoryTableAndHandlers();
 
 private:
     static void backendRows();
@@ -108,22 +112,22 @@ void TstTable::order_data()
     QTest::addColumn<QStringList>("expected");
     for (const auto& [name, b] : backends()) {
         const QByteArray n(name);
-        QTest::newRow(n + ": plain text, byte order")
+        QTest::newRow(QByteArray(n + ": plain text, byte order").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::Plain)
             << QVariantList{"b", "B", QVariant(), "a", "A"} << QStringList{"", "A", "B", "a", "b"};
-        QTest::newRow(n + ": text without case")
+        QTest::newRow(QByteArray(n + ": text without case").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseStringSort)
             << QVariantList{"b", "Ab", QVariant(), "aa", "C"} << QStringList{"", "aa", "Ab", "b", "C"};
-        QTest::newRow(n + ": text without case or accents")
+        QTest::newRow(QByteArray(n + ": text without case or accents").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseNoAccent)
             << QVariantList{"f", "Éd", "ec", QVariant(), "E"} << QStringList{"", "E", "ec", "Éd", "f"};
-        QTest::newRow(n + ": engine's text without case")
+        QTest::newRow(QByteArray(n + ": engine's text without case").constData())
             << b << int(FieldType::ShortString) << int(KeyCompare::NoCaseEngineDefault)
             << QVariantList{"b", "A", "c"} << QStringList{"A", "b", "c"};
-        QTest::newRow(n + ": integers, negative and null")
+        QTest::newRow(QByteArray(n + ": integers, negative and null").constData())
             << b << int(FieldType::Int32) << int(KeyCompare::Plain)
             << QVariantList{10, -3, QVariant(), 2, 100} << QStringList{"", "-3", "2", "10", "100"};
-        QTest::newRow(n + ": dates") << b << int(FieldType::Date) << int(KeyCompare::Plain)
+        QTest::newRow(QByteArray(n + ": dates").constData()) << b << int(FieldType::Date) << int(KeyCompare::Plain)
                                      << QVariantList{QDate(2024, 1, 2), QVariant(), QDate(1999, 12, 31)}
                                      << QStringList{"", "1999-12-31", "2024-01-02"};
     }
@@ -223,14 +227,14 @@ void TstTable::ranges_data()
     QTest::addColumn<QStringList>("expected");
     for (const auto& [name, b] : backends()) {
         const QByteArray n(name);
-        QTest::newRow(n + ": one code, all stores") << b << QVariantList{"B"} << QVariantList{"b"}
+        QTest::newRow(QByteArray(n + ": one code, all stores").constData()) << b << QVariantList{"B"} << QVariantList{"b"}
                                                    << QStringList{"B/0", "b/1"};
-        QTest::newRow(n + ": full keys") << b << QVariantList{"a", 2} << QVariantList{"b", 0}
+        QTest::newRow(QByteArray(n + ": full keys").constData()) << b << QVariantList{"a", 2} << QVariantList{"b", 0}
                                          << QStringList{"a/2", "B/0"};
-        QTest::newRow(n + ": partial start, full end") << b << QVariantList{"b"} << QVariantList{"bb", 0}
+        QTest::newRow(QByteArray(n + ": partial start, full end").constData()) << b << QVariantList{"b"} << QVariantList{"bb", 0}
                                                       << QStringList{"B/0", "b/1", "bb/0"};
-        QTest::newRow(n + ": nothing") << b << QVariantList{"x"} << QVariantList{"y"} << QStringList{};
-        QTest::newRow(n + ": same code, stores 1 to 5") << b << QVariantList{"b", 1} << QVariantList{"b", 5}
+        QTest::newRow(QByteArray(n + ": nothing").constData()) << b << QVariantList{"x"} << QVariantList{"y"} << QStringList{};
+        QTest::newRow(QByteArray(n + ": same code, stores 1 to 5").constData()) << b << QVariantList{"b", 1} << QVariantList{"b", 5}
                                                         << QStringList{"b/1"};
     }
 }
@@ -265,14 +269,14 @@ void TstTable::filters_data()
     QTest::addColumn<QStringList>("expected");
     for (const auto& [name, b] : backends()) {
         const QByteArray n(name);
-        QTest::newRow(n + ": quote in a value") << b << "Name = 'O''Brien''s'" << QStringList{"O/0"};
-        QTest::newRow(n + ": % is plain in =") << b << "Name = '50%'" << QStringList{"P/0"};
-        QTest::newRow(n + ": Like with %") << b << "Name Like '50%'" << QStringList{"P/0", "Q/0"};
-        QTest::newRow(n + ": Like with _") << b << "Name like '5_% off'" << QStringList{"Q/0"};
-        QTest::newRow(n + ": text that ends the statement")
+        QTest::newRow(QByteArray(n + ": quote in a value").constData()) << b << "Name = 'O''Brien''s'" << QStringList{"O/0"};
+        QTest::newRow(QByteArray(n + ": % is plain in =").constData()) << b << "Name = '50%'" << QStringList{"P/0"};
+        QTest::newRow(QByteArray(n + ": Like with %").constData()) << b << "Name Like '50%'" << QStringList{"P/0", "Q/0"};
+        QTest::newRow(QByteArray(n + ": Like with _").constData()) << b << "Name like '5_% off'" << QStringList{"Q/0"};
+        QTest::newRow(QByteArray(n + ": text that ends the statement").constData())
             << b << "Name = 'x''; DELETE FROM t; --'" << QStringList{};
-        QTest::newRow(n + ": Boolean and number") << b << "Active=False Or StoreNo=2" << QStringList{"a/2", "C/0"};
-        QTest::newRow(n + ": Not and null") << b << "Not (Price Is Null) and Price > 1.5" << QStringList{"B/0"};
+        QTest::newRow(QByteArray(n + ": Boolean and number").constData()) << b << "Active=False Or StoreNo=2" << QStringList{"a/2", "C/0"};
+        QTest::newRow(QByteArray(n + ": Not and null").constData()) << b << "Not (Price Is Null) and Price > 1.5" << QStringList{"B/0"};
     }
 }
 
@@ -541,6 +545,120 @@ void TstTable::rollbackDiscards()
     QCOMPARE(walk(*t), QStringList{"A/0"});
     t->first();
     QCOMPARE(t->value("Name").toString(), "kept");
+}
+
+// Enough rows with repeated and null keys that every walk crosses many pages: each record is met once,
+// in key order (ties by row id), the same backwards; row numbers, moves by distance and the model's
+// row reads agree with the walk.
+void TstTable::pagesAcrossBoundaries_data()
+{
+    backendRows();
+}
+
+void TstTable::pagesAcrossBoundaries()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), "By Name");
+    const QStringList names = {"delta", "Alpha", "", "charlie", "Écho", "bravo", "ALPHA", "echo"};
+    constexpr int Rows = 1500;
+    tdb.db().startTransaction();
+    for (int i = 0; i < Rows; ++i) {
+        t->append();
+        t->setValue("Code", QString::number(i));
+        const QString n = names[(i * 7) % names.size()];
+        t->setValue("Name", n.isEmpty() ? QVariant() : QVariant(n));
+        t->post();
+    }
+    tdb.db().commit();
+
+    QList<qint64> forwards;
+    QList<QVariant> keys;
+    for (t->first(); !t->eof(); t->next()) {
+        forwards << t->bookmark().rowId;
+        keys << t->value("Name");
+    }
+    QCOMPARE(forwards.size(), Rows);
+    QCOMPARE(QSet<qint64>(forwards.begin(), forwards.end()).size(), Rows);
+    for (int i = 1; i < Rows; ++i) {
+        const QVariant& a = keys[i - 1];
+        const QVariant& b = keys[i];
+        const int c = !a.isValid() ? (b.isValid() ? -1 : 0)
+                                   : !b.isValid() ? 1 : Collations::compare(KeyCompare::NoCaseNoAccent, a.toString(), b.toString());
+        QVERIFY2(c < 0 || (c == 0 && forwards[i - 1] < forwards[i]), qPrintable(QString::number(i)));
+    }
+    QList<qint64> backwards;
+    for (t->last(); !t->bof(); t->prior())
+        backwards.prepend(t->bookmark().rowId);
+    QCOMPARE(backwards, forwards);
+
+    t->first();
+    QCOMPARE(t->moveBy(1000), qint64(1000));
+    QCOMPARE(t->bookmark().rowId, forwards[1000]);
+    QCOMPARE(t->currentRow(), qint64(1000));
+    QCOMPARE(t->moveBy(-700), qint64(-700));
+    QCOMPARE(t->bookmark().rowId, forwards[300]);
+    QCOMPARE(t->moveBy(-400), qint64(-300));
+    QVERIFY(t->bof());
+    QVERIFY(t->moveToRow(1234));
+    QCOMPARE(t->bookmark().rowId, forwards[1234]);
+    QVERIFY(!t->moveToRow(Rows));
+    const QList<QVariantList> rows = t->readRows(1490, 20, {"Code"});
+    QCOMPARE(rows.size(), 10);
+    QVERIFY(t->gotoBookmark({forwards[1495]}));
+    QCOMPARE(rows[5].first(), t->value("Code"));
+}
+
+// A memory table from field definitions, its temporary copy, and text handlers that store a typed
+// text scrambled and show it plain again.
+void TstTable::memoryTableAndHandlers()
+{
+    Database mem(ConnectionSpec::memory());
+    TableDictionary defs;
+    defs.tableName = "LblTmp";
+    defs.fields = {{.name = "Code", .type = FieldType::ShortString, .size = 20},
+                   {.name = "Line1", .type = FieldType::ShortString, .size = 80}};
+    Table queue(&mem);
+    queue.setTableName("LblTmp");
+    queue.setFieldDefs(defs);
+    QVERIFY(!queue.exists());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, queue.open());
+    queue.createTable();
+    queue.open();
+    QCOMPARE(queue.indexFields(), QStringList{});
+    queue.setGetTextHandler("Line1", [](const Table& t, const QString& f, bool) {
+        QString s = t.value(f).toString();
+        for (QChar& ch : s)
+            ch = QChar(ch.unicode() ^ 0x80);
+        return s;
+    });
+    queue.setSetTextHandler("line1", [](Table& t, const QString& f, const QString& text) {
+        QString s = text;
+        for (QChar& ch : s)
+            ch = QChar(ch.unicode() ^ 0x80);
+        t.setValue(f, s);
+    });
+    queue.append();
+    queue.setValue("Code", "X1");
+    queue.fieldByName("Line1").setText("Secret");
+    queue.post();
+    QVERIFY(queue.value("Line1").toString() != "Secret");
+    QCOMPARE(queue.fieldByName("Line1").displayText(), "Secret");
+    QCOMPARE(queue.fieldByName("Code").displayText(), "X1");
+
+    auto copy = CreateTempTableLike(queue);
+    QVERIFY(copy->active());
+    QVERIFY(copy->tableName() != queue.tableName());
+    QCOMPARE(copy->dictionary().fields, defs.fields);
+    QVERIFY(copy->isEmpty());
+    copy->append();
+    copy->setValue("Code", "Y");
+    copy->post();
+    QCOMPARE(queue.recordCount(), qint64(1));
+    QCOMPARE(copy->recordCount(), qint64(1));
+    queue.emptyTable();
+    QVERIFY(queue.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstTable)

@@ -118,7 +118,7 @@ bool TXlsExport::WriteRecord(const QVariantList& values)
     ++m_row;
     m_column = 0;
     for (const FieldDef& f : fields()) {
-        const QVariant value = values.value(m_column);
+        const QVariant& value = valueAt(values, m_column);
         if (IsSheetNumber(f.type))
             Biff::appendNumber(buffer(), m_row, m_column, numberOf(value));
         else

@@ -105,7 +105,7 @@ bool TDbfExport::WriteRecord(const QVariantList& values)
     const QList<FieldDef>& defs = fields();
     put(' ');
     for (qsizetype i = 0; i < defs.size(); ++i)
-        putText(FormatDbfField(defs[i], values.value(i)));
+        putText(FormatDbfField(defs[i], valueAt(values, i)));
     ++m_recordCount;
     flushIfFull();
     return true;

@@ -151,7 +151,7 @@ bool TCsvExport::WriteRecord(const QVariantList& values)
             put(',');
         put('"');
         const qsizetype at = buffer().size();
-        AppendFieldText(buffer(), defs[i], values.value(i));
+        AppendFieldText(buffer(), defs[i], valueAt(values, i));
         if (std::memchr(buffer().constData() + at, '"', buffer().size() - at)) {
             const QByteArray text = buffer().mid(at);
             buffer().truncate(at);
@@ -174,7 +174,7 @@ bool TTxtFixedLenExport::WriteRecord(const QVariantList& values)
 {
     const QList<FieldDef>& defs = fields();
     for (qsizetype i = 0; i < defs.size(); ++i) {
-        putText(singleLine(FormatFixedField(defs[i], values.value(i))));
+        putText(singleLine(FormatFixedField(defs[i], valueAt(values, i))));
         put(' ');
     }
     put("\r\n");
@@ -187,7 +187,7 @@ bool TTxtVarLenExport::WriteRecord(const QVariantList& values)
     const QList<FieldDef>& defs = fields();
     for (qsizetype i = 0; i < defs.size(); ++i) {
         const qsizetype at = buffer().size();
-        AppendFieldText(buffer(), defs[i], values.value(i));
+        AppendFieldText(buffer(), defs[i], valueAt(values, i));
         for (char* c = buffer().data() + at; c != buffer().data() + buffer().size(); ++c) {
             if (*c == '\t' || *c == '\r' || *c == '\n')
                 *c = ' ';

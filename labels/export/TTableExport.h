@@ -49,6 +49,12 @@ protected:
     void putLe32(quint32 value);
     void putDouble(double value);
     QByteArray& buffer() { return m_buffer; }
+    // The value of field i of a record, null when the record is short; no copy is made.
+    static const QVariant& valueAt(const QVariantList& values, qsizetype i)
+    {
+        static const QVariant null;
+        return i < values.size() ? values.at(i) : null;
+    }
     // Writes out the buffer when it has grown; the writers call it after every record.
     void flushIfFull();
     // Replaces bytes already written at offset (the dBase record count).

@@ -111,35 +111,6 @@ long peakKb(int who)
     return usage.ru_maxrss;
 }
 
-// The writer's share: the first records held in memory, then written as CSV; milliseconds per
-// 100,000 records.
-int runWriterOnly(const QString& folder)
-{
-    constexpr int Held = 50000;
-    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
-    std::unique_ptr<Table> table = OpenTable(db, QStringLiteral("KvelItm"), QString(), true);
-    TableRowSource cursor(*table);
-    const QList<FieldDef> fields = ExportedFields(cursor.fields(), ExportFormat::Csv);
-    QStringList names;
-    for (const FieldDef& f : fields)
-        names << f.name;
-    cursor.start(names);
-    QList<QVariantList> rows;
-    QVariantList values;
-    while (rows.size() < Held && cursor.nextRecord(values))
-        rows.append(values);
-    MemoryRowSource source(fields, rows);
-    TExportDataSource exporter;
-    exporter.DataSet = &source;
-    exporter.ExportFile = folder + QStringLiteral("/writer.csv");
-    QElapsedTimer timer;
-    timer.start();
-    exporter.ExportExecute();
-    out() << timer.elapsed() * 100000 / qMax<qsizetype>(1, rows.size()) << ' ' << rows.size() << ' '
-          << peakKb(RUSAGE_SELF) << Qt::endl;
-    return 0;
-}
-
 int runOurs(const QString& folder)
 {
     Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
@@ -214,8 +185,6 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--ours"))
         return runOurs(args[2]);
-    if (args.size() >= 3 && args[1] == QLatin1String("--writer"))
-        return runWriterOnly(args[2]);
     if (args.size() >= 3 && args[1] == QLatin1String("--cursor"))
         return runCursorOnly(args[2]);
 

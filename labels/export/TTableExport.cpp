@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -147,18 +148,19 @@ bool TCsvExport::WriteRecord(const QVariantList& values)
 {
     const QList<FieldDef>& defs = fields();
     for (qsizetype i = 0; i < defs.size(); ++i) {
-        if (i > 0)
-            put(',');
-        put('"');
+        put(i > 0 ? QByteArrayView(",\"") : QByteArrayView("\""));
         const qsizetype at = buffer().size();
         AppendFieldText(buffer(), defs[i], valueAt(values, i));
-        if (std::memchr(buffer().constData() + at, '"', buffer().size() - at)) {
-            const QByteArray text = buffer().mid(at);
-            buffer().truncate(at);
-            for (char c : text) {
-                put(c);
-                if (c == '"')
-                    put(c);
+        // Quotes inside the value are doubled in place, from the end backwards.
+        const qsizetype quotes = std::count(buffer().cbegin() + at, buffer().cend(), '"');
+        if (quotes > 0) {
+            const qsizetype end = buffer().size();
+            buffer().resize(end + quotes);
+            char* text = buffer().data();
+            for (qsizetype from = end - 1, to = end + quotes - 1; from >= at; --from) {
+                text[to--] = text[from];
+                if (text[from] == '"')
+                    text[to--] = '"';
             }
         }
         put('"');

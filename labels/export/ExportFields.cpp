@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <array>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -22,12 +24,38 @@ constexpr int MaxColumnWidth = 255;
 
 QString timeText(QTime time)
 {
-    return time.toString(QStringLiteral("HH:mm:ss"));
+    const int parts[3] = {time.hour(), time.minute(), time.second()};
+    QString text(8, QLatin1Char(':'));
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = QLatin1Char(char('0' + parts[i] / 10));
+        text[i * 3 + 1] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return text;
 }
 
+// Dates of a table repeat, and their format is the slow part of a large export: the texts of recent
+// days are kept, for the date format they were made with.
 QString dateText(QDate date)
 {
-    return DateText::format(FormatSettings().shortDateFormat, DateTimeConv::fromDate(date));
+    struct Entry {
+        qint64 day = std::numeric_limits<qint64>::min();
+        QString text;
+    };
+    constexpr qint64 Slots = 1024;
+    thread_local std::array<Entry, Slots> cache;
+    thread_local QString cachedFormat;
+    const QString& format = FormatSettings().shortDateFormat;
+    if (format != cachedFormat) {
+        cache.fill(Entry{});
+        cachedFormat = format;
+    }
+    const qint64 day = date.toJulianDay();
+    Entry& entry = cache[size_t(((day % Slots) + Slots) % Slots)];
+    if (entry.day != day) {
+        entry.day = day;
+        entry.text = DateText::format(format, DateTimeConv::fromDate(date));
+    }
+    return entry.text;
 }
 
 // Money with '.' and no trailing zeros among its four decimals: "12.5", "3", "-0.0001".

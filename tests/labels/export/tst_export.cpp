@@ -78,6 +78,7 @@ private Q_SLOTS:
     void fieldText_data();
     void fieldText();
     void numbersIgnoreLocale();
+    void datesFollowTheProgramFormat();
     void columns_data();
     void columns();
     void dbfFieldNames_data();
@@ -251,6 +252,21 @@ void TstExport::numbersIgnoreLocale()
     QCOMPARE(GetFieldText(weight, 1234.5), QStringLiteral("1234.5"));
     QCOMPARE(GetFieldText(price, ExportFixture::money(12345000)), QStringLiteral("1234.5"));
     QCOMPARE(FormatDbfField(weight, -0.25), QStringLiteral("           -0.25"));
+}
+
+void TstExport::datesFollowTheProgramFormat()
+{
+    // The same day in two date formats, one after the other: no text of the first format comes back.
+    const FieldDef sold{.name = "Sold", .type = FieldType::Date};
+    const FieldDef stamp{.name = "Stamp", .type = FieldType::DateTime};
+    const QDate day(2026, 12, 5);
+    QCOMPARE(GetFieldText(sold, day), QStringLiteral("12/5/2026"));
+    FormatSettings().shortDateFormat = QStringLiteral("yyyy-mm-dd");
+    QCOMPARE(GetFieldText(sold, day), QStringLiteral("2026-12-05"));
+    QCOMPARE(GetFieldText(stamp, QDateTime(day, QTime(7, 8, 9))), QStringLiteral("2026-12-05 07:08:09"));
+    FormatSettings().shortDateFormat = TFormatSettings{}.shortDateFormat;
+    QCOMPARE(GetFieldText(sold, day), QStringLiteral("12/5/2026"));
+    QCOMPARE(GetFieldText(sold, day.addDays(1024)), QStringLiteral("9/24/2029"));
 }
 
 void TstExport::columns_data()

@@ -233,27 +233,46 @@ int main(int argc, char** argv)
     const qint64 rssOpen = rssKb();
     std::printf("engine %s, %lld items, 146 fields\n", pg ? "PostgreSQL" : "SQLite", qlonglong(rows));
 
+    // One reading first, so that both readings below find the file in the page cache.
+    if (!pg) {
+        qint64 warm = 0;
+        cApiRead(folder + QStringLiteral("/Kvel.db"), 512, &warm);
+    }
     QElapsedTimer t;
     t.start();
     auto items = OpenTable(*db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
     items->first();
     std::printf("open and First             %9.3f ms\n", ms(t));
 
-    t.restart();
+    // Each reading runs three times and the best time counts: the machine is shared.
     qint64 n = 0, checksum = 0;
+    double moveMs = 1e300, nextMs = 1e300, cMs = 1e300;
     const int fieldCount = items->fieldCount();
-    for (items->first(); !items->eof() && n < ReadRows; items->next(), ++n)
-        for (int f = 0; f < fieldCount; ++f)
-            checksum += items->field(f).value().isValid() ? 1 : 0;
-    const double nextMs = ms(t);
-    std::printf("Next through %lld records, all fields read  %9.3f ms (%.2f us per record)\n", qlonglong(n), nextMs,
-                nextMs * 1000 / double(std::max<qint64>(n, 1)));
-    if (!pg) {
-        qint64 cn = 0;
-        const double cMs = cApiRead(folder + QStringLiteral("/Kvel.db"), 512, &cn);
-        std::printf("C API keyset reading of %lld records   %9.3f ms; cursor / C API = %.2f\n", qlonglong(cn), cMs,
-                    nextMs / cMs);
+    for (int round = 0; round < 3; ++round) {
+        t.restart();
+        n = 0;
+        for (items->first(); !items->eof() && n < ReadRows; items->next())
+            ++n;
+        moveMs = std::min(moveMs, ms(t));
+        t.restart();
+        n = 0;
+        for (items->first(); !items->eof() && n < ReadRows; items->next(), ++n)
+            for (int f = 0; f < fieldCount; ++f)
+                checksum += items->field(f).value().isValid() ? 1 : 0;
+        nextMs = std::min(nextMs, ms(t));
+        if (!pg) {
+            qint64 cn = 0;
+            cMs = std::min(cMs, cApiRead(folder + QStringLiteral("/Kvel.db"), 512, &cn));
+        }
     }
+    std::printf("Next through %lld records (full records read)  %9.3f ms (%.2f us per record)\n", qlonglong(n), moveMs,
+                moveMs * 1000 / double(std::max<qint64>(n, 1)));
+    std::printf("Next through %lld records, every field's value  %9.3f ms (%.2f us per record)\n", qlonglong(n), nextMs,
+                nextMs * 1000 / double(std::max<qint64>(n, 1)));
+    if (!pg)
+        std::printf("C API keyset reading of the same records   %9.3f ms; cursor Next / C API = %.2f, with every "
+                    "field's value = %.2f\n",
+                    cMs, moveMs / cMs, nextMs / cMs);
 
     QRandomGenerator rnd(7);
     t.restart();
@@ -299,6 +318,10 @@ int main(int argc, char** argv)
     t.restart();
     screen(modelRows / 2);
     std::printf("model: middle of the table %9.3f ms\n", ms(t));
+    t.restart();
+    for (int s = 1; s <= 50; ++s)
+        screen(modelRows / 2 + s * ScreenRows);
+    std::printf("model: scrolling on from the middle %9.3f ms per screen\n", ms(t) / 50);
     t.restart();
     screen(modelRows - ScreenRows);
     std::printf("model: end of the table    %9.3f ms\n", ms(t));

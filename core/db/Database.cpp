@@ -376,8 +376,13 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
 
 Database::~Database()
 {
-    if (d->inTransaction)
-        rollback();
+    // An open transaction is undone; a failure here is only logged (closing undoes it all the same).
+    if (d->inTransaction) {
+        d->inTransaction = false;
+        QSqlQuery q(d->db);
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            qCWarning(lcDb) << "rollback on close failed:" << q.lastError().text();
+    }
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->connectionName);
@@ -615,7 +620,17 @@ void Database::createTable(const TableDictionary& dictionary, const QString& tab
 {
     const QString name = tableName.isEmpty() ? dictionary.tableName : tableName;
     checkDictionary(dictionary, name);
-    if (tableExists(name))
+    // Names that differ only in case are one table, on PostgreSQL as on SQLite, so that the catalogue
+    // (keyed without regard to case) never describes two tables under one key.
+    QSqlQuery same(d->db);
+    if (d->dialect.isPostgres())
+        same.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                    "AND lower(tablename) = lower(?)"));
+    else
+        same.prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    same.addBindValue(name);
+    exec(same, tr("Cannot read the table list"));
+    if (same.next())
         fail(tr("Table %1 already exists.").arg(name));
     const QString userText = tr("Cannot create table %1").arg(name);
     UnitOfWork work(*d, userText);

@@ -93,12 +93,14 @@ public:
     bool tableExists(const QString& tableName) const;
     QStringList tableNames() const;  // the program's tables (catalogue and hidden tables left out)
 
-    // The dictionary a stored table was created with; nothing when the table does not exist. Raises
+    // The dictionary a stored table was created with; nothing when the table does not exist. A table
+    // made outside the program (no catalogue entry) gives its columns as fields, without indexes. Raises
     // EDatabaseError when the catalogue cannot be read.
     std::optional<TableDictionary> storedDictionary(const QString& tableName) const;
 
     // Creates tableName (dictionary.tableName when empty) with its indexes and catalogue entry, in one
-    // transaction. Raises EDatabaseError when it exists or the engine refuses.
+    // transaction (a savepoint inside the caller's). Raises EDatabaseError when a table of that name,
+    // without regard to case, exists, when the dictionary is not valid, or when the engine refuses.
     void createTable(const TableDictionary& dictionary, const QString& tableName = {});
     void dropTable(const QString& tableName);
     void emptyTable(const QString& tableName);
@@ -108,12 +110,14 @@ public:
 
     // Brings a stored table to expected, keeping the data of the fields whose names stay (values cut
     // or converted to the new type; a value that does not convert becomes null). One transaction: a
-    // failure or a stop from progress leaves the old table and its data untouched and raises.
+    // failure or a stop from progress leaves the old table and its data untouched and raises (EAbort
+    // for a stop).
     void restructureTable(const QString& tableName, const TableDictionary& expected,
                           const ProgressFn& progress = {});
 
-    // Copies every table of the program, with its catalogue entry, into a new SQLite file from one
-    // consistent snapshot. The file must not exist. progress counts tables.
+    // Copies every table of the program, with its catalogue entry and AutoInc counters, into a new
+    // SQLite file from one consistent snapshot. The file must not exist and no transaction may be
+    // active; a failure or a stop removes the file. progress counts tables.
     void backupTo(const QString& sqliteFile, const ProgressFn& progress = {});
 
     // Next value of an AutoInc field (one more than the largest given so far in that table and field).

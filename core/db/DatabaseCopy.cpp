@@ -535,10 +535,11 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
         for (const FieldDef& f : dictionary.fields)
             moves.append(ColumnMove{.to = f, .from = f, .sqlExpression = {}, .fill = {}});
         qint64 afterRid = std::numeric_limits<qint64>::min();
-        while (copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
-                                  tableText)
-               == CopyChunkRows) {
-        }
+        qint64 rows = 0;
+        do {
+            rows = copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
+                                      tableText);
+        } while (rows == CopyChunkRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
         for (const QString& sql : createIndexSql(sqlite, dictionary, name))
             exec(target.db, sql, tableText);

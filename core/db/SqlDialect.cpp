@@ -34,14 +34,21 @@ QDate parseDate(QStringView s)
     return QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
 }
 
-// "HH:mm:ss" with an optional ".zzz"
+// "HH:mm:ss" with an optional fraction; PostgreSQL leaves out trailing zeros (".25" for 250 ms).
 QTime parseTime(QStringView s)
 {
     if (s.size() < 8 || s[2] != u':' || s[5] != u':')
         return QTime::fromString(s.toString(), Qt::ISODateWithMs);
     int ms = 0;
-    if (s.size() >= 12 && s[8] == u'.')
-        ms = digitsAt(s, 9, 3);
+    if (s.size() > 9 && s[8] == u'.') {
+        int scale = 100;
+        for (qsizetype i = 9; i < s.size() && i < 12; ++i, scale /= 10) {
+            const int digit = digitsAt(s, i, 1);
+            if (digit < 0)
+                break;
+            ms += digit * scale;
+        }
+    }
     return QTime(digitsAt(s, 0, 2), digitsAt(s, 3, 2), digitsAt(s, 6, 2), ms);
 }
 

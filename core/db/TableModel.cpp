@@ -45,10 +45,6 @@ TableModel::TableModel(Table* table, QObject* parent) : QAbstractTableModel(pare
 {
     d->table = table;
     connect(table, &Table::dataChanged, this, &TableModel::reload);
-    connect(table, &Table::stateChanged, this, [this] {
-        if (d->table && d->table->state() == TableState::Browse)
-            reload();
-    });
     if (table->fieldCount() > 0) {
         QStringList all;
         for (const FieldDef& f : table->dictionary().fields)

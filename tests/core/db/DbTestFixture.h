@@ -133,15 +133,16 @@ inline QString from(const QString& table)
 // Runs SQL with bound values on a database; fails the test when the engine refuses.
 inline bool run(Database& db, const QString& sql, const QVariantList& values = {}, QSqlError* error = nullptr)
 {
+    // PostgreSQL prepares only queries and changes of rows; DDL runs directly.
     QSqlQuery q(db.connection());
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError();
-        return false;
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
     }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    const bool ok = q.exec();
     if (!ok && error)
         *error = q.lastError();
     if (!ok && !error)

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void textIsCutToItsField();
     void transactions();
     void autoIncNumbersAreNeverReused();
+    void embeddedSettingsAndMemoryDatabases();
+    void openFailureNamesTheDatabase();
 
 private:
     Fixture m_fixture;
@@ -159,14 +161,14 @@ void TstDatabase::createRefusesAnExistingTableAndABadDictionary()
     auto db = m_fixture.open();
     db->createTable(stockTable());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, db->createTable(stockTable()));
+    // A name differing only in case is the same table on both engines.
     try {
         db->createTable(stockTable(), "kveltst");
-        if (Engine == DatabaseEngine::SQLite)
-            QFAIL("a table name differing only in case was accepted");
+        QFAIL("a table name differing only in case was accepted");
     } catch (const EDatabaseError& e) {
-        QVERIFY(QString(e.what()).startsWith("Table kveltst already exists.")
-                || QString(e.what()).startsWith("Cannot create table kveltst"));
+        QCOMPARE(QString(e.what()), "Table kveltst already exists.");
     }
+    QCOMPARE(db->tableNames(), QStringList{"KvelTst"});
 
     TableDictionary bad = stockTable();
     bad.indexes[0].keys[0].field = "Missing";
@@ -316,6 +318,11 @@ void TstDatabase::valuesRoundTrip_data()
     QTest::newRow("DateTime") << FieldDef{.name = "V", .type = FieldType::DateTime}
                               << QVariant(QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0, 5)))
                               << "2026-07-01 12:30:00.005";
+    QTest::newRow("DateTime quarter second") << FieldDef{.name = "V", .type = FieldType::DateTime}
+                                             << QVariant(QDateTime(QDate(2026, 7, 1), QTime(9, 5, 1, 250)))
+                                             << (pg ? "2026-07-01 09:05:01.25" : "2026-07-01 09:05:01.250");
+    QTest::newRow("Time tenth of a second") << FieldDef{.name = "V", .type = FieldType::Time}
+                                            << QVariant(QTime(0, 0, 0, 100)) << (pg ? "00:00:00.1" : "00:00:00.100");
     QTest::newRow("DateTime whole second") << FieldDef{.name = "V", .type = FieldType::DateTime}
                                            << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
                                            << (pg ? "2026-01-02 03:04:05" : "2026-01-02 03:04:05.000");
@@ -400,6 +407,12 @@ void TstDatabase::transactions()
     // Without a transaction, commit and rollback do nothing.
     db->commit();
     db->rollback();
+
+    // Closing the connection undoes what was not committed.
+    db->startTransaction();
+    QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "C"}}));
+    db.reset();
+    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM " + from("KvelTst")), QStringList{"B"});
 }
 
 void TstDatabase::autoIncNumbersAreNeverReused()
@@ -422,6 +435,52 @@ void TstDatabase::autoIncNumbersAreNeverReused()
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
     db->rollback();
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
+}
+
+void TstDatabase::embeddedSettingsAndMemoryDatabases()
+{
+    if (Engine != DatabaseEngine::SQLite)
+        QSKIP("embedded engine only");
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    QVERIFY(QFile::exists(m_fixture.sqliteFile()));
+    QSqlQuery q(db->connection());
+    for (const auto& [pragma, value] : {std::pair{"journal_mode", "wal"}, {"synchronous", "2"}, {"busy_timeout", "10000"}}) {
+        QVERIFY(q.exec(QStringLiteral("PRAGMA ") + pragma));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), value);
+    }
+    // Each memory database is a world of its own, with the collations of the file database.
+    Database first(ConnectionSpec::memory());
+    Database second(ConnectionSpec::memory());
+    QVERIFY(first.isMemory());
+    const TableDictionary d = stockTable();
+    first.createTable(d);
+    QVERIFY(first.tableMatches("KvelTst", d));
+    QVERIFY(!second.tableExists("KvelTst"));
+    QVERIFY(insertRow(first, d, "KvelTst", {{"Code", "Administrator"}}));
+    QSqlError error;
+    QVERIFY(!insertRow(first, d, "KvelTst", {{"Code", "ADMINISTRATOR"}}, &error));
+    QVERIFY(first.dialect().isUniqueViolation(error));
+}
+
+void TstDatabase::openFailureNamesTheDatabase()
+{
+    // Nothing listens on port 1 of the loopback address; a data folder under a file cannot be made.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("plain"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ConnectionSpec spec = Engine == DatabaseEngine::SQLite
+        ? ConnectionSpec::embedded(dir.filePath("plain/Dta"))
+        : ConnectionSpec::server("127.0.0.1", 1, "KLBL");
+    const QString named = Engine == DatabaseEngine::SQLite ? dir.filePath("plain/Dta") : "127.0.0.1:1/KLBL";
+    try {
+        Database db(spec);
+        QFAIL("the database opened");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(QString(e.what()).startsWith("Cannot open the database " + named), e.what());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDatabase)

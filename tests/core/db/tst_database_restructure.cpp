@@ -72,6 +72,7 @@ private Q_SLOTS:
     void convertsValuesToTheNewType_data();
     void convertsValuesToTheNewType();
     void requiredFieldAddedToATableWithRows();
+    void tableMadeOutsideTheProgram();
 
 private:
     Fixture m_fixture;
@@ -101,10 +102,16 @@ void TstDatabaseRestructure::keepsTheDataOfFieldsWhoseNamesStay()
     const TableDictionary expected = newLayout(qtyAsText);
     QSignalSpy changed(db.get(), &Database::tableChanged);
     QList<qint64> progress;
-    QVERIFY(RestructureTable(*db, "KvelTst", QString(), expected, [&progress](qint64 done, qint64 total) {
+    // Window messages run between the steps: a message posted before is handled before the end.
+    bool messageRan = false;
+    bool ranBeforeEnd = false;
+    QMetaObject::invokeMethod(this, [&messageRan] { messageRan = true; }, Qt::QueuedConnection);
+    QVERIFY(RestructureTable(*db, "KvelTst", QString(), expected, [&](qint64 done, qint64 total) {
         progress << done << total;
+        ranBeforeEnd = ranBeforeEnd || (messageRan && done < total);
         return true;
     }));
+    QVERIFY(ranBeforeEnd);
     QCOMPARE(progress.mid(progress.size() - 2), QList<qint64>({2, 2}));
     QCOMPARE(changed.count(), 1);
     QVERIFY(db->tableMatches("KvelTst", expected));
@@ -283,6 +290,24 @@ void TstDatabaseRestructure::requiredFieldAddedToATableWithRows()
     QCOMPARE(m_fixture.client("SELECT \"Code\", COALESCE(\"Name\", '<null>'), \"StoreNo\" FROM " + from("KvelTst")
                               + " ORDER BY \"_rid\""),
              QStringList({"C0||1", "C1|Name 1|1"}));
+}
+
+void TstDatabaseRestructure::tableMadeOutsideTheProgram()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    QVERIFY(run(*db, "CREATE TABLE \"KvelTst\" (" + db->dialect().rowIdDefinition()
+                         + ", \"code\" VARCHAR(12), \"Qty\" INTEGER, \"Other\" TEXT)"));
+    QVERIFY(run(*db, "INSERT INTO \"KvelTst\" (\"code\", \"Qty\", \"Other\") VALUES ('abc', 3, 'x')"));
+    const auto found = db->storedDictionary("KvelTst");
+    QVERIFY(found.has_value());
+    QCOMPARE(found->fields.size(), 3);
+    QCOMPARE(found->fields[0].type, FieldType::ShortString);
+    QCOMPARE(found->fields[0].size, 12);
+    QVERIFY(!db->tableMatches("KvelTst", oldLayout()));
+    db->restructureTable("KvelTst", oldLayout());
+    QVERIFY(db->tableMatches("KvelTst", oldLayout()));
+    QCOMPARE(m_fixture.client("SELECT \"Code\", \"Qty\" FROM " + from("KvelTst")), QStringList{"abc|3"});
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseRestructure)

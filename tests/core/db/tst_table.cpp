@@ -127,6 +127,12 @@ void TstTable::order_data()
         QTest::newRow(QByteArray(n + ": integers, negative and null").constData())
             << b << int(FieldType::Int32) << int(KeyCompare::Plain)
             << QVariantList{10, -3, QVariant(), 2, 100} << QStringList{"", "-3", "2", "10", "100"};
+        // Around the test time zone's spring change: read back as written, in order.
+        QTest::newRow(QByteArray(n + ": date and time").constData())
+            << b << int(FieldType::DateTime) << int(KeyCompare::Plain)
+            << QVariantList{QDateTime(QDate(2024, 3, 10), QTime(3, 15)), QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)),
+                            QVariant(), QDateTime(QDate(2024, 3, 10), QTime(1, 59))}
+            << QStringList{"", "2024-03-09 23:59:59", "2024-03-10 01:59:00", "2024-03-10 03:15:00"};
         QTest::newRow(QByteArray(n + ": dates").constData()) << b << int(FieldType::Date) << int(KeyCompare::Plain)
                                      << QVariantList{QDate(2024, 1, 2), QVariant(), QDate(1999, 12, 31)}
                                      << QStringList{"", "1999-12-31", "2024-01-02"};
@@ -538,7 +544,13 @@ void TstTable::rollbackDiscards()
     t->setValue("Name", "changed");
     t->post();
     QCOMPARE(t->recordCount(), qint64(2));  // the connection sees its own uncommitted rows
+    // Another cursor that read the new row before the rollback does not meet it afterwards.
+    auto other = tdb.open(t->tableName(), "By Code");
+    QCOMPARE(other->value("Code").toString(), "A");
     tdb.db().rollback();
+    other->next();
+    QVERIFY(other->eof());
+    QCOMPARE(other->value("Code").toString(), "A");
     t->refresh();
     QCOMPARE(t->recordCount(), qint64(1));
     t->first();
@@ -604,10 +616,41 @@ void TstTable::pagesAcrossBoundaries()
     QVERIFY(t->moveToRow(1234));
     QCOMPARE(t->bookmark().rowId, forwards[1234]);
     QVERIFY(!t->moveToRow(Rows));
-    const QList<QVariantList> rows = t->readRows(1490, 20, {"Code"});
-    QCOMPARE(rows.size(), 10);
-    QVERIFY(t->gotoBookmark({forwards[1495]}));
-    QCOMPARE(rows[5].first(), t->value("Code"));
+    QStringList codes;
+    for (qint64 r : forwards) {
+        QVERIFY(t->gotoBookmark({r}));
+        codes << t->value("Code").toString();
+    }
+    // Blocks read one after another (each onwards from where the last ended), a jump back, and the
+    // same after a change has moved every row number.
+    auto readAll = [&](int block) {
+        QStringList out;
+        for (int r = 0; r < Rows; r += block)
+            for (const QVariantList& row : t->readRows(r, block, {"Code"}))
+                out << row.first().toString();
+        return out;
+    };
+    QCOMPARE(readAll(128), codes);
+    QCOMPARE(readAll(7), codes);
+    QCOMPARE(t->readRows(1490, 20, {"Code"}).size(), 10);
+    QCOMPARE(t->readRows(3, 2, {"Code"}), (QList<QVariantList>{{codes[3]}, {codes[4]}}));
+    // From a row three before the end of the first run of equal names (the nulls) to one past it:
+    // the run's rest is counted, not read.
+    t->refresh();
+    int g = 1;
+    while (!keys[g].isValid())
+        ++g;
+    QCOMPARE(t->readRows(g - 3, 1, {"Code"}).first().first().toString(), codes[g - 3]);
+    QCOMPARE(t->readRows(g + 1, 1, {"Code"}).first().first().toString(), codes[g + 1]);
+    QVERIFY(t->locate("Code", {"0"}));
+    t->deleteRecord();
+    codes.removeOne("0");
+    t->first();
+    t->edit();
+    t->setValue("Name", "Zulu");  // now the last of the order
+    t->post();
+    codes.append(codes.takeFirst());
+    QCOMPARE(readAll(100), codes);
 }
 
 // A memory table from field definitions, its temporary copy, and text handlers that store a typed

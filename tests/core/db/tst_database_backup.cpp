@@ -1,0 +1,177 @@
+// The backup copy of every table into a new SQLite file, on one engine (the same source builds the
+// SQLite and the PostgreSQL test): what the file holds, read with the sqlite3 client and opened as a
+// database again; one snapshot while another workstation writes; the refusals.
+#include "DbTestFixture.h"
+
+#include "Exceptions.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace DbTest;
+
+namespace {
+
+TableDictionary priceTable(const QString& name)
+{
+    TableDictionary d;
+    d.tableName = name;
+    d.fields = {
+        {.name = "Code", .type = FieldType::ShortString, .size = 10, .required = true},
+        {.name = "Price", .type = FieldType::Currency, .size = 16},
+        {.name = "Counted", .type = FieldType::DateTime},
+        {.name = "Serial", .type = FieldType::AutoInc, .size = 10},
+    };
+    d.indexes = {{.name = "By Code", .unique = true, .keys = {{.field = "Code", .compare = KeyCompare::NoCaseStringSort}}}};
+    return d;
+}
+
+QStringList sqliteClient(const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start("sqlite3", {"-batch", file, sql});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {"<client failed> " + QString::fromUtf8(p.readAllStandardError())};
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return out.isEmpty() ? QStringList() : out.split('\n');
+}
+
+}  // namespace
+
+class TstDatabaseBackup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void copiesEveryTable();
+    void copiesOneSnapshot();
+    void refusals_data();
+    void refusals();
+
+private:
+    Fixture m_fixture;
+};
+
+void TstDatabaseBackup::copiesEveryTable()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    const TableDictionary prices = priceTable("KvelTst");
+    db->createTable(prices);
+    db->createTable(priceTable("KvelEmpty"));
+    const TableDictionary items = *GetTableDictionary("KvelItm");
+    db->createTable(items);
+    QVERIFY(insertRow(*db, prices, "KvelTst", {{"Code", "Été"}, {"Price", QVariant::fromValue(Currency::fromRaw(-12345))},
+                                               {"Counted", QDateTime(QDate(2026, 7, 1), QTime(9, 5, 1, 250))},
+                                               {"Serial", db->nextAutoInc("KvelTst", "Serial")}}));
+    QVERIFY(insertRow(*db, prices, "KvelTst", {{"Code", "b"}, {"Serial", db->nextAutoInc("KvelTst", "Serial")}}));
+    QVERIFY(insertRow(*db, items, "KvelItm", {{"Code", "ITEM1"}}));
+    QVERIFY(run(*db, "DELETE FROM \"KvelTst\" WHERE \"Code\" = 'b'"));
+
+    const QString folder = m_fixture.scratch("Backup");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/Kvel.db";
+    QList<qint64> progress;
+    db->backupTo(file, [&progress](qint64 done, qint64 total) {
+        progress << done << total;
+        return true;
+    });
+    QCOMPARE(progress, QList<qint64>({0, 3, 1, 3, 2, 3, 3, 3}));
+
+    QCOMPARE(sqliteClient(file, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE 'Kvel%' ORDER BY name"),
+             QStringList({"KvelEmpty", "KvelItm", "KvelTst"}));
+    QCOMPARE(sqliteClient(file, "SELECT _rid, Code, Price, Counted, Serial FROM KvelTst NOT INDEXED"),
+             QStringList{"1|Été|-12345|2026-07-01 09:05:01.250|1"});
+    QCOMPARE(sqliteClient(file, "SELECT Code, Active FROM KvelItm NOT INDEXED"),
+             QStringList{"ITEM1|0"});  // the column default, false
+
+    // The file opens as a database of the program: same dictionaries, row ids and AutoInc numbers go
+    // on, the index still ignores case.
+    auto copy = std::make_unique<Database>(ConnectionSpec::embedded(folder));
+    QVERIFY(copy->tableMatches("KvelTst", prices));
+    QVERIFY(copy->tableMatches("KvelItm", items));
+    QCOMPARE(copy->nextAutoInc("KvelTst", "Serial"), 3);
+    QSqlQuery q(copy->connection());
+    QVERIFY(q.exec("INSERT INTO \"KvelTst\" (\"Code\") VALUES ('c')" + SqlDialect::returningRowId()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), 3);
+    QSqlError error;
+    QVERIFY(!insertRow(*copy, prices, "KvelTst", {{"Code", "ÉTÉ"}}, &error));
+    QVERIFY(copy->dialect().isUniqueViolation(error));
+}
+
+void TstDatabaseBackup::copiesOneSnapshot()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    const TableDictionary a = priceTable("KvelA");
+    const TableDictionary b = priceTable("KvelB");
+    db->createTable(a);
+    db->createTable(b);
+    QVERIFY(insertRow(*db, a, "KvelA", {{"Code", "a1"}}));
+    QVERIFY(insertRow(*db, b, "KvelB", {{"Code", "b1"}}));
+
+    // Another workstation posts to both tables after the first one is copied.
+    auto other = m_fixture.open();
+    const QString file = m_fixture.scratch("snapshot.db");
+    db->backupTo(file, [&](qint64 done, qint64) {
+        if (done == 1) {
+            insertRow(*other, a, "KvelA", {{"Code", "a2"}});
+            insertRow(*other, b, "KvelB", {{"Code", "b2"}});
+        }
+        return true;
+    });
+    QCOMPARE(sqliteClient(file, "SELECT group_concat(Code) FROM KvelA NOT INDEXED"), QStringList{"a1"});
+    QCOMPARE(sqliteClient(file, "SELECT group_concat(Code) FROM KvelB NOT INDEXED"), QStringList{"b1"});
+    QCOMPARE(m_fixture.client("SELECT count(*) FROM " + from("KvelB")), QStringList{"2"});
+}
+
+void TstDatabaseBackup::refusals_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file exists") << "exists" << "The file %1 already exists.";
+    QTest::newRow("inside a transaction") << "transaction" << "A backup cannot start while a transaction is active.";
+    QTest::newRow("stopped") << "stopped" << "";
+}
+
+void TstDatabaseBackup::refusals()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    db->createTable(priceTable("KvelA"));
+    db->createTable(priceTable("KvelB"));
+    const QString file = m_fixture.scratch("refused.db");
+    if (situation == "exists") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    if (situation == "transaction")
+        db->startTransaction();
+    try {
+        db->backupTo(file, [](qint64 done, qint64) { return done < 1; });
+        QFAIL("the backup was made");
+    } catch (const EAbort&) {
+        QVERIFY(message.isEmpty());
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(QString(e.what()), QString(message).replace("%1", QDir::toNativeSeparators(file)));
+    }
+    if (situation == "exists") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), "mine");  // never overwritten
+    } else {
+        QVERIFY(!QFile::exists(file));
+    }
+    QCOMPARE(db->inTransaction(), situation == "transaction");
+    db->rollback();
+    // The connection is usable afterwards, and a new backup can be made.
+    db->backupTo(m_fixture.scratch("again.db"));
+    QCOMPARE(sqliteClient(m_fixture.scratch("again.db"), "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'Kvel_'"),
+             QStringList{"2"});
+}
+
+QTEST_GUILESS_MAIN(TstDatabaseBackup)
+#include "tst_database_backup.moc"

@@ -21,24 +21,26 @@ qint64 TableRowSource::recordCount()
 
 void TableRowSource::start(const QStringList& fieldNames)
 {
-    const TableDictionary& dictionary = m_table.dictionary();
-    m_columns.clear();
-    for (const QString& name : fieldNames)
-        m_columns.append(dictionary.fieldIndex(name));
-    m_table.first();
-    m_started = true;
+    m_fieldNames = fieldNames;
+    m_block.clear();
+    m_inBlock = 0;
+    m_nextRow = 0;
+    m_atEnd = false;
 }
 
 bool TableRowSource::nextRecord(QVariantList& values)
 {
-    if (!m_started)
-        m_table.next();
-    m_started = false;
-    if (m_table.eof())
-        return false;
-    values.resize(m_columns.size());
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        values[i] = m_columns[i] >= 0 ? m_table.field(m_columns[i]).value() : QVariant();
+    if (m_inBlock >= m_block.size()) {
+        if (m_atEnd)
+            return false;
+        m_block = m_table.readRows(m_nextRow, BlockSize, m_fieldNames);
+        m_inBlock = 0;
+        m_nextRow += m_block.size();
+        m_atEnd = m_block.size() < BlockSize;
+        if (m_block.isEmpty())
+            return false;
+    }
+    values = std::move(m_block[m_inBlock++]);
     return true;
 }
 

@@ -11,7 +11,7 @@ class Database;
 class Table;
 
 // Reads an open cursor from its first record, in its order and within its range, filter and master
-// link, through the cursor's own moves (which read the table a page at a time).
+// link: blocks of rows with only the fields exported, each block going on from where the last ended.
 class TableRowSource : public ExportRowSource {
 public:
     explicit TableRowSource(Table& table);
@@ -22,9 +22,16 @@ public:
     bool nextRecord(QVariantList& values) override;
 
 private:
+    // Records read from the cursor at a time.
+    static constexpr int BlockSize = 1000;
+
+private:
     Table& m_table;
-    QList<int> m_columns;
-    bool m_started = false;
+    QStringList m_fieldNames;
+    QList<QVariantList> m_block;
+    qsizetype m_inBlock = 0;
+    qint64 m_nextRow = 0;
+    bool m_atEnd = false;
 };
 
 // Exports the table tableName of db in its row order into exportFile. The summary says what was

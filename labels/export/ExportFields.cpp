@@ -13,6 +13,7 @@
 #include <QTime>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -94,11 +95,70 @@ void appendInteger(QByteArray& out, Integer value)
     out.append(buffer, result.ptr - buffer);
 }
 
+// As printf's "%.15g". A double whose shortest exact text has at most 15 digits (most stored values)
+// reads the same rounded to 15 digits, so those digits are laid out directly; the rest go through the
+// slower rounding conversion, as do the subnormal numbers, which hold fewer digits.
+char* formatDouble(char* first, char* last, double value)
+{
+    if (value != 0.0 && std::fabs(value) < std::numeric_limits<double>::min())
+        return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+    char digits[32];
+    const auto shortest = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
+    // "-d.ddde+XX": sign, digits without the point, decimal exponent.
+    const char* p = digits;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char mantissa[20];
+    int count = 0;
+    for (; p != shortest.ptr && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        if (count == 17 || *p < '0' || *p > '9')
+            return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+        mantissa[count++] = *p;
+    }
+    if (count > 15 || p == shortest.ptr)
+        return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), shortest.ptr, exponent);
+
+    char* out = first;
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *out++ = mantissa[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(mantissa + 1, mantissa + count, out);
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            *out++ = '0';
+        return std::to_chars(out, last, magnitude).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(mantissa, mantissa + count, out);
+    }
+    const int whole = exponent + 1;
+    if (count <= whole) {
+        out = std::copy(mantissa, mantissa + count, out);
+        return std::fill_n(out, whole - count, '0');
+    }
+    out = std::copy(mantissa, mantissa + whole, out);
+    *out++ = '.';
+    return std::copy(mantissa + whole, mantissa + count, out);
+}
+
 void appendDouble(QByteArray& out, double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    out.append(buffer, result.ptr - buffer);
+    out.append(buffer, formatDouble(buffer, buffer + sizeof buffer, value) - buffer);
 }
 
 void appendText(QByteArray& out, const QString& text)
@@ -116,13 +176,15 @@ void appendText(QByteArray& out, const QString& text)
     }
 }
 
-// As printf's "%.15g", whatever the locale.
+// As printf's "%.<significantDigits>g", whatever the locale.
 QString floatText(double value, int significantDigits = 15)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
-                                      significantDigits);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    char* end = significantDigits == 15 ? formatDouble(buffer, buffer + sizeof buffer, value)
+                                        : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                        std::chars_format::general, significantDigits)
+                                              .ptr;
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 // A numeric text laid into width characters (field rule 4 and FormatFixedField's promise).

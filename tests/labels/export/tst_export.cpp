@@ -11,6 +11,10 @@
 #include "TTableExport.h"
 
 #include <QDir>
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -78,6 +82,7 @@ private Q_SLOTS:
     void fieldText_data();
     void fieldText();
     void numbersIgnoreLocale();
+    void floatTextsAsPrintf();
     void datesFollowTheProgramFormat();
     void columns_data();
     void columns();
@@ -252,6 +257,33 @@ void TstExport::numbersIgnoreLocale()
     QCOMPARE(GetFieldText(weight, 1234.5), QStringLiteral("1234.5"));
     QCOMPARE(GetFieldText(price, ExportFixture::money(12345000)), QStringLiteral("1234.5"));
     QCOMPARE(FormatDbfField(weight, -0.25), QStringLiteral("           -0.25"));
+}
+
+void TstExport::floatTextsAsPrintf()
+{
+    // Float texts are printf's "%.15g" in the C locale, for chosen values and for many drawn at random
+    // over the whole range, decimal fractions of money and quantities included.
+    QList<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.1 + 0.2, 1e-5, 1.5e-5, 0.0001, 0.00012345, 1e14, 1e15,
+                            123456789012345.0, 1234567890123456.0, 999999999999999.0, 9.999999999999999e14,
+                            1e100, -1.5e300, 5e-324, 1.7976931348623157e308, 2.5, 100.0, 1234.5678, 1.0 / 3};
+    QRandomGenerator random(1108);
+    for (int i = 0; i < 20000; ++i) {
+        values.append(double(random.bounded(-10000000, 10000000)) / 100.0);
+        quint64 bits = random.generate64();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.append(any);
+    }
+    const FieldDef weight{.name = "Weight", .type = FieldType::Double, .size = 10, .decimals = 2};
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        QByteArray appended;
+        AppendFieldText(appended, weight, v);
+        QCOMPARE(appended, QByteArray(expected));
+        QCOMPARE(GetFieldText(weight, v), QString::fromLatin1(expected));
+    }
 }
 
 void TstExport::datesFollowTheProgramFormat()

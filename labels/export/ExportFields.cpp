@@ -357,7 +357,9 @@ QString GetFieldText(const FieldDef& field, const QVariant& value)
 
 void AppendFieldText(QByteArray& out, const FieldDef& field, const QVariant& value)
 {
-    if (value.isNull())
+    // Null values are invalid variants; a null text or date held in a variant also writes nothing,
+    // through the paths below.
+    if (!value.isValid())
         return;
     const void* data = value.constData();
     switch (value.typeId()) {

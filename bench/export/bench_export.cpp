@@ -1,0 +1,224 @@
+// CSV export of a large item table beside the sqlite3 client's own CSV output of the same columns
+// from the same file. Run on demand:
+//
+//     build/bin/bench_export [folder] [rows]
+//
+// The item file (rows items, 1,000,000 by default) is made once in folder/Dta/Kvel.db with the
+// program's "KvelItm" layout and kept for later runs. Each side runs in a process of its own, so that
+// the peak memory reported is that side's alone.
+#include "Database.h"
+#include "Schema.h"
+#include "SqlDialect.h"
+#include "Table.h"
+#include "TableRowSource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr qint64 DefaultRows = 1000000;
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// The exported fields, named for the sqlite3 client.
+QStringList exportedColumns(const TableDictionary& dictionary)
+{
+    QStringList columns;
+    for (const FieldDef& f : ExportedFields(dictionary.fields, ExportFormat::Csv))
+        columns << SqlDialect::quote(f.name);
+    return columns;
+}
+
+// The stored value of field f in item number i (an SQL expression over i), as the cursor stores it.
+QString generated(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Boolean:
+        return QStringLiteral("i % 2");
+    case FieldType::Byte:
+    case FieldType::Int8:
+        return QStringLiteral("i % 100");
+    case FieldType::Int16:
+    case FieldType::Int32:
+        return QStringLiteral("i % 5000");
+    case FieldType::AutoInc:
+        return QStringLiteral("i");
+    case FieldType::Double:
+        return QStringLiteral("(i % 100000) / 8.0");
+    case FieldType::Currency:
+        return QStringLiteral("(i % 100000) * 2500");
+    case FieldType::Date:
+        return QStringLiteral("date('2020-01-01', '+' || (i % 2000) || ' days')");
+    case FieldType::Time:
+        return QStringLiteral("'13:45:30.000'");
+    case FieldType::DateTime:
+        return QStringLiteral("'2024-05-06 07:08:09.000'");
+    case FieldType::ShortString:
+        if (f.name.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("printf('I%08d', i)");
+        return QStringLiteral("substr('Item ' || i || ' \"quoted\", with a comma and more words', 1, %1)").arg(f.size);
+    case FieldType::BlobMemo:
+        return QStringLiteral("'Notes of item ' || i");
+    case FieldType::BlobGraphic:
+        return QStringLiteral("NULL");
+    }
+    return QStringLiteral("NULL");
+}
+
+int prepare(const QString& folder, qint64 rows)
+{
+    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+    const std::optional<TableDictionary> items = GetTableDictionary(QStringLiteral("KvelItm"));
+    if (db.tableExists(QStringLiteral("KvelItm")))
+        db.dropTable(QStringLiteral("KvelItm"));
+    db.createTable(*items);
+    QStringList names, values;
+    for (const FieldDef& f : items->fields) {
+        names << SqlDialect::quote(f.name);
+        values << generated(f);
+    }
+    QSqlQuery q(db.connection());
+    const QString sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                       "INSERT INTO \"KvelItm\" (%2) SELECT %3 FROM n")
+                            .arg(rows)
+                            .arg(names.join(u','), values.join(u','));
+    db.startTransaction();
+    if (!q.exec(sql)) {
+        out() << "cannot fill the item table: " << q.lastError().text() << Qt::endl;
+        return 1;
+    }
+    db.commit();
+    return 0;
+}
+
+long peakKb(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+int runOurs(const QString& folder)
+{
+    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+    QElapsedTimer timer;
+    timer.start();
+    const ExportSummary summary
+        = ExportTable(db, QStringLiteral("KvelItm"), ExportFormat::Csv, folder + QStringLiteral("/ours.csv"));
+    out() << timer.elapsed() << ' ' << summary.recordsWritten << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
+    return 0;
+}
+
+// The cursor's share: the same records read through the cursor, page by page, and nothing written.
+int runCursorOnly(const QString& folder)
+{
+    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<Table> table = OpenTable(db, QStringLiteral("KvelItm"), QString(), true);
+    TableRowSource source(*table);
+    QStringList names;
+    for (const FieldDef& f : ExportedFields(source.fields(), ExportFormat::Csv))
+        names << f.name;
+    source.start(names);
+    qint64 rows = 0;
+    QVariantList values;
+    while (source.nextRecord(values))
+        ++rows;
+    out() << timer.elapsed() << ' ' << rows << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
+    return 0;
+}
+
+// Runs this program (or the sqlite3 client) and gives its milliseconds and peak memory.
+struct Run {
+    qint64 ms = -1;
+    qint64 rows = 0;
+    long peakKb = 0;
+};
+
+Run runSelf(const QString& mode, const QString& folder)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {mode, folder});
+    p.waitForFinished(-1);
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u' ');
+    if (parts.size() != 3)
+        return {};
+    return {.ms = parts[0].toLongLong(), .rows = parts[1].toLongLong(), .peakKb = parts[2].toLong()};
+}
+
+Run runClient(const QString& folder, const QStringList& columns)
+{
+    QProcess p;
+    p.setStandardOutputFile(folder + QStringLiteral("/client.csv"));
+    const QString sql = QStringLiteral("SELECT %1 FROM \"KvelItm\" NOT INDEXED;").arg(columns.join(u','));
+    QElapsedTimer timer;
+    timer.start();
+    p.start(QStringLiteral("sqlite3"),
+            {QStringLiteral("-csv"), QStringLiteral("-header"),
+             folder + QStringLiteral("/Dta/Kvel.db"), sql});
+    p.waitForFinished(-1);
+    Run r;
+    r.ms = timer.elapsed();
+    r.peakKb = peakKb(RUSAGE_CHILDREN);
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--ours"))
+        return runOurs(args[2]);
+    if (args.size() >= 3 && args[1] == QLatin1String("--cursor"))
+        return runCursorOnly(args[2]);
+
+    const QString folder
+        = QFileInfo(args.size() > 1 ? args[1] : QDir::tempPath() + QStringLiteral("/kvel-bench-export")).absoluteFilePath();
+    const qint64 rows = args.size() > 2 ? args[2].toLongLong() : DefaultRows;
+    QDir().mkpath(folder);
+
+    if (!QFile::exists(folder + QStringLiteral("/Dta/Kvel.db"))) {
+        out() << "making " << rows << " items in " << folder << " ..." << Qt::endl;
+        QElapsedTimer timer;
+        timer.start();
+        if (prepare(folder, rows) != 0)
+            return 1;
+        out() << "made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+    }
+    const QStringList columns = exportedColumns(*GetTableDictionary(QStringLiteral("KvelItm")));
+
+    // The client first, so that both sides read a file already in the page cache; its peak memory is
+    // the children's peak before this program's own export runs as a child.
+    const Run client = runClient(folder, columns);
+    const Run ours = runSelf(QStringLiteral("--ours"), folder);
+    const Run cursor = runSelf(QStringLiteral("--cursor"), folder);
+    const Run client2 = runClient(folder, columns);
+    const qint64 clientMs = std::min(client.ms, client2.ms);
+
+    out() << "columns exported: " << columns.size() << Qt::endl;
+    out() << "KvelLbl export:  " << ours.ms << " ms for " << ours.rows << " records, peak memory "
+          << ours.peakKb / 1024 << " MB, " << QFileInfo(folder + QStringLiteral("/ours.csv")).size() / (1024 * 1024)
+          << " MB written" << Qt::endl;
+    out() << "sqlite3 -csv:    " << clientMs << " ms, peak memory " << client.peakKb / 1024 << " MB, "
+          << QFileInfo(folder + QStringLiteral("/client.csv")).size() / (1024 * 1024) << " MB written" << Qt::endl;
+    out() << "of which reading through the table cursor alone: " << cursor.ms << " ms" << Qt::endl;
+    if (clientMs > 0)
+        out() << "ratio (ours / client): " << QString::number(double(ours.ms) / double(clientMs), 'f', 2) << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,44 @@
+// The table cursor as an export source, and the export of a whole table of a database by its name.
+#pragma once
+
+#include "ExportRowSource.h"
+#include "TExportDataSource.h"
+
+#include <QDate>
+#include <QList>
+
+class Database;
+class Table;
+
+// Reads an open cursor from its first record, in its order and within its range, filter and master
+// link: blocks of rows with only the fields exported, each block going on from where the last ended.
+class TableRowSource : public ExportRowSource {
+public:
+    explicit TableRowSource(Table& table);
+
+    QList<FieldDef> fields() const override;
+    qint64 recordCount() override;
+    void start(const QStringList& fieldNames) override;
+    bool nextRecord(QVariantList& values) override;
+
+private:
+    // Records read from the cursor at a time.
+    static constexpr int BlockSize = 1000;
+
+private:
+    Table& m_table;
+    QStringList m_fieldNames;
+    QList<QVariantList> m_block;
+    qsizetype m_inBlock = 0;
+    qint64 m_nextRow = 0;
+    bool m_atEnd = false;
+};
+
+// Exports the table tableName of db in its row order into exportFile. The summary says what was
+// written; no records means nothing was written (recordCount 0). Raises Exception (the user's text)
+// when the table cannot be read or the file cannot be written.
+ExportSummary ExportTable(Database& db, const QString& tableName, ExportFormat format, const QString& exportFile,
+                          const ExportProgressFn& progress = {}, QDate fileDate = {});
+
+// The file an export writes: the export folder, the table's name and the format's extension.
+QString ExportFileName(const QString& exportDir, const QString& tableName, ExportFormat format);

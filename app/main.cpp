@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "RegisterExportForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
 
     // Number and date conversions follow the program's own format settings from the start.
     FormatSettings() = TFormatSettings();
+
+    // The windows of the other subsystems behind their menu entries.
+    RegisterExportForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

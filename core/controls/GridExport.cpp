@@ -1,8 +1,8 @@
 // The grid's text, HTML and Excel exports (rules in the header).
 #include "GridExport.h"
 
+#include "BiffRecords.h"
 #include "CellText.h"
-#include "CodePages.h"
 #include "Currency.h"
 #include "Exceptions.h"
 
@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QtEndian>
-#include <cstring>
 
 namespace {
 
@@ -66,40 +64,6 @@ private:
     QSaveFile m_file;
 };
 
-// BIFF worksheet records, little-endian.
-void putU16(QByteArray& out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void biffLabel(QByteArray& out, quint16 row, quint16 column, const QString& text)
-{
-    const QByteArray bytes = CodePage::toWindows1252(text).left(255);
-    putU16(out, 0x0204);
-    putU16(out, quint16(8 + bytes.size()));
-    putU16(out, row);
-    putU16(out, column);
-    putU16(out, 0);
-    putU16(out, quint16(bytes.size()));
-    out.append(bytes);
-}
-
-void biffNumber(QByteArray& out, quint16 row, quint16 column, double value)
-{
-    putU16(out, 0x0203);
-    putU16(out, 14);
-    putU16(out, row);
-    putU16(out, column);
-    putU16(out, 0);
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    char b[8];
-    qToLittleEndian(bits, b);
-    out.append(b, 8);
-}
-
 bool isExcelNumber(FieldType type)
 {
     return IsNumericField(type) && type != FieldType::AutoInc;
@@ -117,34 +81,25 @@ void writeBiffSheet(const QString& fileName, const QList<GridExportColumn>& colu
 {
     OutputFile file(fileName);
     QByteArray out;
-    // BOF of a worksheet.
-    putU16(out, 0x0809);
-    putU16(out, 8);
-    putU16(out, 0x0000);
-    putU16(out, 0x0010);
-    putU16(out, 0x0000);
-    putU16(out, 0x0000);
-    // CODEPAGE: the texts are Windows-1252 bytes, so readers do not take them for ASCII.
-    putU16(out, 0x0042);
-    putU16(out, 2);
-    putU16(out, 1252);
+    Biff::appendBof(out);
+    // The texts are Windows-1252 bytes: said so, so that readers do not take them for ASCII.
+    Biff::appendCodePage(out, 1252);
     for (int c = 0; c < columns.size(); ++c)
-        biffLabel(out, 0, quint16(c), columns.at(c).caption);
+        Biff::appendLabel(out, 0, c, columns.at(c).caption);
     QVariantList record;
     for (qint64 row = 1; row <= ExcelRecordLimit && nextRecord(record); ++row) {
         for (int c = 0; c < columns.size() && c < record.size(); ++c) {
             if (isExcelNumber(columns.at(c).type))
-                biffNumber(out, quint16(row), quint16(c), numberOf(record.at(c)));
+                Biff::appendNumber(out, int(row), c, numberOf(record.at(c)));
             else
-                biffLabel(out, quint16(row), quint16(c), CellText(record.at(c), columns.at(c).type));
+                Biff::appendLabel(out, int(row), c, CellText(record.at(c), columns.at(c).type));
         }
         if (out.size() > (1 << 20)) {
             file.write(out);
             out.clear();
         }
     }
-    putU16(out, 0x000A);
-    putU16(out, 0);
+    Biff::appendEof(out);
     file.write(out);
     file.commit();
 }

@@ -1,6 +1,5 @@
-// Excel worksheets in BIFF records, as the table export and the grid write them: a BOF record, LABEL
-// cells for texts, NUMBER cells for numbers, an EOF record; 16-bit values little-endian, texts in
-// Windows-1252.
+// Excel worksheets of the table export: a BOF record, LABEL cells for texts, NUMBER cells for numbers,
+// an EOF record (BiffRecords.h).
 //
 // Sheet rules:
 //  (1) row 0 holds the column titles, records fill rows 1 to 65534; a record beyond that is left out;
@@ -9,23 +8,15 @@
 //      value is a text cell with the export's value text (ExportFields.h).
 #pragma once
 
+#include "BiffRecords.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-namespace Biff {
 
-inline constexpr int LastRecordRow = 65534;
-inline constexpr int MaxLabelLength = 255;
-
-void appendBof(QByteArray& out);
-void appendEof(QByteArray& out);
-void appendLabel(QByteArray& out, int row, int column, QStringView text);
-void appendNumber(QByteArray& out, int row, int column, double value);
-
-}  // namespace Biff
 
 // What a worksheet file took in: the records written and the records left out past the last row.
 struct BiffWorksheetResult {

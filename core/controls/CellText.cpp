@@ -40,18 +40,7 @@ QString CellText(const QVariant& value, FieldType type)
 
 bool IsNumericField(FieldType type)
 {
-    switch (type) {
-    case FieldType::Byte:
-    case FieldType::Int8:
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::AutoInc:
-    case FieldType::Double:
-    case FieldType::Currency:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericType(type);
 }
 
 bool IsTextField(FieldType type)

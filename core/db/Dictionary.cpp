@@ -94,20 +94,6 @@ QString fieldTypeName(FieldType type)
 
 namespace {
 
-bool isInteger(FieldType type)
-{
-    switch (type) {
-    case FieldType::Byte:
-    case FieldType::Int8:
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::AutoInc:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The size rule of rule (2) for one field; an empty text when the size and decimals are allowed.
 QString sizeProblem(const FieldDef& f)
 {
@@ -167,7 +153,7 @@ QString defaultProblem(const FieldDef& f)
     bool ok = false;
     if (f.type == FieldType::Boolean)
         ok = id == QMetaType::Bool;
-    else if (isInteger(f.type))
+    else if (isIntegerType(f.type))
         ok = id == QMetaType::Int;
     else if (f.type == FieldType::ShortString)
         ok = id == QMetaType::QString && f.defaultValue.toString().size() <= f.size;
@@ -207,4 +193,23 @@ QStringList dictionaryProblems(const TableDictionary& dictionary)
         }
     }
     return problems;
+}
+
+bool isIntegerType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Byte:
+    case FieldType::Int8:
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::AutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumericType(FieldType type)
+{
+    return isIntegerType(type) || type == FieldType::Double || type == FieldType::Currency;
 }

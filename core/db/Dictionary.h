@@ -85,6 +85,11 @@ public:
 
 QString fieldTypeName(FieldType type);
 
+// Byte, Int8, Int16, Int32 and AutoInc.
+bool isIntegerType(FieldType type);
+// The integers, Double and Currency.
+bool isNumericType(FieldType type);
+
 // What keeps a dictionary from being valid, one line each; empty when it is valid. Checked:
 //  (1) field names and index names are not empty and occur once (without regard to case);
 //  (2) every type has the size and decimals the engines allow: Boolean, Date, Time, DateTime and

@@ -105,16 +105,7 @@ QString SqlDialect::quote(const QString& identifier)
 
 bool SqlDialect::isInteger(FieldType type)
 {
-    switch (type) {
-    case FieldType::Byte:
-    case FieldType::Int8:
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::AutoInc:
-        return true;
-    default:
-        return false;
-    }
+    return isIntegerType(type);
 }
 
 QString SqlDialect::columnType(const FieldDef& field) const

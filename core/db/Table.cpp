@@ -245,36 +245,31 @@ void Table::last()
         afterScroll(*this);
 }
 
-void Table::next()
+// One record on or back, with the scroll events; at the end Eof (going back: Bof) is set instead.
+void Table::stepOnce(bool backwards)
 {
     d->requireOpen();
     checkBrowseMode();
     if (beforeScroll)
         beforeScroll(*this);
-    if (d->step(false)) {
+    if (d->step(backwards)) {
         d->bof = d->eof = false;
         Q_EMIT recordChanged();
     } else {
-        d->eof = true;
+        (backwards ? d->bof : d->eof) = true;
     }
     if (afterScroll)
         afterScroll(*this);
 }
 
+void Table::next()
+{
+    stepOnce(false);
+}
+
 void Table::prior()
 {
-    d->requireOpen();
-    checkBrowseMode();
-    if (beforeScroll)
-        beforeScroll(*this);
-    if (d->step(true)) {
-        d->bof = d->eof = false;
-        Q_EMIT recordChanged();
-    } else {
-        d->bof = true;
-    }
-    if (afterScroll)
-        afterScroll(*this);
+    stepOnce(true);
 }
 
 qint64 Table::moveBy(qint64 distance)

@@ -211,6 +211,8 @@ Q_SIGNALS:
     void dataChanged();     // rows were added, changed or deleted, or the range, filter or order changed
 
 private:
+    void stepOnce(bool backwards);
+
     friend class Field;
     struct Private;
     std::unique_ptr<Private> d;

@@ -298,18 +298,7 @@ int DbfFieldWidth(const FieldDef& field)
 
 bool IsRightAligned(FieldType type)
 {
-    switch (type) {
-    case FieldType::Byte:
-    case FieldType::Int8:
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::AutoInc:
-    case FieldType::Double:
-    case FieldType::Currency:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericType(type);
 }
 
 bool IsSheetNumber(FieldType type)

@@ -1,5 +1,6 @@
 // The one-byte code pages: every byte survives a decode and an encode, and the pages agree with the
 // system's iconv wherever iconv maps a byte.
+#include "ByteValues.h"
 #include "dUtils06.h"
 
 #include <QProcess>
@@ -21,14 +22,6 @@ std::optional<QString> iconvDecode(const char* page, uchar byte)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QByteArray allBytes()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
 }
 
 }  // namespace

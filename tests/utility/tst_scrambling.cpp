@@ -1,19 +1,8 @@
 // The two reversible scramblings over every byte value, with the byte-level rules they follow.
+#include "ByteValues.h"
 #include "dUtils06.h"
 
 #include <QtTest>
-
-namespace {
-
-QByteArray allBytes()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
-}
-
-}  // namespace
 
 class TstScrambling : public QObject {
     Q_OBJECT

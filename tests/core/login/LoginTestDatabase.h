@@ -1,9 +1,12 @@
 // A fresh database for each log-in test, on the engine the test executable was built for (SQLite in a
 // temporary data folder, or a new database on the PostgreSQL test cluster), and the engine's own
-// command-line client (sqlite3 or psql) to read back what was stored.
+// command-line client (sqlite3 or psql) to read back what was stored; and a company record with the
+// version stamps a test needs.
 #pragma once
 
 #include "Database.h"
+#include "Schema.h"
+#include "Table.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -11,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 class LoginTestDatabase {
 public:
@@ -114,3 +118,20 @@ private:
     QString m_name;
     ConnectionSpec m_spec;
 };
+
+// Stores the company record "Shop" with the given data version and, when given, program version (else
+// the field's default), making the company table first where the database has none.
+inline void storeCompany(Database& db, double dataVersion, std::optional<double> progVersion = std::nullopt)
+{
+    if (!db.tableExists(KvelCmp::TableName))
+        db.createTable(KvelCmp::dictionary());
+    Table company(&db);
+    company.setTableName(KvelCmp::TableName);
+    company.open();
+    company.insert();
+    company.setValue(KvelCmp::CompanyName, QStringLiteral("Shop"));
+    company.setValue(KvelCmp::DataVersion, dataVersion);
+    if (progVersion)
+        company.setValue(KvelCmp::ProgVersion, *progVersion);
+    company.post();
+}

@@ -214,16 +214,7 @@ void TstLoginForm::userBox()
 void TstLoginForm::newerDataNeverShowTheWindow()
 {
     Fixture f;
-    {
-        f.data.dbKvel->createTable(KvelCmp::dictionary());
-        Table company(f.data.dbKvel.get());
-        company.setTableName(QStringLiteral("KvelCmp"));
-        company.open();
-        company.insert();
-        company.setValue(KvelCmp::CompanyName, QStringLiteral("Shop"));
-        company.setValue(KvelCmp::DataVersion, 4.1403);
-        company.post();
-    }
+    storeCompany(*f.data.dbKvel, 4.1403);
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
     bool shown = false;

@@ -259,16 +259,7 @@ void TstLoginVerify::dataVersion()
         run.data.db->createTable(withoutIndexes);
     }
     run.createVariant4Tables();
-    {
-        Table company(run.data.db.get());
-        company.setTableName(QStringLiteral("KvelCmp"));
-        company.open();
-        company.insert();
-        company.setValue(KvelCmp::CompanyName, QStringLiteral("Shop"));
-        company.setValue(KvelCmp::DataVersion, storedData);
-        company.setValue(KvelCmp::ProgVersion, storedProg);
-        company.post();
-    }
+    storeCompany(*run.data.db, storedData, storedProg);
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
     if (!mismatch.isNull())
@@ -426,16 +417,7 @@ void TstLoginVerify::tablesOfEachVariant()
 void TstLoginVerify::shortVerificationRefusesNewerData()
 {
     Verification run;
-    run.data.db->createTable(KvelCmp::dictionary());
-    {
-        Table company(run.data.db.get());
-        company.setTableName(QStringLiteral("KvelCmp"));
-        company.open();
-        company.insert();
-        company.setValue(KvelCmp::CompanyName, QStringLiteral("Shop"));
-        company.setValue(KvelCmp::DataVersion, 4.1403);
-        company.post();
-    }
+    storeCompany(*run.data.db, 4.1403);
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
     DatabaseVerifier verifier = run.verifier(5);

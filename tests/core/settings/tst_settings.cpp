@@ -1,6 +1,7 @@
 // The workstation settings: defaults of a first start, values that are no numbers, the complete file
 // read back by python's configparser, keys the program does not know kept, the edit style and grid
 // sheets applied on loading and taken back on saving, the program folder and the item picture look-up.
+#include "ConfigParser.h"
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "SettingsFile.h"
@@ -9,9 +10,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,23 +52,6 @@ void writeText(const QString& path, const QByteArray& text)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
-}
-
-// The file as python's configparser reads it: {section: {key: value}}, names as written.
-QJsonObject configParserRead(const QString& path)
-{
-    const char* script = "import configparser, json, sys\n"
-                         "p = configparser.RawConfigParser(strict=True)\n"
-                         "p.optionxform = str\n"
-                         "p.read(sys.argv[1], encoding='utf-8')\n"
-                         "print(json.dumps({s: dict(p.items(s)) for s in p.sections()}))\n";
-    QProcess py;
-    py.start(QStringLiteral("python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path });
-    if (!py.waitForFinished(30000) || py.exitCode() != 0) {
-        qWarning() << py.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
 }
 
 } // namespace

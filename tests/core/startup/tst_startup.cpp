@@ -1,6 +1,7 @@
 // The program's start: a first start on a fresh program folder, the connection in single-user mode
 // with its bounded retry, server mode against the test cluster with the question that names another
 // server, the language, and a log-in cancelled. Questions are answered by a scripted answerer.
+#include "ConfigParser.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "ProgramSettings.h"
@@ -13,10 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,20 +49,6 @@ void writeIni(const QString& text)
     QFile f(ProgramFolder + QStringLiteral("Kvel.ini"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
-}
-
-QJsonObject configParserRead(const QString& path)
-{
-    const char* script = "import configparser, json, sys\n"
-                         "p = configparser.RawConfigParser(strict=True)\n"
-                         "p.optionxform = str\n"
-                         "p.read(sys.argv[1], encoding='utf-8')\n"
-                         "print(json.dumps({s: dict(p.items(s)) for s in p.sections()}))\n";
-    QProcess py;
-    py.start(QStringLiteral("python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path });
-    if (!py.waitForFinished(30000) || py.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
 }
 
 } // namespace

@@ -327,7 +327,9 @@ QString GetFieldText(const FieldDef& field, const QVariant& value)
             text = dateText(value.toDate());
             break;
         case QMetaType::QTime:
-            text = timeText(value.toTime());
+            // A time that is none (a damaged stored time) writes nothing, as a date that is none does.
+            if (value.toTime().isValid())
+                text = timeText(value.toTime());
             break;
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();

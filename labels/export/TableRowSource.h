@@ -1,4 +1,5 @@
-// The table cursor as an export source, and the export of a whole table of a database by its name.
+// The table cursor as an export source, the one-pass reading of a whole SQLite table, and the export of a
+// whole table of a database by its name.
 #pragma once
 
 #include "ExportRowSource.h"

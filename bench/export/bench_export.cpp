@@ -122,7 +122,8 @@ int runOurs(const QString& folder)
     return 0;
 }
 
-// The cursor's share: the same records read through the cursor, page by page, and nothing written.
+// The same records read through the table cursor, page by page, typed, and nothing written: what the
+// export would cost without its own reading of the table.
 int runCursorOnly(const QString& folder)
 {
     Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
@@ -137,6 +138,26 @@ int runCursorOnly(const QString& folder)
     qint64 rows = 0;
     QVariantList values;
     while (source.nextRecord(values))
+        ++rows;
+    out() << timer.elapsed() << ' ' << rows << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
+    return 0;
+}
+
+// The export's own reading: the same records as it reads them (stored values), and nothing written.
+int runReadOnly(const QString& folder)
+{
+    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<Table> table = OpenTable(db, QStringLiteral("KvelItm"), QString(), true);
+    SqliteTableScan source(db, *table);
+    QStringList names;
+    for (const FieldDef& f : ExportedFields(source.fields(), ExportFormat::Csv))
+        names << f.name;
+    source.start(names);
+    qint64 rows = 0;
+    QList<StoredValue> values;
+    while (source.nextStoredRecord(values))
         ++rows;
     out() << timer.elapsed() << ' ' << rows << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
     return 0;
@@ -187,6 +208,8 @@ int main(int argc, char** argv)
         return runOurs(args[2]);
     if (args.size() >= 3 && args[1] == QLatin1String("--cursor"))
         return runCursorOnly(args[2]);
+    if (args.size() >= 3 && args[1] == QLatin1String("--read"))
+        return runReadOnly(args[2]);
 
     const QString folder
         = QFileInfo(args.size() > 1 ? args[1] : QDir::tempPath() + QStringLiteral("/kvel-bench-export")).absoluteFilePath();
@@ -207,6 +230,7 @@ int main(int argc, char** argv)
     // the children's peak before this program's own export runs as a child.
     const Run client = runClient(folder, columns);
     const Run ours = runSelf(QStringLiteral("--ours"), folder);
+    const Run read = runSelf(QStringLiteral("--read"), folder);
     const Run cursor = runSelf(QStringLiteral("--cursor"), folder);
     const Run client2 = runClient(folder, columns);
     const qint64 clientMs = std::min(client.ms, client2.ms);
@@ -217,7 +241,8 @@ int main(int argc, char** argv)
           << " MB written" << Qt::endl;
     out() << "sqlite3 -csv:    " << clientMs << " ms, peak memory " << client.peakKb / 1024 << " MB, "
           << QFileInfo(folder + QStringLiteral("/client.csv")).size() / (1024 * 1024) << " MB written" << Qt::endl;
-    out() << "of which reading through the table cursor alone: " << cursor.ms << " ms" << Qt::endl;
+    out() << "of which reading the table alone: " << read.ms << " ms" << Qt::endl;
+    out() << "(reading it through the table cursor instead, typed: " << cursor.ms << " ms)" << Qt::endl;
     if (clientMs > 0)
         out() << "ratio (ours / client): " << QString::number(double(ours.ms) / double(clientMs), 'f', 2) << Qt::endl;
     return 0;

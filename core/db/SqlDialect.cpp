@@ -52,12 +52,23 @@ QTime parseTime(QStringView s)
     return QTime(digitsAt(s, 0, 2), digitsAt(s, 3, 2), digitsAt(s, 6, 2), ms);
 }
 
+// A stored date and time as a value: fields hold wall-clock times without a zone, given in local time.
+// A time in the hour skipped when the clocks go forward has no local time; it keeps its date and time
+// on the UTC clock, so that it reads and stores back as written instead of being lost.
+QDateTime wallClock(QDate date, QTime time)
+{
+    QDateTime local(date, time);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    return QDateTime(date, time, Qt::UTC);
+}
+
 // "yyyy-MM-dd HH:mm:ss.zzz" (a 'T' in place of the blank is read too)
 QDateTime parseDateTime(QStringView s)
 {
     const QDate date = parseDate(s.left(10));
     const QTime time = s.size() > 11 ? parseTime(s.mid(11)) : QTime(0, 0);
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 
 QString dateText(const QDate& d)
@@ -274,8 +285,10 @@ QVariant SqlDialect::toStorage(const FieldDef& field, const QVariant& value) con
         return t.isValid() ? QVariant(timeText(t)) : QVariant();
     }
     case FieldType::DateTime: {
+        // Only the date and time are stored. A local time in the hour skipped in spring is no valid
+        // QDateTime, but it still holds them.
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant();
+        return dt.date().isValid() && dt.time().isValid() ? QVariant(dateTimeText(dt)) : QVariant();
     }
     case FieldType::ShortString:
         return cutText(value.toString(), field.size);
@@ -317,7 +330,7 @@ QVariant SqlDialect::fromStorage(const FieldDef& field, const QVariant& stored) 
             // The PostgreSQL driver reads a time stamp as a local time, which moves a value inside the
             // hour skipped in spring; selectColumn() reads it as text to keep it exact.
             const QDateTime dt = stored.toDateTime();
-            return QDateTime(dt.date(), dt.time());
+            return wallClock(dt.date(), dt.time());
         }
         return parseDateTime(stored.toString());
     case FieldType::ShortString:

@@ -74,6 +74,9 @@ public:
 
     // A field value (typed as Field::value documents; null is an invalid QVariant) in the form bound
     // for the column, and a column value read back in the field's type. Both are cheap per value.
+    // DateTime values are wall-clock times without a zone: their date and time are stored, and read
+    // back in local time, or on the UTC clock for a time that does not exist locally (the hour skipped
+    // when the clocks go forward), so that every stored value comes back with its date and time.
     QVariant toStorage(const FieldDef& field, const QVariant& value) const;
     QVariant fromStorage(const FieldDef& field, const QVariant& stored) const;
 

@@ -39,7 +39,7 @@ QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringLis
             row.reserve(fields.size());
             for (int i = 0; i < fields.size(); ++i)
                 row << d->dialect().fromStorage(d->dict.fields[fields[i]], query.value(1 + keyCount + i));
-            rows << row;
+            rows.append(std::move(row));
             last.rid = query.value(0).toLongLong();
             last.key.clear();
             for (int k = 0; k < keyCount; ++k)

@@ -77,7 +77,7 @@ void appendCurrency(QByteArray& out, Currency value)
             fraction %= digit;
         }
     }
-    out.append(buffer, end - buffer);
+    AppendBytes(out, buffer, end - buffer);
 }
 
 QString currencyText(Currency value)
@@ -92,7 +92,7 @@ void appendInteger(QByteArray& out, Integer value)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    AppendBytes(out, buffer, result.ptr - buffer);
 }
 
 // As printf's "%.15g". A double whose shortest exact text has at most 15 digits (most stored values)
@@ -158,7 +158,7 @@ char* formatDouble(char* first, char* last, double value)
 void appendDouble(QByteArray& out, double value)
 {
     char buffer[64];
-    out.append(buffer, formatDouble(buffer, buffer + sizeof buffer, value) - buffer);
+    AppendBytes(out, buffer, formatDouble(buffer, buffer + sizeof buffer, value) - buffer);
 }
 
 void appendText(QByteArray& out, const QString& text)
@@ -327,7 +327,9 @@ QString GetFieldText(const FieldDef& field, const QVariant& value)
             text = dateText(value.toDate());
             break;
         case QMetaType::QTime:
-            text = timeText(value.toTime());
+            // A time that is none (a damaged stored time) writes nothing, as a date that is none does.
+            if (value.toTime().isValid())
+                text = timeText(value.toTime());
             break;
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
@@ -383,6 +385,164 @@ void AppendFieldText(QByteArray& out, const FieldDef& field, const QVariant& val
         break;
     }
     out.append(CodePage::toWindows1252(GetFieldText(field, value)));
+}
+
+namespace {
+
+// The digits of bytes[from, from + count); -1 when one is no digit.
+int storedDigits(const char* bytes, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return -1;
+        n = n * 10 + (bytes[i] - '0');
+    }
+    return n;
+}
+
+// A stored date "yyyy-MM-dd" (what follows is not read); invalid when the text is not one.
+QDate storedDate(const StoredValue& value)
+{
+    const char* s = value.bytes;
+    if (value.size < 10 || s[4] != '-' || s[7] != '-')
+        return {};
+    const int year = storedDigits(s, 0, 4), month = storedDigits(s, 5, 2), day = storedDigits(s, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+// Whether bytes[at, at + 8) is a valid stored time "HH:mm:ss", the part of it written.
+bool isStoredTime(const StoredValue& value, qsizetype at)
+{
+    if (value.size - at < 8)
+        return false;
+    const char* s = value.bytes + at;
+    if (s[2] != ':' || s[5] != ':')
+        return false;
+    const int hour = storedDigits(s, 0, 2), minute = storedDigits(s, 3, 2), second = storedDigits(s, 6, 2);
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+bool isAscii(const char* bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A stored text written as it stands; false (nothing written) for the texts the typed path has to
+// read: those not in plain ASCII, too long, or not in the field type's stored form.
+bool appendStoredText(QByteArray& out, const FieldDef& field, const StoredValue& value)
+{
+    switch (field.type) {
+    case FieldType::ShortString:
+    case FieldType::BlobMemo:
+        // ASCII: one byte a character, in UTF-8 as in Windows-1252.
+        if (value.size > MaxFieldTextLength || !isAscii(value.bytes, value.size))
+            return false;
+        AppendBytes(out, value.bytes, value.size);
+        return true;
+    case FieldType::Date: {
+        const QDate date = storedDate(value);
+        if (!date.isValid())
+            return false;
+        appendText(out, dateText(date));
+        return true;
+    }
+    case FieldType::Time:
+        if (!isStoredTime(value, 0))
+            return false;
+        AppendBytes(out, value.bytes, 8);
+        return true;
+    case FieldType::DateTime: {
+        // "yyyy-MM-dd HH:mm:ss.zzz"; a date alone is midnight.
+        const QDate date = storedDate(value);
+        if (!date.isValid())
+            return false;
+        const bool withTime = value.size > 11;
+        if (withTime && !isStoredTime(value, 11))
+            return false;
+        appendText(out, dateText(date));
+        AppendBytes(out, " ", 1);
+        AppendBytes(out, withTime ? value.bytes + 11 : "00:00:00", 8);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QVariant StoredFieldValue(const FieldDef& field, const StoredValue& value)
+{
+    static const SqlDialect sqlite(DatabaseEngine::SQLite);
+    QVariant stored;
+    switch (value.kind) {
+    case StoredValue::Kind::Null:
+        break;
+    case StoredValue::Kind::Integer:
+        stored = qlonglong(value.integer);
+        break;
+    case StoredValue::Kind::Real:
+        stored = value.real;
+        break;
+    case StoredValue::Kind::Text:
+        stored = QString::fromUtf8(value.bytes, value.size);
+        break;
+    case StoredValue::Kind::Blob:
+        stored = QByteArray(value.bytes, value.size);
+        break;
+    }
+    return sqlite.fromStorage(field, stored);
+}
+
+void AppendStoredFieldText(QByteArray& out, const FieldDef& field, const StoredValue& value)
+{
+    switch (value.kind) {
+    case StoredValue::Kind::Null:
+        return;
+    case StoredValue::Kind::Integer:
+        switch (field.type) {
+        case FieldType::Boolean:
+            if (value.integer != 0)
+                AppendBytes(out, "True", 4);
+            else
+                AppendBytes(out, "False", 5);
+            return;
+        case FieldType::Byte:
+        case FieldType::Int8:
+        case FieldType::Int16:
+        case FieldType::Int32:
+        case FieldType::AutoInc:
+            appendInteger(out, qlonglong(value.integer));
+            return;
+        case FieldType::Currency:
+            appendCurrency(out, Currency::fromRaw(value.integer));
+            return;
+        default:
+            break;
+        }
+        break;
+    case StoredValue::Kind::Real:
+        if (field.type == FieldType::Double) {
+            appendDouble(out, value.real);
+            return;
+        }
+        break;
+    case StoredValue::Kind::Text:
+        if (appendStoredText(out, field, value))
+            return;
+        break;
+    case StoredValue::Kind::Blob:
+        break;
+    }
+    // Anything else (a value stored in another form than its field's) as the cursor would type it.
+    AppendFieldText(out, field, StoredFieldValue(field, value));
 }
 
 QString PadToWidthRight(const QString& text, int width, QChar pad)

@@ -12,10 +12,12 @@
 #pragma once
 
 #include "Dictionary.h"
+#include "ExportRowSource.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <cstring>
 
 // The file formats, numbered as the export window lists them.
 enum class ExportFormat {
@@ -49,6 +51,21 @@ QString GetFieldText(const FieldDef& field, const QVariant& value);
 // GetFieldText's text in Windows-1252, appended to out; the same bytes, made without a QString for the
 // common values (numbers, money, Booleans, texts), since every value of a large export passes here.
 void AppendFieldText(QByteArray& out, const FieldDef& field, const QVariant& value);
+
+// The typed value of a stored one, as the table cursor reads it (SqlDialect::fromStorage).
+QVariant StoredFieldValue(const FieldDef& field, const StoredValue& value);
+// AppendFieldText of StoredFieldValue(field, value), the same bytes; the values as the cursor stores
+// them are written straight from their stored form.
+void AppendStoredFieldText(QByteArray& out, const FieldDef& field, const StoredValue& value);
+
+// size bytes onto out: for the short pieces of a record, cheaper than QByteArray::append once the
+// buffer has room.
+inline void AppendBytes(QByteArray& out, const char* bytes, qsizetype size)
+{
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, bytes, size_t(size));
+}
 
 // Pads text with pad up to width, then cuts it to width: on the right (text left-aligned) or on the
 // left (text right-aligned).

@@ -9,6 +9,18 @@
 #include <QStringList>
 #include <QVariant>
 
+// A value as the database engine holds it (SqlDialect.h, the stored forms on SQLite), for the text
+// writers, which can write most values without making a typed value first. A text's bytes (UTF-8) stay
+// where the engine put them until the source reads its next record.
+struct StoredValue {
+    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* bytes = nullptr;  // Text and Blob
+    qsizetype size = 0;
+};
+
 class ExportRowSource {
 public:
     virtual ~ExportRowSource() = default;
@@ -22,6 +34,15 @@ public:
     // The next record's values, in the order given to start(), into values (resized to fit); false,
     // values untouched, after the last record. Reusing one list spares an allocation per record.
     virtual bool nextRecord(QVariantList& values) = 0;
+
+    // A source that can also give its records as stored values; the export then reads them through
+    // nextStoredRecord in place of nextRecord. The typed value of a stored one is StoredFieldValue.
+    virtual bool givesStoredValues() const { return false; }
+    virtual bool nextStoredRecord(QList<StoredValue>& values)
+    {
+        Q_UNUSED(values);
+        return false;
+    }
 };
 
 // Rows held in memory, each with a value for every field in fields' order.

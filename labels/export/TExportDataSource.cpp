@@ -22,19 +22,29 @@ bool TExportDataSource::ExportExecute()
     DataSet->start(names);
     writer->WriteHeader();
     bool full = false;
-    QVariantList record;
-    while (DataSet->nextRecord(record)) {
-        if (!writer->WriteRecord(record)) {
+    // After each record: false stops the walk.
+    auto written = [&](bool fitted) {
+        if (!fitted) {
             full = true;
-            break;
+            return false;
         }
         const qint64 count = ++m_summary.recordsWritten;
         if (OnExportProgress) {
             const int percent = int(qMin<qint64>(100, count * 100 / m_summary.recordCount));
             if (!OnExportProgress(percent, count)) {
                 m_summary.stopped = true;
-                break;
+                return false;
             }
+        }
+        return true;
+    };
+    if (DataSet->givesStoredValues()) {
+        QList<StoredValue> record;
+        while (DataSet->nextStoredRecord(record) && written(writer->WriteStoredRecord(record))) {
+        }
+    } else {
+        QVariantList record;
+        while (DataSet->nextRecord(record) && written(writer->WriteRecord(record))) {
         }
     }
     if (full)

@@ -32,6 +32,53 @@ QString singleLine(QString text)
     return text;
 }
 
+// One record of comma-separated text: every value in double quotes, the quotes inside doubled.
+// appendValue(i) appends the text of value i to buffer.
+template<typename AppendValue>
+void putCsvRecord(QByteArray& buffer, qsizetype count, AppendValue&& appendValue)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            AppendBytes(buffer, ",\"", 2);
+        else
+            AppendBytes(buffer, "\"", 1);
+        const qsizetype at = buffer.size();
+        appendValue(i);
+        // Quotes inside the value are doubled in place, from the end backwards.
+        const qsizetype end = buffer.size();
+        qsizetype quotes = 0;
+        for (const char* c = buffer.constData() + at; c != buffer.constData() + end; ++c)
+            quotes += *c == '"';
+        if (quotes > 0) {
+            buffer.resize(end + quotes);
+            char* text = buffer.data();
+            for (qsizetype from = end - 1, to = end + quotes - 1; to > from; --from) {
+                text[to--] = text[from];
+                if (text[from] == '"')
+                    text[to--] = '"';
+            }
+        }
+        AppendBytes(buffer, "\"", 1);
+    }
+    AppendBytes(buffer, "\r\n", 2);
+}
+
+// One record of TAB text: a TAB after every value, and TAB, CR and LF inside a value made blanks.
+template<typename AppendValue>
+void putTabRecord(QByteArray& buffer, qsizetype count, AppendValue&& appendValue)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = buffer.size();
+        appendValue(i);
+        for (char *c = buffer.data() + at, *end = buffer.data() + buffer.size(); c != end; ++c) {
+            if (*c == '\t' || *c == '\r' || *c == '\n')
+                *c = ' ';
+        }
+        AppendBytes(buffer, "\t", 1);
+    }
+    AppendBytes(buffer, "\r\n", 2);
+}
+
 }  // namespace
 
 TTableExport::TTableExport(const QString& fileName, QList<FieldDef> fields)
@@ -57,6 +104,14 @@ void TTableExport::Close()
     flush();
     if (!m_file.commit())
         raiseWriteError();
+}
+
+bool TTableExport::WriteStoredRecord(const QList<StoredValue>& values)
+{
+    m_typed.resize(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        m_typed[i] = StoredFieldValue(m_fields[i], storedAt(values, i));
+    return WriteRecord(m_typed);
 }
 
 void TTableExport::putText(QStringView text)
@@ -114,7 +169,8 @@ void TTableExport::flush()
         return;
     if (m_file.write(m_buffer) != m_buffer.size())
         raiseWriteError();
-    m_buffer.clear();
+    // Emptied, keeping its room for the next records.
+    m_buffer.resize(0);
 }
 
 void TTableExport::overwrite(qint64 offset, QByteArrayView bytes)
@@ -147,25 +203,17 @@ void TCsvExport::WriteHeader()
 bool TCsvExport::WriteRecord(const QVariantList& values)
 {
     const QList<FieldDef>& defs = fields();
-    for (qsizetype i = 0; i < defs.size(); ++i) {
-        put(i > 0 ? QByteArrayView(",\"") : QByteArrayView("\""));
-        const qsizetype at = buffer().size();
-        AppendFieldText(buffer(), defs[i], valueAt(values, i));
-        // Quotes inside the value are doubled in place, from the end backwards.
-        const qsizetype quotes = std::count(buffer().cbegin() + at, buffer().cend(), '"');
-        if (quotes > 0) {
-            const qsizetype end = buffer().size();
-            buffer().resize(end + quotes);
-            char* text = buffer().data();
-            for (qsizetype from = end - 1, to = end + quotes - 1; from >= at; --from) {
-                text[to--] = text[from];
-                if (text[from] == '"')
-                    text[to--] = '"';
-            }
-        }
-        put('"');
-    }
-    put("\r\n");
+    putCsvRecord(buffer(), defs.size(),
+                 [&](qsizetype i) { AppendFieldText(buffer(), defs[i], valueAt(values, i)); });
+    flushIfFull();
+    return true;
+}
+
+bool TCsvExport::WriteStoredRecord(const QList<StoredValue>& values)
+{
+    const QList<FieldDef>& defs = fields();
+    putCsvRecord(buffer(), defs.size(),
+                 [&](qsizetype i) { AppendStoredFieldText(buffer(), defs[i], storedAt(values, i)); });
     flushIfFull();
     return true;
 }
@@ -187,16 +235,17 @@ bool TTxtFixedLenExport::WriteRecord(const QVariantList& values)
 bool TTxtVarLenExport::WriteRecord(const QVariantList& values)
 {
     const QList<FieldDef>& defs = fields();
-    for (qsizetype i = 0; i < defs.size(); ++i) {
-        const qsizetype at = buffer().size();
-        AppendFieldText(buffer(), defs[i], valueAt(values, i));
-        for (char* c = buffer().data() + at; c != buffer().data() + buffer().size(); ++c) {
-            if (*c == '\t' || *c == '\r' || *c == '\n')
-                *c = ' ';
-        }
-        put('\t');
-    }
-    put("\r\n");
+    putTabRecord(buffer(), defs.size(),
+                 [&](qsizetype i) { AppendFieldText(buffer(), defs[i], valueAt(values, i)); });
+    flushIfFull();
+    return true;
+}
+
+bool TTxtVarLenExport::WriteStoredRecord(const QList<StoredValue>& values)
+{
+    const QList<FieldDef>& defs = fields();
+    putTabRecord(buffer(), defs.size(),
+                 [&](qsizetype i) { AppendStoredFieldText(buffer(), defs[i], storedAt(values, i)); });
     flushIfFull();
     return true;
 }

@@ -36,6 +36,9 @@ public:
     // One record, a value per exported field. False when the file can hold no more records (the record
     // is then not written).
     virtual bool WriteRecord(const QVariantList& values) = 0;
+    // The same with the values as stored (ExportRowSource.h). The text formats write them as they
+    // stand; the others write their typed values.
+    virtual bool WriteStoredRecord(const QList<StoredValue>& values);
     virtual void WriteFooter() = 0;
 
     // Writes what is left and puts the file in place.
@@ -55,6 +58,11 @@ protected:
         static const QVariant null;
         return i < values.size() ? values.at(i) : null;
     }
+    static const StoredValue& storedAt(const QList<StoredValue>& values, qsizetype i)
+    {
+        static const StoredValue null;
+        return i < values.size() ? values.at(i) : null;
+    }
     // Writes out the buffer when it has grown; the writers call it after every record.
     void flushIfFull();
     // Replaces bytes already written at offset (the dBase record count).
@@ -68,6 +76,7 @@ private:
     QList<FieldDef> m_fields;
     QSaveFile m_file;
     QByteArray m_buffer;
+    QVariantList m_typed;  // WriteStoredRecord's typed values, kept for the next record
 };
 
 // Comma-separated text: a header line of the field names, then every value in double quotes.
@@ -76,6 +85,7 @@ public:
     using TTableExport::TTableExport;
     void WriteHeader() override;
     bool WriteRecord(const QVariantList& values) override;
+    bool WriteStoredRecord(const QList<StoredValue>& values) override;
     void WriteFooter() override {}
 };
 
@@ -94,6 +104,7 @@ public:
     using TTableExport::TTableExport;
     void WriteHeader() override {}
     bool WriteRecord(const QVariantList& values) override;
+    bool WriteStoredRecord(const QList<StoredValue>& values) override;
     void WriteFooter() override {}
 };
 

@@ -1,4 +1,5 @@
-// The table cursor as an export source, and the export of a whole table of a database by its name.
+// The table cursor as an export source, the one-pass reading of a whole SQLite table, and the export of a
+// whole table of a database by its name.
 #pragma once
 
 #include "ExportRowSource.h"
@@ -9,6 +10,7 @@
 
 class Database;
 class Table;
+struct sqlite3_stmt;
 
 // Reads an open cursor from its first record, in its order and within its range, filter and master
 // link: blocks of rows with only the fields exported, each block going on from where the last ended.
@@ -31,6 +33,33 @@ private:
     QList<QVariantList> m_block;
     qsizetype m_inBlock = 0;
     qint64 m_nextRow = 0;
+    bool m_atEnd = false;
+};
+
+// Reads a whole table of a SQLite database in row order, as a cursor opened on it without an index
+// sees it (the connection's own uncommitted rows too), with one statement walked from the first row to
+// the last; the text writers get the values as stored. The cursor table gives the layout and the count.
+class SqliteTableScan : public ExportRowSource {
+public:
+    SqliteTableScan(Database& db, Table& table);
+    ~SqliteTableScan() override;
+
+    QList<FieldDef> fields() const override;
+    qint64 recordCount() override;
+    void start(const QStringList& fieldNames) override;
+    bool nextRecord(QVariantList& values) override;
+    bool givesStoredValues() const override { return true; }
+    bool nextStoredRecord(QList<StoredValue>& values) override;
+
+private:
+    void finish();
+    [[noreturn]] void raiseReadError(const QString& detail);
+
+    Database& m_db;
+    Table& m_table;
+    sqlite3_stmt* m_stmt = nullptr;
+    QList<FieldDef> m_read;  // the fields read, in order
+    QList<StoredValue> m_stored;
     bool m_atEnd = false;
 };
 

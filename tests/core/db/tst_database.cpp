@@ -326,6 +326,14 @@ void TstDatabase::valuesRoundTrip_data()
     QTest::newRow("DateTime whole second") << FieldDef{.name = "V", .type = FieldType::DateTime}
                                            << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
                                            << (pg ? "2026-01-02 03:04:05" : "2026-01-02 03:04:05.000");
+    // 02:30 does not exist in Toronto on that day (the clocks go from 2:00 to 3:00); it is kept as written.
+    QTest::newRow("DateTime in the hour skipped in spring")
+        << FieldDef{.name = "V", .type = FieldType::DateTime}
+        << QVariant(QDateTime(QDate(2024, 3, 10), QTime(2, 30, 15, 500)))
+        << (pg ? "2024-03-10 02:30:15.5" : "2024-03-10 02:30:15.500");
+    QTest::newRow("DateTime in the hour repeated in autumn")
+        << FieldDef{.name = "V", .type = FieldType::DateTime} << QVariant(QDateTime(QDate(2024, 11, 3), QTime(1, 30)))
+        << (pg ? "2024-11-03 01:30:00" : "2024-11-03 01:30:00.000");
     QTest::newRow("ShortString") << FieldDef{.name = "V", .type = FieldType::ShortString, .size = 20}
                                  << QVariant(QString("l'Été ✓")) << "l'Été ✓";
     QTest::newRow("BlobMemo") << FieldDef{.name = "V", .type = FieldType::BlobMemo}
@@ -350,7 +358,14 @@ void TstDatabase::valuesRoundTrip()
     QVERIFY(q.exec("SELECT " + db->dialect().selectColumn(field) + " FROM \"KvelVal\""));
     QVERIFY(q.next());
     const QVariant back = db->dialect().fromStorage(field, q.value(0));
-    QCOMPARE(back, value);
+    if (field.type == FieldType::DateTime) {
+        // A wall-clock time that does not exist locally is no valid local QDateTime: compare what it holds.
+        QVERIFY(back.toDateTime().isValid());
+        QCOMPARE(back.toDateTime().date(), value.toDateTime().date());
+        QCOMPARE(back.toDateTime().time(), value.toDateTime().time());
+    } else {
+        QCOMPARE(back, value);
+    }
 
     const QString shown = field.type == FieldType::BlobGraphic && Engine == DatabaseEngine::SQLite
         ? "SELECT hex(\"V\") FROM \"KvelVal\""

@@ -234,6 +234,8 @@ void TstExport::fieldText_data()
     QTest::newRow("float") << FieldType::Double << QVariant(1234567.125) << "1234567.125";
     QTest::newRow("date") << FieldType::Date << QVariant(QDate(2026, 12, 5)) << "12/5/2026";
     QTest::newRow("afternoon") << FieldType::Time << QVariant(QTime(15, 4, 0)) << "15:04:00";
+    // A time that is none (read from a damaged record) writes nothing rather than a wrong time.
+    QTest::newRow("invalid time") << FieldType::Time << QVariant(QTime(25, 61, 0)) << "";
     QTest::newRow("long text cut") << FieldType::BlobMemo << QVariant(QString(1500, QLatin1Char('x')))
                                    << QString(MaxFieldTextLength, QLatin1Char('x'));
 }

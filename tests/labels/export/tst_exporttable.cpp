@@ -1,11 +1,13 @@
 // The table export through the table cursor, on SQLite and on the test command's PostgreSQL cluster:
 // the fixture's records stored and exported give the golden files byte for byte; records come in order
-// across pages; a stop leaves a complete file; empty and missing tables.
+// across pages; a stop leaves a complete file; empty and missing tables; on SQLite, the one-pass reading
+// with values as stored writes what the cursor's typed values write, whatever form a value is stored in.
 #include "DbTestFixture.h"
 #include "Exceptions.h"
 #include "ExportFixture.h"
 #include "FormatSettings.h"
 #include "Table.h"
+#include "TExportDataSource.h"
 #include "TableRowSource.h"
 
 #include <QFile>
@@ -38,6 +40,40 @@ const TableDictionary NumberedDictionary = [] {
     return d;
 }();
 
+// One field of every exported type, stored with plain SQL in the forms the program writes and in others
+// a file may hold (SQLite keeps what it is given): texts in number and date fields, numbers in date
+// fields, impossible dates and times, a time in the hour skipped in spring, texts beyond ASCII or longer
+// than a value's text.
+const TableDictionary OddDictionary = [] {
+    TableDictionary d;
+    d.tableName = QStringLiteral("Odd");
+    d.fields = {{.name = "Text", .type = FieldType::ShortString, .size = 250},
+                {.name = "Memo", .type = FieldType::BlobMemo},
+                {.name = "Flag", .type = FieldType::Boolean},
+                {.name = "Small", .type = FieldType::Int16, .size = 5},
+                {.name = "Whole", .type = FieldType::Int32, .size = 10},
+                {.name = "Money", .type = FieldType::Currency, .size = 16},
+                {.name = "Real", .type = FieldType::Double, .size = 12, .decimals = 2},
+                {.name = "Day", .type = FieldType::Date},
+                {.name = "At", .type = FieldType::Time},
+                {.name = "Stamp", .type = FieldType::DateTime}};
+    return d;
+}();
+
+QList<QVariantList> oddRows()
+{
+    const QVariant null;
+    return {
+        {"Plain", "memo", 1, 5, 1234, 125000, 1.25, "2026-03-04", "13:05:09.000", "2026-03-04 13:05:09.000"},
+        {QString::fromUtf8("Caf\u00e9 \"cr\u00e8me\"\t\u2713"), "x\r\ny", 0, -7, 2.5, 1.5, "x", "2024-02-30", "25:61:00",
+         "2024-03-10 02:30:00.000"},
+        {QString(1500, QLatin1Char('a')), null, 2, "12abc", "12abc", "12.5", null, 20240101, "7:05", "2024-05-06"},
+        {QByteArray("A\"B"), null, "yes", null, null, null, 1e300, "2024-01-05junk", "23:59:59.999xyz",
+         "2024-05-06T07:08"},
+        {null, null, null, null, null, null, null, null, null, null},
+    };
+}
+
 }  // namespace
 
 class TstExportTable : public QObject {
@@ -50,6 +86,8 @@ private Q_SLOTS:
     void pagesInOrder();
     void stoppedExportIsComplete();
     void emptyAndMissingTables();
+    void storedValuesWriteAsTypedValues_data();
+    void storedValuesWriteAsTypedValues();
 
 private:
     void storeFixture(Database& db);
@@ -165,6 +203,49 @@ void TstExportTable::emptyAndMissingTables()
     QVERIFY_THROWS_EXCEPTION(Exception, ExportTable(*db, QStringLiteral("Nowhere"), ExportFormat::Csv,
                                                     m_fixture.scratch(QStringLiteral("Nowhere.csv"))));
     QVERIFY(!QFile::exists(m_fixture.scratch(QStringLiteral("Nowhere.csv"))));
+}
+
+void TstExportTable::storedValuesWriteAsTypedValues_data()
+{
+    goldenThroughCursor_data();
+}
+
+void TstExportTable::storedValuesWriteAsTypedValues()
+{
+    QFETCH(ExportFormat, format);
+    if (DbTest::Engine != DatabaseEngine::SQLite)
+        QSKIP("the server's tables are read through the cursor only");
+    KVEL_FRESH_DATABASE(m_fixture);
+    std::unique_ptr<Database> db = m_fixture.open();
+    db->createTable(OddDictionary);
+    QStringList names, marks;
+    for (const FieldDef& f : OddDictionary.fields) {
+        names << SqlDialect::quote(f.name);
+        marks << QStringLiteral("?");
+    }
+    for (const QVariantList& row : oddRows()) {
+        QVERIFY(DbTest::run(*db, QStringLiteral("INSERT INTO \"Odd\" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+                            row));
+    }
+
+    const QString fast = m_fixture.scratch(QStringLiteral("fast") + ExportFileExtension(format));
+    QCOMPARE(ExportTable(*db, QStringLiteral("Odd"), format, fast, {}, FixtureFileDate).recordsWritten, 5);
+
+    std::unique_ptr<Table> table = OpenTable(*db, QStringLiteral("Odd"), QString(), true);
+    TableRowSource cursor(*table);
+    TExportDataSource exporter;
+    exporter.DataSet = &cursor;
+    exporter.ExportFile = m_fixture.scratch(QStringLiteral("typed") + ExportFileExtension(format));
+    exporter.ExportType = format;
+    exporter.FileDate = FixtureFileDate;
+    QVERIFY(exporter.ExportExecute());
+    QCOMPARE(exporter.summary().recordsWritten, 5);
+
+    const QByteArray written = readFile(fast);
+    QCOMPARE(written, readFile(exporter.ExportFile));
+    // The time that does not exist in Toronto is written as stored.
+    if (format != ExportFormat::Excel && format != ExportFormat::Dbase)
+        QVERIFY(written.contains(" 02:30:00"));
 }
 
 QTEST_GUILESS_MAIN(TstExportTable)

@@ -221,11 +221,29 @@ struct Table::Private {
     };
     mutable QMap<qint64, Anchor> anchors;
     mutable bool anchorsInTransaction = false;
+    mutable qint64 seenCount = -1;  // the number of rows seen, once counted
     void dropAnchors() const
     {
         anchors.clear();
         anchorsInTransaction = false;
+        seenCount = -1;
     }
+    // Row numbers (TableRows.cpp).
+    struct NumberedRow {
+        qint64 rid = -1;
+        QVariantList key;
+        QVariantList values;
+    };
+    QList<NumberedRow> readNumbered(qint64 firstRow, int count, const QList<int>& fields) const;
+    QList<NumberedRow> readBeyond(const Anchor* from, bool backwards, qint64 skip, int count,
+                                  const QList<int>& fields) const;
+    qint64 countSeen() const;
+    qint64 countBefore(const QVariantList& key, qint64 rowId) const;
+    bool sampleNear(qint64 row, qint64& sample) const;
+    void remember(qint64 row, const NumberedRow& r) const;
+    bool orderServed() const;
+    // Conditions implied by a located text (Table.cpp).
+    Clause seekBounds(int field, const QString& text, LocateOptions options) const;
 
     // Edit buffer: typed values.
     QVariantList editValues;

@@ -169,20 +169,6 @@ int main(int argc, char** argv)
     std::printf("  first row now %s / %s\n", qPrintable(grid.model()->index(0, 0).data().toString()),
         qPrintable(grid.model()->index(0, 1).data().toString()));
 
-    {
-        QElapsedTimer tt; tt.start();
-        table.locate(QStringLiteral("Code"), { QStringLiteral("C") }, LocateOptions { .caseInsensitive = true, .partialKey = true });
-        std::printf("TMP locate %.3f\n", tt.nsecsElapsed()/1e9); tt.restart();
-        table.currentRow();
-        std::printf("TMP currentRow %.3f\n", tt.nsecsElapsed()/1e9); tt.restart();
-        table.recordCount();
-        std::printf("TMP count %.3f\n", tt.nsecsElapsed()/1e9); tt.restart();
-        table.readRows(0, 128, {QStringLiteral("Code")});
-        std::printf("TMP readRows %.3f\n", tt.nsecsElapsed()/1e9); tt.restart();
-        table.moveToRow(5);
-        table.currentRow();
-        std::printf("TMP currentRow %.3f\n", tt.nsecsElapsed()/1e9); tt.restart();
-    }
     timer.restart();
     QTest::keyClick(&grid, 'c');
     settle();

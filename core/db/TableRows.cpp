@@ -16,8 +16,9 @@ namespace {
 // Rows farther than this from every known row are reached through a sampled row, under an order no
 // index serves.
 constexpr qint64 NearRows = 2048;
-// About this many rows make the sample.
-constexpr qint64 SampleRows = 1024;
+// About this many rows make the sample; a row read from the sampled one is then a few strides away
+// at most, which one statement skips over.
+constexpr qint64 SampleRows = 4096;
 constexpr int MaxAnchors = 1024;
 
 }  // namespace
@@ -151,16 +152,15 @@ QList<Table::Private::NumberedRow> Table::Private::readBeyond(const Anchor* from
     return rows;
 }
 
-// Takes the sampled row at position sample (a first guess from row when negative) and learns its row
-// number; sample becomes the next guess. False when the sample holds no such row.
-bool Table::Private::sampleNear(qint64 row, qint64& sample) const
+// Takes the row of the sample at row's share of the order and learns its row number, so that row can
+// be read from there. False when there is no such row, or the table is too small for a sample.
+bool Table::Private::sampleNear(qint64 row) const
 {
     const qint64 total = countSeen();
     const qint64 stride = total / SampleRows;
-    if (stride < 8 || row >= total)
+    if (stride < 2 || row >= total)
         return false;
-    if (sample < 0)
-        sample = row / stride;
+    const qint64 sample = row / stride;
     QStringList cols{rid()};
     for (const OrderPart& p : order)
         cols << dialect().selectColumn(dict.fields[p.field]);
@@ -179,7 +179,6 @@ bool Table::Private::sampleNear(qint64 row, qint64& sample) const
     query.finish();
     const qint64 at = countBefore(pivot.key, pivot.rid);
     remember(at, pivot);
-    sample = std::max<qint64>(0, sample + (row - at) / stride);
     return true;
 }
 
@@ -190,8 +189,7 @@ QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow,
         dropAnchors();
     if (count <= 0 || firstRow < 0)
         return {};
-    qint64 sample = -1;
-    for (int attempt = 0;; ++attempt) {
+    for (bool sampled = false;; sampled = true) {
         // The nearest start: the top, a known row before or after the block, or the end.
         qint64 skip = firstRow;
         std::optional<Anchor> from;
@@ -220,7 +218,7 @@ QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow,
                 want = int(std::min<qint64>(count, total - firstRow));
             }
         }
-        if (skip > NearRows && attempt < 3 && !orderServed() && sampleNear(firstRow, sample))
+        if (skip > NearRows && !sampled && !orderServed() && sampleNear(firstRow))
             continue;
         QList<NumberedRow> rows = readBeyond(from ? &*from : nullptr, backwards, skip, want, fields);
         if (!rows.isEmpty()) {

@@ -4,18 +4,20 @@
 // Every row met by number is remembered with its key and row id, and a block is read onwards or
 // backwards from the nearest remembered row, from the start, or back from the end, whichever is
 // nearest, so that scrolling costs the rows shown, not the rows above them. Under an order that no
-// index serves each statement has to look at the whole table, so there a far row with no remembered
-// row near it is first brought near: a row of a thin sample of the table (every Nth row id) taken at
-// the wanted share of the order, whose number one count gives.
+// index serves each statement has to look at the whole table and sort the rows it skips, so there a
+// very far row with no remembered row near it is first brought near: a row of a thin sample of the
+// table (every Nth row id) taken at the wanted share of the order, whose number one count gives.
 #include "TablePrivate.h"
 
 #include <algorithm>
 
 namespace {
 
-// Rows farther than this from every known row are reached through a sampled row, under an order no
-// index serves.
+// Rows farther than this from every known row are looked for from the end too.
 constexpr qint64 NearRows = 2048;
+// Under an order no index serves, rows farther than this are reached through a sampled row: below it
+// the engine's sort of the rows skipped costs less than the sample and its count.
+constexpr qint64 SortedRows = 100000;
 // About this many rows make the sample; a row read from the sampled one is then a few strides away
 // at most, which one statement skips over.
 constexpr qint64 SampleRows = 4096;
@@ -160,7 +162,8 @@ bool Table::Private::sampleNear(qint64 row) const
     const qint64 stride = total / SampleRows;
     if (stride < 2 || row >= total)
         return false;
-    const qint64 sample = row / stride;
+    // Aimed a little before the row, so that the row is read onwards from it.
+    const qint64 sample = std::max<qint64>(0, row / stride - 2);
     QStringList cols{rid()};
     for (const OrderPart& p : order)
         cols << dialect().selectColumn(dict.fields[p.field]);
@@ -200,11 +203,13 @@ QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow,
             skip = firstRow - std::prev(after).key() - 1;
             from = std::prev(after).value();
         }
-        auto beyond = anchors.lowerBound(firstRow + count);
-        if (beyond != anchors.end() && beyond.key() - (firstRow + count) < skip) {
-            skip = beyond.key() - (firstRow + count);
+        // A known row inside the block splits it: the rows before it are read back from it.
+        auto beyond = anchors.upperBound(firstRow);
+        if (beyond != anchors.end() && std::max<qint64>(0, beyond.key() - (firstRow + count)) < skip) {
+            skip = std::max<qint64>(0, beyond.key() - (firstRow + count));
             from = beyond.value();
             backwards = true;
+            want = int(std::min<qint64>(count, beyond.key() - firstRow));
         }
         if (skip > NearRows) {
             const qint64 total = countSeen();
@@ -218,13 +223,16 @@ QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow,
                 want = int(std::min<qint64>(count, total - firstRow));
             }
         }
-        if (skip > NearRows && !sampled && !orderServed() && sampleNear(firstRow))
+        if (skip > SortedRows && !sampled && !orderServed() && sampleNear(firstRow))
             continue;
+       
         QList<NumberedRow> rows = readBeyond(from ? &*from : nullptr, backwards, skip, want, fields);
         if (!rows.isEmpty()) {
             remember(firstRow, rows.first());
             remember(firstRow + rows.size() - 1, rows.last());
         }
+        if (want < count && rows.size() == want)
+            rows += readNumbered(firstRow + want, count - want, fields);
         return rows;
     }
 }

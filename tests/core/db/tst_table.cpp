@@ -735,37 +735,35 @@ void TstTable::locateUnderOrder()
 void TstTable::rowsByNumberUnderSort_data()
 {
     addBackendColumn();
-    QTest::addColumn<QString>("sort");
+    QTest::addColumn<bool>("descending");
     for (const auto& [name, b] : backends()) {
-        QTest::newRow(QByteArray(QByteArray(name) + ": date, nulls first").constData()) << b << "Added";
-        QTest::newRow(QByteArray(QByteArray(name) + ": date descending").constData()) << b << "Added desc";
+        QTest::newRow(QByteArray(QByteArray(name) + ": nulls first").constData()) << b << false;
+        QTest::newRow(QByteArray(QByteArray(name) + ": descending").constData()) << b << true;
     }
 }
 
 void TstTable::rowsByNumberUnderSort()
 {
     QFETCH(Backend, backend);
-    QFETCH(QString, sort);
+    QFETCH(bool, descending);
     SKIP_WITHOUT_BACKEND(backend);
     TestDatabase tdb(backend);
     const QString name = tdb.create(itemsDict());
-    constexpr int Rows = 9000;
+    constexpr int Rows = 210000;
     {
-        tdb.db().startTransaction();
-        QSqlQuery insert(tdb.db().connection());
-        QVERIFY(insert.prepare("INSERT INTO \"" + name + "\" (\"Code\", \"StoreNo\", \"Added\") VALUES (?, 0, ?)"));
-        for (int i = 0; i < Rows; ++i) {
-            insert.bindValue(0, QString::number(i));
-            // Forty days over and over, and a null now and then.
-            insert.bindValue(1, i % 11 == 0 ? QVariant(QMetaType::fromType<QString>())
-                                            : QVariant(QDate(2024, 1, 1).addDays((i * 37) % 40).toString(Qt::ISODate)));
-            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
-        }
-        tdb.db().commit();
+        // Forty store numbers over and over, and a null now and then.
+        QSqlQuery fill(tdb.db().connection());
+        QVERIFY2(fill.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                          "INSERT INTO \"%2\" (\"Code\", \"StoreNo\") SELECT CAST(i AS TEXT), "
+                                          "CASE WHEN i % 11 = 0 THEN NULL ELSE i * 37 % 40 END FROM n")
+                               .arg(Rows - 1)
+                               .arg(name)),
+                 qPrintable(fill.lastError().text()));
     }
-    auto t = tdb.open(name, "By Code");
-    t->setSortOrder({{.field = "Added", .descending = sort.endsWith("desc")}});
+    auto t = tdb.open(name, "By Name");
+    t->setSortOrder({{.field = "StoreNo", .descending = descending}});
     QStringList codes;
+    codes.reserve(Rows);
     for (t->first(); !t->eof(); t->next())
         codes << t->value("Code").toString();
     QCOMPARE(codes.size(), Rows);
@@ -775,18 +773,22 @@ void TstTable::rowsByNumberUnderSort()
             out << row.first().toString();
         return out;
     };
-    // Each block after a change, so that no row is known: the sample, the end, the top.
-    const QList<std::pair<qint64, int>> fresh = {{4500, 40}, {Rows - 40, 40}, {Rows - 5, 40}, {10, 5}, {6789, 1}};
+    // Each block after a change, so that no row is known: through the sample, from the end, from
+    // the top.
+    const QList<std::pair<qint64, int>> fresh = {
+        {105000, 40}, {150001, 7}, {Rows - 40, 40}, {Rows - 5, 40}, {10, 5}, {60000, 3}};
     for (const auto& [first, count] : fresh) {
         t->refresh();
         QCOMPARE(read(first, count), codes.mid(first, count));
     }
     // Blocks near known rows, before and after them.
-    QCOMPARE(read(4460, 40), codes.mid(4460, 40));
-    QCOMPARE(read(4530, 40), codes.mid(4530, 40));
+    t->refresh();
+    QCOMPARE(read(105000, 40), codes.mid(105000, 40));
+    QCOMPARE(read(104960, 40), codes.mid(104960, 40));
+    QCOMPARE(read(105070, 40), codes.mid(105070, 40));
     QCOMPARE(read(Rows, 10), QStringList());
     t->refresh();
-    for (qint64 row : {qint64(5555), qint64(0), qint64(Rows - 1), qint64(3000), qint64(3001)}) {
+    for (qint64 row : {qint64(123456), qint64(0), qint64(Rows - 1), qint64(3000), qint64(3001)}) {
         QVERIFY(t->moveToRow(row));
         QCOMPARE(t->value("Code").toString(), codes[row]);
         QCOMPARE(t->currentRow(), row);
@@ -799,9 +801,9 @@ void TstTable::rowsByNumberUnderSort()
     t->deleteRecord();
     codes.removeAt(2000);
     QCOMPARE(t->currentRow(), qint64(2000));
-    QCOMPARE(read(4500, 3), codes.mid(4500, 3));
-    QVERIFY(t->moveToRow(7000));
-    QCOMPARE(t->value("Code").toString(), codes[7000]);
+    QCOMPARE(read(140000, 3), codes.mid(140000, 3));
+    QVERIFY(t->moveToRow(170000));
+    QCOMPARE(t->value("Code").toString(), codes[170000]);
 }
 
 // A memory table from field definitions, its temporary copy, and text handlers that store a typed

@@ -10,6 +10,7 @@
 #include "TablePrivate.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 

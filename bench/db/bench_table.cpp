@@ -327,6 +327,37 @@ int main(int argc, char** argv)
     std::printf("model: end of the table    %9.3f ms\n", ms(t));
     for (int top = 0; top < 200000 && top < modelRows; top += 1000)
         screen(top);
+
+    // The same under an order no index serves (a grid's column sort).
+    t.restart();
+    items->setSortOrder({{.field = QLatin1String(KvelItm::Location)}, {.field = QLatin1String(KvelItm::Code)}});
+    screen(0);
+    std::printf("sorted: first screen       %9.3f ms\n", ms(t));
+    t.restart();
+    screen(modelRows * 8 / 10);
+    std::printf("sorted: screen at 80 %%     %9.3f ms\n", ms(t));
+    t.restart();
+    screen(modelRows * 8 / 10 + ScreenRows);
+    std::printf("sorted: the next screen    %9.3f ms\n", ms(t));
+    t.restart();
+    items->moveToRow(modelRows / 2);
+    std::printf("sorted: move to row 50 %%   %9.3f ms\n", ms(t));
+    t.restart();
+    const qint64 middleRow = items->currentRow();
+    std::printf("sorted: its row number     %9.3f ms (%lld)\n", ms(t), qlonglong(middleRow));
+    const QString location = items->value(QLatin1String(KvelItm::Location)).toString();
+    t.restart();
+    items->first();
+    const bool located = items->locate(QLatin1String(KvelItm::Location), {location.left(3).toLower()},
+                                       {.caseInsensitive = true, .partialKey = true});
+    std::printf("sorted: locate by the start of the sorted column, ignoring case %9.3f ms (%s)\n", ms(t),
+                located ? "found" : "not found");
+    t.restart();
+    items->first();
+    items->locate(QLatin1String(KvelItm::Description1), {QStringLiteral("zz")},
+                  {.caseInsensitive = true, .partialKey = true});
+    std::printf("sorted: locate on another column (no match) %9.3f ms\n", ms(t));
+    items->setSortOrder({});
     std::printf("memory: %lld MB at start, %lld MB open, %lld MB before the model, %lld MB after paging the model\n",
                 rssStart / 1024, rssOpen / 1024, rssBeforeModel / 1024, rssKb() / 1024);
     return checksum == -1 ? 1 : 0;

@@ -181,6 +181,27 @@ int main(int argc, char** argv)
     grid.viewport()->grab();
     report("jump to the end under the sort", timer.nsecsElapsed());
 
+    // Rows far from every row met so far, by number, as the scroll bar's thumb reaches them.
+    timer.restart();
+    source.moveToRow(rows * 8 / 10);
+    report("move to row 80 % under the sort", timer.nsecsElapsed());
+    std::printf("  landed on %s / %s\n", qPrintable(table.value(QStringLiteral("Code")).toString()),
+        qPrintable(table.value(QStringLiteral("Description")).toString()));
+    timer.restart();
+    const QList<QVariantList> middle = source.readRows(rows / 2, 40, { QStringLiteral("Code") });
+    report("a screen at 50 % under the sort", timer.nsecsElapsed());
+    std::printf("  first row there %s\n", qPrintable(middle.value(0).value(0).toString()));
+    timer.restart();
+    source.readRows(rows / 2 + 40, 40, { QStringLiteral("Code") });
+    report("the next screen", timer.nsecsElapsed());
+    timer.restart();
+    table.locate(QStringLiteral("Description"), { QStringLiteral("item number 9999") },
+        LocateOptions { .caseInsensitive = true, .partialKey = true });
+    const qint64 locatedRow = source.currentRow();
+    report("locate on the sorted column, its row", timer.nsecsElapsed());
+    std::printf("  found %s at row %lld\n", qPrintable(table.value(QStringLiteral("Description")).toString()),
+        locatedRow);
+
     const auto [peak, now] = memoryMb();
     std::printf(
         "%-36s %8.1f MB (now %.1f MB)   (goal 200 MB) %s\n", "memory, peak", peak, now, peak <= 200 ? "ok" : "HIGH");

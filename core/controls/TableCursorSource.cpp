@@ -30,11 +30,6 @@ private:
     TableEvent m_handler;
 };
 
-// Rows closer to the top than this are read by row number; farther ones are walked to from a known
-// record no farther than MaxWalk records.
-constexpr qint64 DirectRows = 1024;
-constexpr qint64 MaxWalk = 20000;
-
 } // namespace
 
 TableCursorSource::TableCursorSource(Table* table, QObject* parent)
@@ -83,10 +78,6 @@ QStringList TableCursorSource::indexNames() const
 void TableCursorSource::forgetPositions()
 {
     m_keyCursor.reset();
-    m_walkCursor.reset();
-    m_current = {};
-    m_last = {};
-    m_walked = {};
 }
 
 void TableCursorSource::setIndexName(const QString& name)
@@ -119,32 +110,12 @@ qint64 TableCursorSource::currentRow() const
 {
     if (!isOpen() || m_table->isEmpty())
         return -1;
-    if (!m_sorted)
-        return m_table->currentRow();
-    const Bookmark here = m_table->bookmark();
-    if (m_current.row < 0 || m_current.bookmark.rowId != here.rowId)
-        m_current = Anchor { .bookmark = here, .row = m_table->currentRow() };
-    return m_current.row;
+    return m_table->currentRow();
 }
 
 bool TableCursorSource::moveToRow(qint64 row)
 {
     QuietScroll quiet(m_table);
-    if (!m_sorted || row < DirectRows || !isOpen())
-        return m_table->moveToRow(row);
-    const qint64 count = m_table->recordCount();
-    if (row == count - 1) {
-        m_table->last();
-        m_current = m_last = Anchor { .bookmark = m_table->bookmark(), .row = row };
-        return true;
-    }
-    if (row < count && walkTo(row)) {
-        const Bookmark target = m_walkCursor->bookmark();
-        if (m_table->gotoBookmark(target)) {
-            m_current = Anchor { .bookmark = target, .row = row };
-            return true;
-        }
-    }
     return m_table->moveToRow(row);
 }
 
@@ -159,67 +130,11 @@ bool TableCursorSource::gotoBookmark(const Bookmark& bookmark)
     return bookmark.isValid() && m_table->gotoBookmark(bookmark);
 }
 
-Table* TableCursorSource::walkCursor() const
-{
-    if (!m_walkCursor) {
-        m_walkCursor = OpenTable(*m_table->database(), m_table->tableName(), m_table->indexName(), true);
-        if (m_table->filtered() && !m_table->filter().isEmpty()) {
-            m_walkCursor->setFilter(m_table->filter());
-            m_walkCursor->setFiltered(true);
-        }
-        m_walkCursor->setSortOrder(m_sortOrder);
-    }
-    return m_walkCursor.get();
-}
-
-bool TableCursorSource::walkTo(qint64 row) const
-{
-    // The known records: the current one, the last one, and where the last walk ended.
-    if (m_table->isEmpty())
-        return false;
-    currentRow();
-    Table* walker = walkCursor();
-    if (m_last.row < 0) {
-        walker->last();
-        m_last = Anchor { .bookmark = walker->bookmark(), .row = m_table->recordCount() - 1 };
-    }
-    const Anchor anchors[] = { m_current, m_last, m_walked };
-    const Anchor* nearest = nullptr;
-    for (const Anchor& a : anchors)
-        if (a.row >= 0 && (!nearest || std::abs(a.row - row) < std::abs(nearest->row - row)))
-            nearest = &a;
-    if (!nearest || std::abs(nearest->row - row) > MaxWalk || !walker->gotoBookmark(nearest->bookmark))
-        return false;
-    for (qint64 at = nearest->row; at > row; --at) {
-        walker->prior();
-        if (walker->bof())
-            return false;
-    }
-    for (qint64 at = nearest->row; at < row; ++at) {
-        walker->next();
-        if (walker->eof())
-            return false;
-    }
-    return true;
-}
-
 QList<QVariantList> TableCursorSource::readRows(qint64 firstRow, int count, const QStringList& fields) const
 {
     if (!isOpen())
         return {};
-    if (!m_sorted || firstRow < DirectRows || !walkTo(firstRow))
-        return m_table->readRows(firstRow, count, fields);
-    QList<QVariantList> rows;
-    Table* walker = m_walkCursor.get();
-    for (int i = 0; i < count && !walker->eof(); ++i) {
-        QVariantList values;
-        for (const QString& field : fields)
-            values << walker->value(field);
-        rows << values;
-        walker->next();
-    }
-    m_walked = walker->eof() ? Anchor {} : Anchor { .bookmark = walker->bookmark(), .row = firstRow + rows.size() };
-    return rows;
+    return m_table->readRows(firstRow, count, fields);
 }
 
 QVariant TableCursorSource::value(const QString& field) const
@@ -287,7 +202,6 @@ void TableCursorSource::setSortOrder(const QList<SortField>& order)
 {
     forgetPositions();
     m_sorted = !order.isEmpty();
-    m_sortOrder = order;
     m_table->setSortOrder(order);
 }
 

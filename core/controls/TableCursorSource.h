@@ -1,11 +1,7 @@
 // The controls' view of a Table cursor. Moves the controls make run with the table's after-scroll
 // handler detached; afterScroll() runs it once. A key search under the grid's own sort goes through a
-// second cursor on the table's index and brings the record found back by bookmark.
-//
-// Under the grid's sort on a column without an index, the database has to sort the whole table to
-// find the Nth row, so rows far from the top are reached from a known record instead: the current
-// record or the last one, whose row numbers are known, and a walking cursor that steps from there
-// record by record (which reads pages by key value). Rows near the top are read directly.
+// second cursor on the table's index and brings the record found back by bookmark. Rows by number,
+// under the index or the grid's sort, are the table's own (Table::readRows, moveToRow).
 #pragma once
 
 #include "CursorSource.h"
@@ -48,23 +44,10 @@ public:
     Currency columnSum(const QString& field) const override;
 
 private:
-    struct Anchor {
-        Bookmark bookmark;
-        qint64 row = -1;
-    };
-
     Table* keyCursor() const; // a cursor in index order while a sort is in force
-    Table* walkCursor() const; // a cursor in the sort's order, for the walks
     void forgetPositions();
-    // Leaves the walking cursor on row (under the sort); false when no known record is near enough.
-    bool walkTo(qint64 row) const;
 
     QPointer<Table> m_table;
     bool m_sorted = false;
-    QList<SortField> m_sortOrder;
     mutable std::unique_ptr<Table> m_keyCursor;
-    mutable std::unique_ptr<Table> m_walkCursor;
-    mutable Anchor m_current; // the current record's row, while it is that record
-    mutable Anchor m_last; // the last record
-    mutable Anchor m_walked; // where the last walk ended
 };

@@ -424,15 +424,30 @@ bool Table::locate(const QString& fieldNames, const QVariantList& values, Locate
             continue;
         }
         const QString text = typed.toString();
-        QString lhs = col;
-        if (options.partialKey)
-            lhs = QStringLiteral("substr(") + col + QStringLiteral(", 1, ") + QString::number(text.size()) + u')';
-        QString rhs = QStringLiteral("?");
-        if (options.caseInsensitive) {
-            lhs = QStringLiteral("lower(") + lhs + u')';
-            rhs = QStringLiteral("lower(?)");
+        if (!pg && options.caseInsensitive) {
+            // SQLite's LIKE folds the case of ASCII letters only, as its lower() does, at a fraction
+            // of the cost of lower() on every row.
+            QString pattern = text;
+            pattern.replace(u'\\', QStringLiteral("\\\\"))
+                .replace(u'%', QStringLiteral("\\%"))
+                .replace(u'_', QStringLiteral("\\_"));
+            if (options.partialKey)
+                pattern += u'%';
+            c.add(col + QStringLiteral(" LIKE ? ESCAPE '\\'"), {pattern});
+        } else {
+            QString lhs = col;
+            if (options.partialKey)
+                lhs = QStringLiteral("substr(") + col + QStringLiteral(", 1, ") + QString::number(text.size()) + u')';
+            QString rhs = QStringLiteral("?");
+            if (options.caseInsensitive) {
+                lhs = QStringLiteral("lower(") + lhs + u')';
+                rhs = QStringLiteral("lower(?)");
+            }
+            c.add(lhs + binary + QStringLiteral(" = ") + rhs, {text});
         }
-        c.add(lhs + binary + QStringLiteral(" = ") + rhs, {text});
+        // On a field of the order in force the same match also bounds the field in the order's own
+        // compare, which the index seeks on; the exact test above then only sifts within the bounds.
+        c.add(d->seekBounds(f, text, options));
     }
     if (beforeScroll)
         beforeScroll(*this);
@@ -442,6 +457,53 @@ bool Table::locate(const QString& fieldNames, const QVariantList& values, Locate
     if (afterScroll)
         afterScroll(*this);
     return found;
+}
+
+// Conditions that a located text implies on field f in the compare of the order part on f. They add
+// nothing to what matches, but give the engine bounds to seek on. Empty where the compare cannot bound
+// the match (case ignored under a binary order, texts beyond printable ASCII, fields not in the order).
+Clause Table::Private::seekBounds(int f, const QString& text, LocateOptions options) const
+{
+    const OrderPart* part = nullptr;
+    for (const OrderPart& p : order)
+        if (p.field == f) {
+            part = &p;
+            break;
+        }
+    if (!part)
+        return {};
+    // A value equal byte for byte is equal in every compare.
+    if (!options.caseInsensitive && !options.partialKey)
+        return {part->expr + QStringLiteral(" = ?"), {text}};
+    if (text.isEmpty())
+        return {};
+    for (QChar ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() > 0x7e)
+            return {};
+    const std::optional<KeyCompare> compare = [&]() -> std::optional<KeyCompare> {
+        for (KeyCompare k : {KeyCompare::Plain, KeyCompare::NoCaseStringSort, KeyCompare::NoCaseNoAccent,
+                             KeyCompare::NoCaseEngineDefault})
+            if (columnExpr(f, k) == part->expr)
+                return k;
+        return std::nullopt;
+    }();
+    if (!compare)
+        return {};
+    if (*compare != KeyCompare::Plain) {
+        // These collations ignore case, and a text that begins with the located one (in any case)
+        // sorts at or after it and before it followed by U+FFFF, which sorts above every character.
+        return {part->expr + QStringLiteral(" >= ? AND ") + part->expr + QStringLiteral(" < ?"),
+                {text, QString(text + QChar(0xFFFF))}};
+    }
+    if (dialect().isPostgres() || options.caseInsensitive)
+        return {};
+    // SQLite's byte order: the texts that begin with the located one run from it up to it with its
+    // last character raised by one.
+    const QChar lastChar = text.back();
+    if (lastChar.unicode() == 0x7e)
+        return {part->expr + QStringLiteral(" >= ?"), {text}};
+    return {part->expr + QStringLiteral(" >= ? AND ") + part->expr + QStringLiteral(" < ?"),
+            {text, QString(text.chopped(1) + QChar(lastChar.unicode() + 1))}};
 }
 
 void Table::setRange(const QVariantList& startKey, const QVariantList& endKey)

@@ -221,11 +221,29 @@ struct Table::Private {
     };
     mutable QMap<qint64, Anchor> anchors;
     mutable bool anchorsInTransaction = false;
+    mutable qint64 seenCount = -1;  // the number of rows seen, once counted
     void dropAnchors() const
     {
         anchors.clear();
         anchorsInTransaction = false;
+        seenCount = -1;
     }
+    // Row numbers (TableRows.cpp).
+    struct NumberedRow {
+        qint64 rid = -1;
+        QVariantList key;
+        QVariantList values;
+    };
+    QList<NumberedRow> readNumbered(qint64 firstRow, int count, const QList<int>& fields) const;
+    QList<NumberedRow> readBeyond(const Anchor* from, bool backwards, qint64 skip, int count,
+                                  const QList<int>& fields) const;
+    qint64 countSeen() const;
+    qint64 countBefore(const QVariantList& key, qint64 rowId) const;
+    bool sampleNear(qint64 row) const;
+    void remember(qint64 row, const NumberedRow& r) const;
+    bool orderServed() const;
+    // Conditions implied by a located text (Table.cpp).
+    Clause seekBounds(int field, const QString& text, LocateOptions options) const;
 
     // Edit buffer: typed values.
     QVariantList editValues;
@@ -284,7 +302,8 @@ struct Table::Private {
         dropStatements();
     }
 
-    // ORDER BY text, forwards or backwards; nulls come first going forwards.
+    // ORDER BY text, forwards or backwards. Nulls sort below every value, as SQLite sorts them (and as
+    // beyond() expects): first going forwards through an ascending part, last through a descending one.
     QString orderBy(bool backwards) const
     {
         QStringList parts;
@@ -293,7 +312,7 @@ struct Table::Private {
             const bool desc = p.descending != backwards;
             QString s = p.expr + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             if (pg)
-                s += p.descending == desc ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+                s += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
             parts << s;
         }
         parts << rid() + (backwards ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));

@@ -1,58 +1,139 @@
 // The cursor's rows by number, for the grid model: blocks of rows in the cursor's order, the number of
-// the current record and a move to a number. Blocks read one after another continue from the last
-// row read (its key and row id), so that scrolling costs the rows shown, not the rows above them.
+// the current record and a move to a number.
+//
+// Every row met by number is remembered with its key and row id, and a block is read onwards or
+// backwards from the nearest remembered row, from the start, or back from the end, whichever is
+// nearest, so that scrolling costs the rows shown, not the rows above them. Under an order that no
+// index serves each statement has to look at the whole table and sort the rows it skips, so there a
+// very far row with no remembered row near it is first brought near: a row of a thin sample of the
+// table (every Nth row id) taken at the wanted share of the order, whose number one count gives.
 #include "TablePrivate.h"
 
-QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringList& fieldNames) const
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Rows farther than this from every known row are looked for from the end too.
+constexpr qint64 NearRows = 2048;
+// Under an order no index serves, rows farther than this are reached through a sampled row: below it
+// the engine's sort of the rows skipped costs less than the sample and its count.
+constexpr qint64 SortedRows = 100000;
+// About this many rows make the sample; a row read from the sampled one is then a few strides away
+// at most, which one statement skips over.
+constexpr qint64 SampleRows = 4096;
+constexpr int MaxAnchors = 1024;
+
+}  // namespace
+
+bool Table::Private::orderServed() const
 {
-    d->requireOpen();
-    if (count <= 0 || firstRow < 0)
-        return {};
-    if (d->anchorsInTransaction && !d->db->inTransaction())
-        d->dropAnchors();
-    // Row id, the order's key fields (for the anchor) and the fields asked for.
-    QStringList cols{Private::rid()};
-    for (const OrderPart& p : d->order)
-        cols << d->dialect().selectColumn(d->dict.fields[p.field]);
-    const int keyCount = int(d->order.size());
-    QList<int> fields;
-    for (const QString& n : fieldNames) {
-        const int f = d->fieldIndexOrThrow(n);
-        fields << f;
-        cols << d->dialect().selectColumn(d->dict.fields[f]);
+    if (order.isEmpty())
+        return true;
+    const OrderPart& lead = order.first();
+    for (const IndexDef& ix : dict.indexes) {
+        if (ix.keys.isEmpty())
+            continue;
+        const int f = dict.fieldIndex(ix.keys.first().field);
+        if (f == lead.field && columnExpr(f, ix.keys.first().compare) == lead.expr)
+            return true;
     }
+    return false;
+}
+
+qint64 Table::Private::countSeen() const
+{
+    if (seenCount >= 0)
+        return seenCount;
+    const Clause base = baseClause();
+    Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable()
+                              + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql),
+                          base.values, readFailText());
+    seenCount = query.next() ? query.value(0).toLongLong() : 0;
+    if (db->inTransaction())
+        anchorsInTransaction = true;
+    return seenCount;
+}
+
+// The rows before a position. Under an index each segment's count is a seek; without one a single
+// count over all of them looks at the table once.
+qint64 Table::Private::countBefore(const QVariantList& key, qint64 rowId) const
+{
+    const Clause base = baseClause();
+    const QList<Clause> segs = segments(key, rowId, true, false);
+    QList<Clause> counted;
+    if (orderServed()) {
+        counted = segs;
+    } else {
+        Clause all;
+        all.sql = orOf(segs, all.values);
+        counted << all;
+    }
+    qint64 n = 0;
+    for (const Clause& seg : counted) {
+        Clause where = base;
+        where.add(seg);
+        Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable()
+                                  + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
+                              where.values, readFailText());
+        if (query.next())
+            n += query.value(0).toLongLong();
+    }
+    return n;
+}
+
+void Table::Private::remember(qint64 row, const NumberedRow& r) const
+{
+    if (anchors.size() >= MaxAnchors)
+        anchors.clear();
+    anchors.insert(row, Anchor{.key = r.key, .rid = r.rid});
+    if (db->inTransaction())
+        anchorsInTransaction = true;
+}
+
+// Up to count rows beyond a known row (from the start, or back from the end, without one), after
+// skipping skip of them; in the cursor's order whichever way they were read.
+QList<Table::Private::NumberedRow> Table::Private::readBeyond(const Anchor* from, bool backwards, qint64 skip,
+                                                              int count, const QList<int>& fields) const
+{
+    QStringList cols{rid()};
+    for (const OrderPart& p : order)
+        cols << dialect().selectColumn(dict.fields[p.field]);
+    for (int f : fields)
+        cols << dialect().selectColumn(dict.fields[f]);
+    const int keyCount = int(order.size());
     const QString select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + d->quotedTable();
-    const Clause base = d->baseClause();
-    QList<QVariantList> rows;
-    Private::Anchor last;
+        + quotedTable();
+    const Clause base = baseClause();
+    QList<NumberedRow> rows;
     auto read = [&](const Clause& segment, qint64 limit, qint64 offset) {
         Clause where = base;
         where.add(segment);
-        Statement query = d->run(select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql)
-                                     + d->orderBy(false) + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                 where.values + QVariantList{limit, offset}, d->readFailText());
+        Statement query = run(select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql)
+                                  + orderBy(backwards) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                              where.values + QVariantList{limit, offset}, readFailText());
         int got = 0;
         while (query.next()) {
             ++got;
-            QVariantList row;
-            row.reserve(fields.size());
-            for (int i = 0; i < fields.size(); ++i)
-                row << d->dialect().fromStorage(d->dict.fields[fields[i]], query.value(1 + keyCount + i));
-            rows.append(std::move(row));
-            last.rid = query.value(0).toLongLong();
-            last.key.clear();
+            NumberedRow r;
+            r.rid = query.value(0).toLongLong();
             for (int k = 0; k < keyCount; ++k)
-                last.key << query.value(1 + k);
+                r.key << query.value(1 + k);
+            for (int i = 0; i < fields.size(); ++i)
+                r.values << query.value(1 + keyCount + i);
+            rows << std::move(r);
         }
         return got;
     };
-    // Onwards from the nearest row met before, when that is nearer than the start.
-    auto after = d->anchors.lowerBound(firstRow);
-    if (after != d->anchors.begin() && firstRow - std::prev(after).key() - 1 < firstRow) {
-        const auto anchor = std::prev(after);
-        qint64 skip = firstRow - anchor.key() - 1;
-        for (const Clause& segment : d->segments(anchor->key, anchor->rid, false, false)) {
+    if (!from) {
+        read(Clause(), count, skip);
+    } else if (!orderServed()) {
+        // One statement for all the segments: each would look at the whole table.
+        Clause all;
+        all.sql = orOf(segments(from->key, from->rid, backwards, false), all.values);
+        read(all, count, skip);
+    } else {
+        for (const Clause& segment : segments(from->key, from->rid, backwards, false)) {
             const qint64 need = count - rows.size();
             if (need <= 0)
                 break;
@@ -63,22 +144,115 @@ QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringLis
             // The whole segment lies before the row wanted.
             Clause where = base;
             where.add(segment);
-            Statement counted = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
-                                           + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
-                                       where.values, d->readFailText());
+            Statement counted = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable()
+                                        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
+                                    where.values, readFailText());
             skip -= counted.next() ? counted.value(0).toLongLong() : 0;
         }
-    } else {
-        read(Clause(), count, firstRow);
     }
-    if (!rows.isEmpty()) {
-        if (d->anchors.size() >= 1024)
-            d->anchors.clear();
-        d->anchors.insert(firstRow + rows.size() - 1, last);
-        if (d->db->inTransaction())
-            d->anchorsInTransaction = true;
-    }
+    if (backwards)
+        std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+// Takes the row of the sample at row's share of the order and learns its row number, so that row can
+// be read from there. False when there is no such row, or the table is too small for a sample.
+bool Table::Private::sampleNear(qint64 row) const
+{
+    const qint64 total = countSeen();
+    const qint64 stride = total / SampleRows;
+    if (stride < 2 || row >= total)
+        return false;
+    // Aimed a little before the row, so that the row is read onwards from it.
+    const qint64 sample = std::max<qint64>(0, row / stride - 2);
+    QStringList cols{rid()};
+    for (const OrderPart& p : order)
+        cols << dialect().selectColumn(dict.fields[p.field]);
+    Clause where = baseClause();
+    where.add(rid() + QStringLiteral(" % ? = 0"), {stride});
+    Statement query = run(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                              + quotedTable() + QStringLiteral(" WHERE ") + where.sql + orderBy(false)
+                              + QStringLiteral(" LIMIT 1 OFFSET ?"),
+                          where.values + QVariantList{sample}, readFailText());
+    if (!query.next())
+        return false;
+    NumberedRow pivot;
+    pivot.rid = query.value(0).toLongLong();
+    for (int k = 0; k < order.size(); ++k)
+        pivot.key << query.value(1 + k);
+    query.finish();
+    const qint64 at = countBefore(pivot.key, pivot.rid);
+    remember(at, pivot);
+    return true;
+}
+
+QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow, int count,
+                                                                const QList<int>& fields) const
+{
+    if (anchorsInTransaction && !db->inTransaction())
+        dropAnchors();
+    if (count <= 0 || firstRow < 0)
+        return {};
+    for (bool sampled = false;; sampled = true) {
+        // The nearest start: the top, a known row before or after the block, or the end.
+        qint64 skip = firstRow;
+        std::optional<Anchor> from;
+        bool backwards = false;
+        int want = count;
+        auto after = anchors.lowerBound(firstRow);
+        if (after != anchors.begin() && firstRow - std::prev(after).key() - 1 < skip) {
+            skip = firstRow - std::prev(after).key() - 1;
+            from = std::prev(after).value();
+        }
+        // A known row inside the block splits it: the rows before it are read back from it.
+        auto beyond = anchors.upperBound(firstRow);
+        if (beyond != anchors.end() && std::max<qint64>(0, beyond.key() - (firstRow + count)) < skip) {
+            skip = std::max<qint64>(0, beyond.key() - (firstRow + count));
+            from = beyond.value();
+            backwards = true;
+            want = int(std::min<qint64>(count, beyond.key() - firstRow));
+        }
+        if (skip > NearRows) {
+            const qint64 total = countSeen();
+            if (firstRow >= total)
+                return {};
+            const qint64 fromEnd = std::max<qint64>(0, total - (firstRow + count));
+            if (fromEnd < skip) {
+                skip = fromEnd;
+                from.reset();
+                backwards = true;
+                want = int(std::min<qint64>(count, total - firstRow));
+            }
+        }
+        if (skip > SortedRows && !sampled && !orderServed() && sampleNear(firstRow))
+            continue;
+       
+        QList<NumberedRow> rows = readBeyond(from ? &*from : nullptr, backwards, skip, want, fields);
+        if (!rows.isEmpty()) {
+            remember(firstRow, rows.first());
+            remember(firstRow + rows.size() - 1, rows.last());
+        }
+        if (want < count && rows.size() == want)
+            rows += readNumbered(firstRow + want, count - want, fields);
+        return rows;
+    }
+}
+
+QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringList& fieldNames) const
+{
+    d->requireOpen();
+    QList<int> fields;
+    for (const QString& n : fieldNames)
+        fields << d->fieldIndexOrThrow(n);
+    QList<QVariantList> out;
+    for (const Private::NumberedRow& r : d->readNumbered(firstRow, count, fields)) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row << d->dialect().fromStorage(d->dict.fields[fields[i]], r.values[i]);
+        out << row;
+    }
+    return out;
 }
 
 qint64 Table::currentRow() const
@@ -86,18 +260,14 @@ qint64 Table::currentRow() const
     d->requireOpen();
     if (!d->hasRecord)
         return -1;
-    // The rows before the current one, counted segment by segment so that each count is a seek.
-    const Clause base = d->baseClause();
-    qint64 n = 0;
-    for (const Clause& seg : d->beyondRow(d->current, true)) {
-        Clause where = base;
-        where.add(seg);
-        Statement query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
-                                     + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql),
-                                 where.values, d->readFailText());
-        if (query.next())
-            n += query.value(0).toLongLong();
-    }
+    if (d->anchorsInTransaction && !d->db->inTransaction())
+        d->dropAnchors();
+    for (auto it = d->anchors.cbegin(); it != d->anchors.cend(); ++it)
+        if (it->rid == d->current.rid)
+            return it.key();
+    const Private::NumberedRow here{.rid = d->current.rid, .key = d->keyOf(d->current), .values = {}};
+    const qint64 n = d->countBefore(here.key, here.rid);
+    d->remember(n, here);
     return n;
 }
 
@@ -107,19 +277,13 @@ bool Table::moveToRow(qint64 row)
     checkBrowseMode();
     if (row < 0)
         return false;
-    const Clause base = d->baseClause();
-    Statement query = d->run(QStringLiteral("SELECT ") + Private::rid() + QStringLiteral(" FROM ") + d->quotedTable()
-                                 + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql)
-                                 + d->orderBy(false) + QStringLiteral(" LIMIT 1 OFFSET ?"),
-                             base.values + QVariantList{row}, d->readFailText());
-    if (!query.next())
+    const QList<Private::NumberedRow> found = d->readNumbered(row, 1, {});
+    if (found.isEmpty())
         return false;
-    const qint64 rowId = query.value(0).toLongLong();
-    query.finish();
     if (beforeScroll)
         beforeScroll(*this);
     Row r;
-    if (!d->readByRowId(rowId, r, false))
+    if (!d->readByRowId(found.first().rid, r, false))
         return false;
     d->dropBuffers();
     d->setCurrent(r);

@@ -4,6 +4,8 @@
 #include "TableFixture.h"
 
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -88,6 +90,10 @@ private Q_SLOTS:
     void rollbackDiscards();
     void pagesAcrossBoundaries_data();
     void pagesAcrossBoundaries();
+    void locateUnderOrder_data();
+    void locateUnderOrder();
+    void rowsByNumberUnderSort_data();
+    void rowsByNumberUnderSort();
     void memoryTableAndHandlers();
 
 private:
@@ -651,6 +657,153 @@ void TstTable::pagesAcrossBoundaries()
     t->post();
     codes.append(codes.takeFirst());
     QCOMPARE(readAll(100), codes);
+}
+
+// Locate finds the first record of the order in force that matches, whether the located field leads
+// the order (where it is bounded in the order's compare), follows it or is not in it; texts with the
+// pattern characters of LIKE, null values and accents that a case-blind order puts among the matches.
+void TstTable::locateUnderOrder_data()
+{
+    addBackendColumn();
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("sort");  // "Field" or "Field desc"; empty: the index's order
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QString>("expected");  // "code/store"; empty when nothing matches
+    for (const auto& [name, b] : backends()) {
+        const QByteArray n(name);
+        auto row = [&](const char* what) -> QTestData& { return QTest::newRow(QByteArray(n + ": " + what).constData()) << b; };
+        row("exact, case kept, among case-blind equals") << "By Code" << "" << "Code" << QVariantList{"b"} << false
+                                                         << false << "b/1";
+        row("exact, case ignored") << "By Code" << "" << "Code" << QVariantList{"b"} << true << false << "B/0";
+        row("start, case kept") << "By Code" << "" << "Code" << QVariantList{"b"} << false << true << "b/1";
+        row("start, case ignored") << "By Code" << "" << "Code" << QVariantList{"b"} << true << true << "B/0";
+        row("percent sign is a character") << "By Code" << "" << "Code" << QVariantList{"B%"} << true << true
+                                           << "b%/0";
+        row("underscore is a character") << "By Code" << "" << "Code" << QVariantList{"b_"} << true << true
+                                         << "b_x/0";
+        row("backslash is a character") << "By Code" << "" << "Code" << QVariantList{"b\\"} << true << true
+                                        << "b\\y/0";
+        row("accented start") << "By Code" << "" << "Code" << QVariantList{"ç"} << true << true << "ç/0";
+        row("no match after the bounds") << "By Code" << "" << "Code" << QVariantList{"bz"} << true << true << "";
+        row("two fields") << "By Code" << "" << "Code;StoreNo" << QVariantList{"a", 2} << false << false << "a/2";
+        row("accent-blind order, accent kept in the match")
+            << "By Name" << "" << "Name" << QVariantList{"e"} << true << true << "B/0";
+        row("null value, first in order") << "By Name" << "" << "Name" << QVariantList{QVariant()} << false << false
+                                          << "b%/0";
+        row("field outside the order") << "By Code" << "" << "Name" << QVariantList{"d"} << true << true << "bb/0";
+        row("descending sort") << "By Code" << "Name desc" << "Name" << QVariantList{"e"} << true << true << "B/0";
+        row("sort without an index, duplicates")
+            << "By Code" << "StoreNo desc" << "Code" << QVariantList{"B"} << true << false << "b/1";
+        row("binary sort, start") << "By Code" << "Code" << "Code" << QVariantList{"b"} << false << true << "b/1";
+        row("binary sort, start ending in a tilde")
+            << "By Code" << "Code" << "Code" << QVariantList{"b~"} << false << true << "";
+    }
+}
+
+void TstTable::locateUnderOrder()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, index);
+    QFETCH(QString, sort);
+    QFETCH(QString, fields);
+    QFETCH(QVariantList, values);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(bool, partial);
+    QFETCH(QString, expected);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    auto t = tdb.open(tdb.create(itemsDict()), index);
+    addItems(*t, Stock);
+    addItems(*t, {{"b%", 0, {}}, {"b_x", 0, "x"}, {"b\\y", 0, {}}, {"ç", 0, "cedilla"}, {"Ab", 3, "eye"}});
+    if (!sort.isEmpty()) {
+        const QStringList words = sort.split(' ');
+        t->setSortOrder({{.field = words.first(), .descending = words.size() > 1}});
+    }
+    t->first();
+    const bool found = t->locate(fields, values, {.caseInsensitive = caseInsensitive, .partialKey = partial});
+    QCOMPARE(found, !expected.isEmpty());
+    if (found)
+        QCOMPARE(t->value("Code").toString() + '/' + QString::number(t->value("StoreNo").toInt()), expected);
+}
+
+// Rows by number under a sort on a field without an index, with runs of equal values and nulls, in a
+// table large enough for far rows to be reached through a sample: every way in (from the top, from
+// a row met before or after, back from the end, through the sample) gives the rows the cursor walks.
+void TstTable::rowsByNumberUnderSort_data()
+{
+    addBackendColumn();
+    QTest::addColumn<bool>("descending");
+    for (const auto& [name, b] : backends()) {
+        QTest::newRow(QByteArray(QByteArray(name) + ": nulls first").constData()) << b << false;
+        QTest::newRow(QByteArray(QByteArray(name) + ": descending").constData()) << b << true;
+    }
+}
+
+void TstTable::rowsByNumberUnderSort()
+{
+    QFETCH(Backend, backend);
+    QFETCH(bool, descending);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    constexpr int Rows = 210000;
+    {
+        // Forty store numbers over and over, and a null now and then.
+        QSqlQuery fill(tdb.db().connection());
+        QVERIFY2(fill.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                          "INSERT INTO \"%2\" (\"Code\", \"StoreNo\") SELECT CAST(i AS TEXT), "
+                                          "CASE WHEN i % 11 = 0 THEN NULL ELSE i * 37 % 40 END FROM n")
+                               .arg(Rows - 1)
+                               .arg(name)),
+                 qPrintable(fill.lastError().text()));
+    }
+    auto t = tdb.open(name, "By Name");
+    t->setSortOrder({{.field = "StoreNo", .descending = descending}});
+    QStringList codes;
+    codes.reserve(Rows);
+    for (t->first(); !t->eof(); t->next())
+        codes << t->value("Code").toString();
+    QCOMPARE(codes.size(), Rows);
+    auto read = [&](qint64 first, int count) {
+        QStringList out;
+        for (const QVariantList& row : t->readRows(first, count, {"Code"}))
+            out << row.first().toString();
+        return out;
+    };
+    // Each block after a change, so that no row is known: through the sample, from the end, from
+    // the top.
+    const QList<std::pair<qint64, int>> fresh = {
+        {105000, 40}, {150001, 7}, {Rows - 40, 40}, {Rows - 5, 40}, {10, 5}, {60000, 3}};
+    for (const auto& [first, count] : fresh) {
+        t->refresh();
+        QCOMPARE(read(first, count), codes.mid(first, count));
+    }
+    // Blocks near known rows, before and after them.
+    t->refresh();
+    QCOMPARE(read(105000, 40), codes.mid(105000, 40));
+    QCOMPARE(read(104960, 40), codes.mid(104960, 40));
+    QCOMPARE(read(105070, 40), codes.mid(105070, 40));
+    QCOMPARE(read(Rows, 10), QStringList());
+    t->refresh();
+    for (qint64 row : {qint64(123456), qint64(0), qint64(Rows - 1), qint64(3000), qint64(3001)}) {
+        QVERIFY(t->moveToRow(row));
+        QCOMPARE(t->value("Code").toString(), codes[row]);
+        QCOMPARE(t->currentRow(), row);
+    }
+    QVERIFY(!t->moveToRow(Rows));
+    // The current record's number counted afresh, and again after a deletion has moved the rows.
+    t->refresh();
+    QCOMPARE(t->currentRow(), qint64(3001));
+    QVERIFY(t->moveToRow(2000));
+    t->deleteRecord();
+    codes.removeAt(2000);
+    QCOMPARE(t->currentRow(), qint64(2000));
+    QCOMPARE(read(140000, 3), codes.mid(140000, 3));
+    QVERIFY(t->moveToRow(170000));
+    QCOMPARE(t->value("Code").toString(), codes[170000]);
 }
 
 // A memory table from field definitions, its temporary copy, and text handlers that store a typed

@@ -61,12 +61,18 @@ void Table::setIndexName(const QString& indexName)
 {
     d->indexName = indexName;
     d->indexFieldNames.clear();
+    orderChanged();
+}
+
+// The index in force changed: an open cursor takes the new order and keeps its current record (an ad-hoc
+// sort stays in force and nothing moves).
+void Table::orderChanged()
+{
     if (!d->open)
         return;
     d->buildOrder();
     if (!d->sortOrder.isEmpty())
         return;
-    // Keep the current record in the new order.
     const Bookmark mark = bookmark();
     d->dropBuffers();
     if (!mark.isValid() || !gotoBookmark(mark))
@@ -83,14 +89,7 @@ void Table::setIndexFieldNames(const QString& fieldNames)
 {
     d->indexFieldNames = fieldNames;
     d->indexName.clear();
-    if (!d->open)
-        return;
-    d->buildOrder();
-    const Bookmark mark = bookmark();
-    d->dropBuffers();
-    if (!mark.isValid() || !gotoBookmark(mark))
-        d->reposition();
-    Q_EMIT dataChanged();
+    orderChanged();
 }
 
 QStringList Table::indexFields() const

@@ -212,6 +212,7 @@ Q_SIGNALS:
 
 private:
     void stepOnce(bool backwards);
+    void orderChanged();
 
     friend class Field;
     struct Private;

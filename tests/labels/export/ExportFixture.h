@@ -5,11 +5,13 @@
 #include "Currency.h"
 #include "SqlDialect.h"  // Currency as a QVariant type
 #include "Dictionary.h"
+#include "ExportFields.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QProcess>
+#include <QTest>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -52,6 +54,18 @@ inline QList<QVariantList> rows()
         {"x\ty\nz", "12345678901234567890", true, -32768, 2147483647, 4, money(12345678912345), 0.1 + 0.2,
          QDate(2000, 1, 1), QTime(23, 59, 59), QDateTime(QDate(2000, 1, 1), QTime(0, 0)), "", null},
     };
+}
+
+// The data table of the golden-file tests: each format with the file its output must equal.
+inline void addGoldenFormats()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("csv") << ExportFormat::Csv << "items.csv";
+    QTest::newRow("fixed") << ExportFormat::FixedText << "items_fixed.txt";
+    QTest::newRow("tab") << ExportFormat::TabText << "items_tab.txt";
+    QTest::newRow("dbase") << ExportFormat::Dbase << "items.dbf";
+    QTest::newRow("excel") << ExportFormat::Excel << "items.xls";
 }
 
 // Runs the independent reader on a file and gives its lines.

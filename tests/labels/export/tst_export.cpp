@@ -129,13 +129,7 @@ QString TstExport::exportFixture(ExportFormat format, const QString& name)
 
 void TstExport::goldenFiles_data()
 {
-    QTest::addColumn<ExportFormat>("format");
-    QTest::addColumn<QString>("golden");
-    QTest::newRow("csv") << ExportFormat::Csv << "items.csv";
-    QTest::newRow("fixed") << ExportFormat::FixedText << "items_fixed.txt";
-    QTest::newRow("tab") << ExportFormat::TabText << "items_tab.txt";
-    QTest::newRow("dbase") << ExportFormat::Dbase << "items.dbf";
-    QTest::newRow("excel") << ExportFormat::Excel << "items.xls";
+    ExportFixture::addGoldenFormats();
 }
 
 void TstExport::goldenFiles()

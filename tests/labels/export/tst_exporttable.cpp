@@ -129,13 +129,7 @@ void TstExportTable::storeNumbered(Database& db, int count)
 
 void TstExportTable::goldenThroughCursor_data()
 {
-    QTest::addColumn<ExportFormat>("format");
-    QTest::addColumn<QString>("golden");
-    QTest::newRow("csv") << ExportFormat::Csv << "items.csv";
-    QTest::newRow("fixed") << ExportFormat::FixedText << "items_fixed.txt";
-    QTest::newRow("tab") << ExportFormat::TabText << "items_tab.txt";
-    QTest::newRow("dbase") << ExportFormat::Dbase << "items.dbf";
-    QTest::newRow("excel") << ExportFormat::Excel << "items.xls";
+    ExportFixture::addGoldenFormats();
 }
 
 void TstExportTable::goldenThroughCursor()

@@ -248,11 +248,12 @@ void TMainForm::buildStatusBar()
     bar->addWidget(m_companyPanel);
 }
 
-// The captions of the window, its menus and its status bar in the language in force. The menu items keep
-// their English captions as object names.
+// The captions of the menus and the status bar in the language in force. The menu items keep their
+// English captions as object names. The window's own caption is the program's title in every language,
+// since a second start finds the running program by it.
 void TMainForm::retranslate()
 {
-    setWindowTitle(kvelText(MainFormCaption));
+    setWindowTitle(QString::fromLatin1(MainFormCaption));
     int index = 0;
     for (const MenuDef& def : MainMenus()) {
         QToolButton* button = m_menuButtons.at(index++);

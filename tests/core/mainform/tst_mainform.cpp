@@ -626,6 +626,8 @@ void TstMainForm::menusComeOutInFrench()
     QCoreApplication::processEvents();
 
     QCOMPARE(main->menuItem(1040)->text(), QStringLiteral("Fichier des articles"));
+    // The caption stays the program's title, by which a second start finds the running program.
+    QCOMPARE(main->windowTitle(), QStringLiteral("KVEL Labeling Version 4"));
     QCOMPARE(main->companyPanel()->text(), QStringLiteral("Nom de l'entreprise : Corner Hardware"));
     main->menuItem(1620)->trigger(); // hidden, does nothing
     RequestReport(9999);

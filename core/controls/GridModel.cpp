@@ -42,10 +42,7 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 const QList<QVariantList>& GridModel::page(qint64 number) const
 {
-    auto it = m_pages.find(number);
-    if (it == m_pages.end()) {
-        while (m_pages.size() >= MaxPages && !m_recent.isEmpty())
-            m_pages.remove(m_recent.takeFirst());
+    return m_pages.block(number, [&] {
         QList<QVariantList> rows;
         try {
             if (m_source)
@@ -54,12 +51,8 @@ const QList<QVariantList>& GridModel::page(qint64 number) const
             // Painting cannot report; the rows stay blank and the reason goes to the log.
             qCWarning(lcGridModel) << "rows" << number * PageRows << "not read:" << e.message();
         }
-        it = m_pages.insert(number, rows);
-    } else {
-        m_recent.removeOne(number);
-    }
-    m_recent.append(number);
-    return it.value();
+        return rows;
+    });
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -152,7 +145,6 @@ void GridModel::reload()
 {
     beginResetModel();
     m_pages.clear();
-    m_recent.clear();
     m_footerTexts.clear();
     m_rowCount = m_source ? m_source->recordCount() : 0;
     endResetModel();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "CursorSource.h"
+#include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -48,7 +49,7 @@ public:
     bool sortingAllowed() const { return m_sortingAllowed; }
 
     // Pages held now (for the memory bound).
-    int pagesHeld() const { return int(m_pages.size()); }
+    int pagesHeld() const { return m_pages.size(); }
     // The footer text of a column: its count or sum over every record the cursor sees; empty without a
     // summary. Worked out once after each reload.
     QString footerText(int column) const;
@@ -67,8 +68,7 @@ private:
     QStringList m_fields;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
-    mutable QHash<qint64, QList<QVariantList>> m_pages;
-    mutable QList<qint64> m_recent; // page numbers, most recent last
+    mutable RowBlockCache m_pages { MaxPages };
     QHash<int, QString> m_filterTexts;
     mutable QHash<int, QString> m_footerTexts;
 };

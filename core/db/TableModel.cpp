@@ -3,41 +3,26 @@
 #include "TableModel.h"
 
 #include "Currency.h"
+#include "RowBlockCache.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <list>
 
 struct TableModel::Private {
     QPointer<Table> table;
     QStringList columns;
     QList<FieldDef> defs;
     mutable qint64 rowCount = -1;
-    // Blocks by their first row number; the list keeps them in order of last use, newest first.
-    mutable QHash<qint64, QList<QVariantList>> blocks;
-    mutable std::list<qint64> used;
+    mutable RowBlockCache blocks{KeptBlocks};
 
     void clear() const
     {
         rowCount = -1;
         blocks.clear();
-        used.clear();
     }
 
     const QList<QVariantList>& block(qint64 start) const
     {
-        auto it = blocks.find(start);
-        if (it != blocks.end()) {
-            used.remove(start);
-            used.push_front(start);
-            return *it;
-        }
-        if (blocks.size() >= KeptBlocks) {
-            blocks.remove(used.back());
-            used.pop_back();
-        }
-        used.push_front(start);
-        return *blocks.insert(start, table->readRows(start, BlockRows, columns));
+        return blocks.block(start, [&] { return table->readRows(start, BlockRows, columns); });
     }
 };
 

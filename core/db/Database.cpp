@@ -22,6 +22,8 @@ namespace {
 const QString ServerPassword = QStringLiteral("47modrun");
 const QString DatabaseFileName = QStringLiteral("Kvel.db");
 constexpr int BusyTimeoutMs = 10000;
+// The server-wide lock under which a connection sets up a new database's collations and catalogue.
+constexpr qint64 SetupLockKey = 0x4B76656C4442;
 
 QString nextConnectionName()
 {
@@ -346,6 +348,7 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
                 fileName = QDir(spec.dataFolder).filePath(DatabaseFileName);
             }
             d->db = openSqlite(d->connectionName, fileName, !spec.dataFolder.isEmpty());
+            createCatalogueTables(d->db, d->dialect);
         } else {
             d->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d->connectionName);
             d->db.setHostName(spec.host);
@@ -361,11 +364,16 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
                 fail(userText, d->db.lastError().databaseText().isEmpty() ? d->db.lastError().text()
                                                                           : d->db.lastError().databaseText());
             exec(d->db, QStringLiteral("SET client_min_messages = warning"), userText);
+            // Workstations starting at once on a new database make its collations and catalogue one after
+            // the other: "IF NOT EXISTS" alone does not keep two creations of one table apart. Closing the
+            // connection on a failure releases the lock.
+            exec(d->db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(SetupLockKey), userText);
             const QString collationError = Collations::ensureOnPostgres(d->db);
             if (!collationError.isEmpty())
                 fail(userText, collationError);
+            createCatalogueTables(d->db, d->dialect);
+            exec(d->db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(SetupLockKey), userText);
         }
-        createCatalogueTables(d->db, d->dialect);
     } catch (...) {
         d->db.close();
         d->db = QSqlDatabase();

@@ -7,8 +7,8 @@
 #include "LoginUsers.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
-#include "ScreenScale.h"
 #include "TData.h"
+#include "WindowMessages.h"
 #include "dUtils06.h"
 
 #include <QComboBox>
@@ -219,7 +219,7 @@ TCopyrightForm::TCopyrightForm(TData& data, int programVariant, QWidget* parent)
     connect(BtnCancel, &QPushButton::clicked, this, &TCopyrightForm::reject);
 
     SetupScreenColors(this, TColor(Settings().formBackground), TColor(-1));
-    setFixedSize(LoginScaled(DesignedWidth), LoginScaled(DesignedHeight - (m_userBox ? 0 : UserBoxHeight)));
+    setFixedSize(int(ScaleToScreen(DesignedWidth)), int(ScaleToScreen(DesignedHeight - (m_userBox ? 0 : UserBoxHeight))));
 }
 
 int TCopyrightForm::Execute()

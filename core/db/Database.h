@@ -137,6 +137,44 @@ private:
     friend class UnitOfWork;
 };
 
+// Work on several tables as one: starts a transaction unless the caller has one running (the work then
+// becomes part of the caller's), commits it in commit(), and rolls it back when it goes out of scope
+// uncommitted (an exception on the way). A caller's transaction is left to the caller.
+//
+//     TransactionGuard transaction(db);
+//     ... post the rows ...
+//     transaction.commit();
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Database& db)
+        : m_db(db)
+        , m_own(!db.inTransaction())
+    {
+        if (m_own)
+            m_db.startTransaction();
+    }
+    ~TransactionGuard()
+    {
+        if (m_own && !m_done)
+            m_db.rollback();
+    }
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    void commit()
+    {
+        if (m_own)
+            m_db.commit();
+        m_done = true;
+    }
+    bool ownsTransaction() const { return m_own; }
+
+private:
+    Database& m_db;
+    bool m_own;
+    bool m_done = false;
+};
+
 // The table routines of the program, on any Database.
 
 // True when the stored table matches expected (password unused: tables have none). Raises EDatabaseError

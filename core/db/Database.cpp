@@ -473,6 +473,32 @@ bool Database::inTransaction() const
     return d->inTransaction;
 }
 
+TransactionGuard::TransactionGuard(Database& db)
+    : m_db(db)
+    , m_own(!db.inTransaction())
+{
+    if (m_own)
+        m_db.startTransaction();
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_done || !m_own)
+        return;
+    try {
+        m_db.rollback();
+    } catch (const Exception& e) {
+        qCWarning(lcDb) << "rollback at the end of a scope failed:" << e.message();
+    }
+}
+
+void TransactionGuard::commit()
+{
+    m_done = true;
+    if (m_own)
+        m_db.commit();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Table catalogue
 

@@ -137,36 +137,18 @@ private:
     friend class UnitOfWork;
 };
 
-// Work on several tables as one: starts a transaction unless the caller has one running (the work then
-// becomes part of the caller's), commits it in commit(), and rolls it back when it goes out of scope
-// uncommitted (an exception on the way). A caller's transaction is left to the caller.
-//
-//     TransactionGuard transaction(db);
-//     ... post the rows ...
-//     transaction.commit();
+// A transaction for the life of a scope: started by the constructor, rolled back by the destructor
+// unless commit() ran, so that a change of several tables is all done or not at all whatever is thrown.
+// When the caller has a transaction running already, the work becomes part of it: nothing is started,
+// committed or rolled back here, and the caller's own handling decides.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(Database& db)
-        : m_db(db)
-        , m_own(!db.inTransaction())
-    {
-        if (m_own)
-            m_db.startTransaction();
-    }
-    ~TransactionGuard()
-    {
-        if (m_own && !m_done)
-            m_db.rollback();
-    }
+    explicit TransactionGuard(Database& db);
+    ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
-    void commit()
-    {
-        if (m_own)
-            m_db.commit();
-        m_done = true;
-    }
+    void commit();
     bool ownsTransaction() const { return m_own; }
 
 private:

@@ -147,7 +147,7 @@ void MasterFile::stamp()
 void MasterFile::beforePost(Table&, bool) {}
 void MasterFile::afterPost(Table&, bool, bool) {}
 void MasterFile::beforeDeleteWrite(Table&) {}
-void MasterFile::afterDeleteWrite(Table&, bool) {}
+void MasterFile::afterDeleteWrite(Table&, const QVariantList&, bool) {}
 
 bool MasterFile::resolveConflict(const SaveConflict& conflict)
 {
@@ -227,11 +227,14 @@ void MasterFile::deleteRecord()
         throw EAbort();
     m_editor->cancel();
     const Bookmark row = m_table->bookmark();
+    QVariantList key;
+    for (const QString& f : keyFields())
+        key << m_table->value(f);
     try {
         TransactionGuard transaction(*m_table->database());
         beforeDeleteWrite(*m_table);
         m_table->deleteRecord();
-        afterDeleteWrite(*m_table, AutoPosting);
+        afterDeleteWrite(*m_table, key, AutoPosting);
         transaction.commit();
     } catch (const EAbort&) {
         m_table->gotoBookmark(row);

@@ -106,7 +106,8 @@ protected:
     virtual void afterPost(Table& table, bool inserting, bool autoPosting);
     virtual bool mayDelete() { return true; }                   // rights and questions
     virtual void beforeDeleteWrite(Table& table);
-    virtual void afterDeleteWrite(Table& table, bool autoPosting);
+    // After the row is gone, inside the delete's transaction; key holds its keyFields() values.
+    virtual void afterDeleteWrite(Table& table, const QVariantList& key, bool autoPosting);
     // Whether the key is stored (whatever the window's filter); by default a look-up on the table.
     virtual bool keyStored(const QVariantList& key);
     // Before the window moves to a stored key from a new record (an item window switches its filter

@@ -70,7 +70,7 @@ protected:
         writeLog((inserting ? QStringLiteral("added ") : QStringLiteral("changed ")) + t.value("Code").toString()
             + (autoPosting ? QStringLiteral(" auto") : QString()));
     }
-    void afterDeleteWrite(Table&, bool) override { writeLog(QStringLiteral("deleted")); }
+    void afterDeleteWrite(Table&, const QVariantList& key, bool) override { writeLog(QStringLiteral("deleted ") + key.value(0).toString()); }
 
 private:
     void writeLog(const QString& text)
@@ -332,7 +332,7 @@ void TstMasterFile::deletes()
     f.file->failLog = false;
     f.file->deleteRecord();
     QCOMPARE(f.stored("A1", "Code"), QStringLiteral("<none>"));
-    QCOMPARE(f.logRows(), QStringList {"deleted"});
+    QCOMPARE(f.logRows(), QStringList {"deleted A1"});
     QCOMPARE(f.file->refreshes, 1);
 }
 

@@ -24,7 +24,7 @@ namespace {
 const char FakeXdgEmail[] = R"(#!/bin/sh
 for a in "$@"; do printf '%s\n' "$a" >> "$KVEL_FAKE_MAIL_LOG"; done
 printf '%s\n' '--end--' >> "$KVEL_FAKE_MAIL_LOG"
-[ -n "$KVEL_FAKE_MAIL_SLEEP" ] && sleep "$KVEL_FAKE_MAIL_SLEEP"
+[ -n "$KVEL_FAKE_MAIL_SLEEP" ] && { exec >/dev/null 2>&1; sleep "$KVEL_FAKE_MAIL_SLEEP"; }
 exit "${KVEL_FAKE_MAIL_EXIT:-0}"
 )";
 

@@ -35,7 +35,8 @@ MasterFile::MasterFile(Table& table, QObject* parent)
 
 MasterFile::~MasterFile()
 {
-    m_table->beforeScroll = {};
+    if (m_table)
+        m_table->beforeScroll = {};
 }
 
 MasterFile::SaveOutcome MasterFile::save(SaveOrigin origin)

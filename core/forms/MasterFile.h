@@ -22,6 +22,7 @@
 #include "SaveQuestion.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -125,7 +126,7 @@ private:
     void move(const std::function<void()>& step);
     void notifyRefresh();
 
-    Table* m_table;
+    QPointer<Table> m_table; // a window's logic may own its cursor and free it before this
     std::unique_ptr<RecordEditor> m_editor;
     QString m_userName;
     std::function<void()> m_notifyRefresh;

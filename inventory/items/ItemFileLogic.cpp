@@ -10,7 +10,6 @@
 #include "TData.h"
 #include "Table.h"
 #include "Tracker.h"
-#include "TransactionGuard.h"
 #include "dUtils06.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,6 @@
 // the engine's own client.
 #include "ItemCodeProposal.h"
 #include "ItemTestDatabase.h"
-#include "TransactionGuard.h"
 
 #include <QtTest>
 

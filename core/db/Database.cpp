@@ -499,6 +499,13 @@ void TransactionGuard::commit()
         m_db.commit();
 }
 
+void TransactionGuard::rollback()
+{
+    m_done = true;
+    if (m_own)
+        m_db.rollback();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Table catalogue
 

@@ -139,8 +139,8 @@ private:
 
 // A transaction for the life of a scope: started by the constructor, rolled back by the destructor
 // unless commit() ran, so that a change of several tables is all done or not at all whatever is thrown.
-// When the caller has a transaction running already, the work becomes part of it: nothing is started,
-// committed or rolled back here, and the caller's own handling decides.
+// Inside a transaction the caller already runs, the work becomes part of it: commit and rollback are
+// then the caller's.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Database& db);
@@ -149,11 +149,12 @@ public:
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
     void commit();
+    void rollback();
     bool ownsTransaction() const { return m_own; }
 
 private:
     Database& m_db;
-    bool m_own;
+    bool m_own = true;
     bool m_done = false;
 };
 

@@ -25,8 +25,16 @@ void TdIndexSelect::refill()
         return;
     const QSignalBlocker quiet(this);
     clear();
-    addItems(m_source->indexNames());
+    for (const QString& name : m_source->indexNames())
+        if (!m_hidden.contains(name, Qt::CaseInsensitive))
+            addItem(name);
     setCurrentIndex(findText(m_source->indexName(), Qt::MatchFixedString));
+}
+
+void TdIndexSelect::setHiddenIndexes(const QStringList& names)
+{
+    m_hidden = names;
+    refill();
 }
 
 void TdIndexSelect::showEvent(QShowEvent* event)

@@ -16,6 +16,8 @@ public:
     void setDataSource(CursorSource* source);
     // Fills the list again from the table (when it is open); the dialog calls it when it has loaded.
     void refill();
+    // Indexes of the table left out of the list (by name, ignoring case).
+    void setHiddenIndexes(const QStringList& names);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -24,4 +26,5 @@ private:
     void chosen(int index);
 
     QPointer<CursorSource> m_source;
+    QStringList m_hidden;
 };

@@ -1,0 +1,160 @@
+// The limits dialogs' shared pieces.
+#include "LimitsDialogParts.h"
+
+#include "DateText.h"
+#include "Dialogs.h"
+#include "ReportLimits.h"
+#include "ProgramSettings.h"
+#include "ReportRange.h"
+#include "Translation.h"
+#include "dUtils06.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QToolButton>
+#include <QValidator>
+
+void SetupLimitsDialog(QDialog* dialog)
+{
+    const QString language = LanguageForSetting(Settings().language);
+    if (CurrentLanguage() != language)
+        SetupTranslation(language, CatalogueFolder(ProgramFolder));
+    if (!Settings().windowsColours)
+        SetupScreenColors(dialog, Settings().formBackground, Settings().formText);
+}
+
+namespace {
+
+// Watches the key presses of one dialog's controls (popups of its boxes are windows of their own and
+// keep their Enter).
+class EnterMovesFocus : public QObject {
+public:
+    explicit EnterMovesFocus(QDialog* dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_dialog)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_dialog)
+            return false;
+        moveOn(widget);
+        return true;
+    }
+
+private:
+    static void moveOn(QWidget* from)
+    {
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && w->window() == from->window()
+                && !w->focusProxy()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+
+    QPointer<QDialog> m_dialog;
+};
+
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+void MakeEnterMoveFocus(QDialog* dialog)
+{
+    new EnterMovesFocus(dialog);
+}
+
+QPushButton* MakeDialogButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+bool RangeBoxesFit(const Table& table, QLineEdit* start, QLineEdit* end)
+{
+    const QString problem = ReportRangeProblem(table, start->text(), end->text());
+    if (problem.isEmpty())
+        return true;
+    QLineEdit* box = ReportRangeProblem(table, start->text(), DefaultTextEnd()).isEmpty() ? end : start;
+    ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), problem, QString());
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+TKeyRangeEdit::TKeyRangeEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new UpperCaseValidator(this));
+}
+
+TDateBox::TDateBox(QWidget* parent)
+    : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_button = new QToolButton(this);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+    connect(m_button, &QToolButton::clicked, this, &TDateBox::showCalendar);
+}
+
+QString TDateBox::text() const
+{
+    return m_edit->text();
+}
+
+void TDateBox::setDate(TDateTime date)
+{
+    m_edit->setText(date == 0 ? QString() : DateText::format(FormatSettings().shortDateFormat, date));
+}
+
+std::optional<TDateTime> TDateBox::date() const
+{
+    return ReadDateBox(m_edit->text());
+}
+
+void TDateBox::showCalendar()
+{
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const std::optional<TDateTime> current = date();
+    if (current && *current != 0)
+        calendar->setSelectedDate(DateTimeConv::toDate(*current));
+    connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](QDate picked) {
+        setDate(DateTimeConv::fromDate(picked));
+        calendar->close();
+        m_edit->setFocus();
+    });
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+}

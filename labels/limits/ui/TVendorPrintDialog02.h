@@ -1,0 +1,55 @@
+// "Supplier Report Limits": the sort order and code range of the supplier transaction report, with the
+// range of transaction dates, and whether to view or print.
+#pragma once
+
+#include "ReportLimits.h"
+
+#include <QDialog>
+
+class QPushButton;
+class Table;
+class TableCursorSource;
+class TDateBox;
+class TKeyRangeEdit;
+class TdIndexSelect;
+
+class TVendorPrintDialog02 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TVendorPrintDialog02(QWidget* owner = nullptr);
+    ~TVendorPrintDialog02() override;
+
+    // Shows the dialog over the supplier table with limits' Start and End (an empty End as 12 'Z'), no
+    // start date and today as the end date; answers the choice (ReportLimits.h) and writes every field
+    // of limits back.
+    QChar Execute(Table& table, SupplierLimits& limits);
+
+    void setUp(Table& table, const SupplierLimits& limits);
+    void readBack(SupplierLimits& limits) const;
+
+    void BtnViewClick();
+    void BtnPrintClick();
+
+    TdIndexSelect* sortOrder() const { return m_sortOrder; }
+    TKeyRangeEdit* startEdit() const { return m_start; }
+    TKeyRangeEdit* endEdit() const { return m_end; }
+    TDateBox* startDateBox() const { return m_startDate; }
+    TDateBox* endDateBox() const { return m_endDate; }
+    QPushButton* viewButton() const { return m_view; }
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+private:
+    void closeWith(int modalResult);
+
+    Table* m_table = nullptr;
+    TableCursorSource* m_source = nullptr;
+    TdIndexSelect* m_sortOrder = nullptr;
+    TKeyRangeEdit* m_start = nullptr;
+    TKeyRangeEdit* m_end = nullptr;
+    TDateBox* m_startDate = nullptr;
+    TDateBox* m_endDate = nullptr;
+    QPushButton* m_view = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

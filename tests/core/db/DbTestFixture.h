@@ -72,6 +72,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// A table in the FROM clause of a client query (the clients read it through its indexes too).
+inline QString from(const QString& table)
+{
+    return SqlDialect::quote(table);
+}
+
 // Runs SQL with bound values on a database; fails the test when the engine refuses.
 inline bool run(Database& db, const QString& sql, const QVariantList& values = {}, QSqlError* error = nullptr)
 {

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libicu-dev libcups2-dev
+  fonts-liberation2 xdg-utils
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
@@ -23,6 +24,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     libzxing-dev
     poppler-utils
     cups-daemon
+    unrtf
+    librsvg2-bin
+    libxml2-utils
   )
 fi
 

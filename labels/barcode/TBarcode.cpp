@@ -202,16 +202,29 @@ int TBarcode::RotatedHeight()
     return roundEven(std::abs(s) * w + std::abs(c) * m_height + 0.5);
 }
 
-void TBarcode::DrawBarcode(QPainter& painter)
+BarcodeBars TBarcode::Bars()
 {
-    const Encoded e = encode();
-    const double w = e.width;
-    const double h = m_height;
-    double s, c;
-    sinCos(m_angle, s, c);
+    Encoded e = encode();
+    BarcodeBars bars;
+    bars.elements = std::move(e.elements);
+    bars.widths = e.widths;
+    bars.width = e.width;
+    bars.height = m_height;
+    bars.angle = m_angle;
+    bars.color = m_color;
+    bars.colorBar = m_colorBar;
+    return bars;
+}
 
-    // The origin keeps the top-left corner of the turned bounding box at (Left, Top).
-    QPointF origin(m_left, m_top);
+void TBarcode::DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topLeft)
+{
+    const double w = bars.width;
+    const double h = bars.height;
+    double s, c;
+    sinCos(bars.angle, s, c);
+
+    // The origin keeps the top-left corner of the turned bounding box at topLeft.
+    QPointF origin = topLeft;
     if (s >= 0 && c >= 0)
         origin += QPointF(0, roundEven(s * w));
     else if (s >= 0)
@@ -224,12 +237,12 @@ void TBarcode::DrawBarcode(QPainter& painter)
 
     painter.save();
     painter.setPen(Qt::NoPen);
-    const int shortHeight = 2 * m_height / 5;
+    const int shortHeight = 2 * bars.height / 5;
     double x = 0;
-    for (char el : e.elements) {
+    for (char el : bars.elements) {
         int cls;
         double top = 0;
-        const QColor* colour = &m_colorBar;
+        const QColor* colour = &bars.colorBar;
         if (el >= 'A') {
             cls = el - 'A';
             top = h - shortHeight; // short bars stand on the baseline of the full bars
@@ -237,12 +250,12 @@ void TBarcode::DrawBarcode(QPainter& painter)
             cls = el - '5';
         } else {
             cls = el - '0';
-            colour = &m_color;
+            colour = &bars.color;
         }
-        const int width = e.widths.w[cls];
+        const int width = bars.widths.w[cls];
         if (top > 0) { // the space above a short bar
             const QPointF above[4] = {turned(x, 0), turned(x, top), turned(x + width, top), turned(x + width, 0)};
-            painter.setBrush(m_color);
+            painter.setBrush(bars.color);
             painter.drawPolygon(above, 4);
         }
         const QPointF corners[4] = {turned(x, top), turned(x, h), turned(x + width, h), turned(x + width, top)};
@@ -251,6 +264,11 @@ void TBarcode::DrawBarcode(QPainter& painter)
         x += width;
     }
     painter.restore();
+}
+
+void TBarcode::DrawBarcode(QPainter& painter)
+{
+    DrawBars(painter, Bars(), QPointF(m_left, m_top));
 
     if (m_showText == TBarcodeOption::bcoNone)
         return;

@@ -29,6 +29,17 @@ inline QString pgDatabaseName()
     return QStringLiteral("kvel_") + QCoreApplication::applicationName().toLower();
 }
 
+// The test cluster's address (TestCluster), for tests that hand it to a process of their own.
+inline QString pgHost()
+{
+    return TestCluster::host();
+}
+
+inline quint16 pgPort()
+{
+    return TestCluster::port();
+}
+
 // Where a test's database lives; made fresh by reset().
 class Fixture {
 public:

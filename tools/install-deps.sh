@@ -23,6 +23,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     libzxing-dev
     poppler-utils
     cups-daemon
+    zbar-tools
+    fonts-liberation2
   )
 fi
 

@@ -202,14 +202,17 @@ int TBarcode::RotatedHeight()
     return roundEven(std::abs(s) * w + std::abs(c) * m_height + 0.5);
 }
 
-void TBarcode::DrawBarcode(QPainter& painter)
+QTransform TBarcode::BarsTransform()
 {
-    const Encoded e = encode();
-    const double w = e.width;
+    return barsTransform(Width());
+}
+
+QTransform TBarcode::barsTransform(int barsWidth) const
+{
+    const double w = barsWidth;
     const double h = m_height;
     double s, c;
     sinCos(m_angle, s, c);
-
     // The origin keeps the top-left corner of the turned bounding box at (Left, Top).
     QPointF origin(m_left, m_top);
     if (s >= 0 && c >= 0)
@@ -220,7 +223,16 @@ void TBarcode::DrawBarcode(QPainter& painter)
         origin += QPointF(-roundEven(s * h), 0);
     else
         origin += QPointF(-roundEven(c * w) - roundEven(s * h), -roundEven(c * h));
-    auto turned = [&](double px, double py) { return QPointF(c * px + s * py, -s * px + c * py) + origin; };
+    // (px, py) goes to (c px + s py, -s px + c py) + origin.
+    return QTransform(c, -s, s, c, origin.x(), origin.y());
+}
+
+void TBarcode::DrawBarcode(QPainter& painter)
+{
+    const Encoded e = encode();
+    const double h = m_height;
+    const QTransform frame = barsTransform(e.width);
+    auto turned = [&](double px, double py) { return frame.map(QPointF(px, py)); };
 
     painter.save();
     painter.setPen(Qt::NoPen);

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <string>
@@ -85,6 +86,10 @@ public:
     // (font, pen, brush) is as before afterwards.
     void DrawBarcode(QPainter& painter);
 
+    // The map from the bars' own frame (x along the bars from the first element, y down from their top)
+    // to the painter's coordinates, as DrawBarcode turns and places them; encodes the text.
+    QTransform BarsTransform();
+
     // The element string of the encoded text (see BarcodeEncoder.h); encodes the text.
     std::string Elements();
     // Where the human-readable line goes on `painter`'s device: the top-left corner of the text, and
@@ -103,6 +108,7 @@ private:
         int width = 0;
     };
     Encoded encode();
+    QTransform barsTransform(int barsWidth) const;
     void changed();
 
     int m_height = 0;

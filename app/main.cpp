@@ -1,6 +1,7 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "RegisterExportForm.h"
+#include "RegisterLabelFmtForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterLabelFmtForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

@@ -1,4 +1,4 @@
-// ShowDialog, ShowInfo, InputDialog and ShowError: each builds its request and asks through the seam.
+// ShowDialog, ShowInfo, ShowMessage, InputDialog and ShowError: each builds its request and asks through the seam.
 #include "Dialogs.h"
 
 #include "DialogSeam.h"
@@ -35,6 +35,15 @@ QChar ShowDialog(const QString& caption, const QString& dlgType, const QString& 
 void ShowInfo(const QString& msg)
 {
     ShowDialog(QGuiApplication::applicationDisplayName(), QStringLiteral("I"), msg, QStringLiteral("Ok"));
+}
+
+void ShowMessage(const QString& text)
+{
+    DialogRequest request;
+    request.caption = QGuiApplication::applicationDisplayName();
+    request.text = text;
+    request.buttons = QStringList {QStringLiteral("OK")};
+    AskUser(request);
 }
 
 bool InputDialog(const QString& caption, const QString& dlgType, const QString& prompt, QString& value)

@@ -12,6 +12,9 @@ QChar ShowDialog(const QString& caption, const QString& dlgType, const QString& 
 // A message with the application's title as caption, the information icon and the one button "Ok".
 void ShowInfo(const QString& msg);
 
+// The plain message box: the application's title, the text and one OK button, no icon.
+void ShowMessage(const QString& text);
+
 // Asks for one line of text. The box starts with Value trimmed of blanks; OK stores its text in Value and
 // answers true, anything else leaves Value as it was and answers false.
 bool InputDialog(const QString& caption, const QString& dlgType, const QString& prompt, QString& value);

@@ -2,6 +2,7 @@
 #include "TMainForm.h"
 
 #include "DialogSeam.h"
+#include "Dialogs.h"
 #include "FormUtils.h"
 #include "LibraryWindows.h"
 #include "MainFormModules.h"
@@ -39,16 +40,6 @@ QString kvelText(const char* text)
 int tagOf(const QObject* sender)
 {
     return sender ? sender->property("Tag").toInt() : 0;
-}
-
-// The standard message box: the program's title, the text and one OK button, no icon.
-void ShowMessage(const QString& text)
-{
-    DialogRequest request;
-    request.caption = QGuiApplication::applicationDisplayName();
-    request.text = text;
-    request.buttons = QStringList { QStringLiteral("OK") };
-    AskUser(request);
 }
 
 // An error that no window caught: the program's title, the error icon, the error's text.

@@ -2,6 +2,7 @@
 #include "CreateMainForm.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
     RegisterLabelFmtForm();
+    RegisterLabelPrinting();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

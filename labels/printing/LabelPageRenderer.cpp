@@ -3,10 +3,10 @@
 
 #include "Exceptions.h"
 #include "FormatLabelLine.h"
+#include "ItemPicture.h"
 #include "TBarcode.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -92,12 +92,14 @@ void LabelPageRenderer::paintLabel(QPainter& painter, const QueuedLabel& label, 
         paintBarcode(painter, label, labelDots, dotsPerMm);
     if (m_format.printImage)
         paintPicture(painter, label, labelDots, dotsPerMm);
+    painter.restore();
     if (m_outlines) {
+        painter.save();
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(labelDots);
+        painter.restore();
     }
-    painter.restore();
 }
 
 void LabelPageRenderer::paintLines(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots,
@@ -176,15 +178,12 @@ void LabelPageRenderer::paintBarcode(QPainter& painter, const QueuedLabel& label
     }
 }
 
-const QImage& LabelPageRenderer::picture(const QString& fileName)
+const QImage& LabelPageRenderer::picture(const QString& fileName, const QSize& boxDots)
 {
-    auto it = m_pictures.find(fileName);
-    if (it == m_pictures.end()) {
-        QImage image;
-        if (QFileInfo(fileName).isFile())
-            image.load(fileName);
-        it = m_pictures.insert(fileName, image);
-    }
+    const QString key = fileName + QStringLiteral("|%1x%2").arg(boxDots.width()).arg(boxDots.height());
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(key, LoadItemPicture(fileName, boxDots).image);
     return *it;
 }
 
@@ -193,11 +192,13 @@ void LabelPageRenderer::paintPicture(QPainter& painter, const QueuedLabel& label
 {
     if (label.image.isEmpty())
         return;
-    const QImage& image = picture(label.image);
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return;
     const double boxWidth = m_format.imageWidthMm * dotsPerMm;
     const double boxHeight = m_format.imageHeightMm * dotsPerMm;
+    if (boxWidth < 1 || boxHeight < 1)
+        return;
+    const QImage& image = picture(label.image, QSize(int(std::ceil(boxWidth)), int(std::ceil(boxHeight))));
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return;
     const double scale = std::min(boxWidth / image.width(), boxHeight / image.height());
     if (scale <= 0)
         return;

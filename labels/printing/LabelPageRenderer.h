@@ -10,8 +10,8 @@
 //      a module under one dot is a barcode failure; the symbology's quiet zones are kept clear;
 //  (4) a barcode that fails leaves its label without bars and is remembered once per code and
 //      message; the run goes on;
-//  (5) a picture is fitted in its box keeping its proportions, loaded once per file per run (and so
-//      stored once in a PDF).
+//  (5) a picture is fitted in its box keeping its proportions, loaded once per file and box size per
+//      run (and so stored once in a PDF); a file that cannot be shown leaves the label without it.
 #pragma once
 
 #include "LabelFormatData.h"
@@ -50,7 +50,7 @@ private:
     void paintLines(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots, double dotsPerMm);
     void paintBarcode(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots, double dotsPerMm);
     void paintPicture(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots, double dotsPerMm);
-    const QImage& picture(const QString& fileName);
+    const QImage& picture(const QString& fileName, const QSize& boxDots);
 
     LabelFormatData m_format;
     LabelSheet m_sheet;

@@ -13,16 +13,11 @@
 namespace {
 
 constexpr LabelKind LabelKinds[] = {
-    {.kind = 1, .formatTable = "KvelIlb", .sourceTable = "KvelItm",
-     .editorCaption = QT_TRANSLATE_NOOP("Kvel", "Item Label Formats")},
-    {.kind = 2, .formatTable = "KvelClb", .sourceTable = "KvelCus",
-     .editorCaption = QT_TRANSLATE_NOOP("Kvel", "Client Label Formats")},
-    {.kind = 3, .formatTable = "KvelSlb", .sourceTable = "KvelSup",
-     .editorCaption = QT_TRANSLATE_NOOP("Kvel", "Supplier Label Formats")},
-    {.kind = 4, .formatTable = "KvelRlb", .sourceTable = "KvelRep",
-     .editorCaption = QT_TRANSLATE_NOOP("Kvel", "Repair Label Formats")},
-    {.kind = 5, .formatTable = "KvelRlb", .sourceTable = "KvelRep",
-     .editorCaption = QT_TRANSLATE_NOOP("Kvel", "Repair Label Formats")},
+    {.kind = 1, .formatTable = "KvelIlb", .sourceTable = "KvelItm"},
+    {.kind = 2, .formatTable = "KvelClb", .sourceTable = "KvelCus"},
+    {.kind = 3, .formatTable = "KvelSlb", .sourceTable = "KvelSup"},
+    {.kind = 4, .formatTable = "KvelRlb", .sourceTable = "KvelRep"},
+    {.kind = 5, .formatTable = "KvelRlb", .sourceTable = "KvelRep"},
 };
 
 // Finds the queued code in the source: by code and store for items, falling back to the code alone for

@@ -27,7 +27,6 @@ struct LabelKind {
     int kind = 0;
     const char* formatTable = nullptr;
     const char* sourceTable = nullptr;
-    const char* editorCaption = nullptr;  // the label format editor's caption for the kind
 };
 // The kind's entry, or nullptr for a kind that is not defined.
 const LabelKind* FindLabelKind(int kind);

@@ -8,6 +8,7 @@
 #include "LabelFormatTables.h"
 #include "LimitsDialogParts.h"
 #include "PrinterSetup.h"
+#include "RunLabelFormatEditor.h"
 #include "ProgramSettings.h"
 #include "TData.h"
 #include "TItemPrintDialog01.h"
@@ -202,7 +203,7 @@ void TLabelPrnForm::SetPrintDialogRunner(PrintDialogRunner runner)
 void TLabelPrnForm::PrintQueuedLabels(int labelKind, QWidget* owner)
 {
     if (!FindLabelKind(labelKind)) {
-        ShowInfo(labelTypeNotDefined());
+        ShowMessage(labelTypeNotDefined());
         return;
     }
     TLabelPrnForm form(*Data(), owner);
@@ -244,7 +245,7 @@ bool TLabelPrnForm::SetupKind(int kind, bool firstFormatByName)
 {
     const LabelKind* k = FindLabelKind(kind);
     if (!k) {
-        ShowInfo(labelTypeNotDefined());
+        ShowMessage(labelTypeNotDefined());
         return false;
     }
     m_kind = kind;
@@ -319,7 +320,7 @@ void TLabelPrnForm::FormatChange()
     }
     Q_EMIT m_data.LblTmp->dataChanged();
     reportOnce(tr("Error"), QStringLiteral("!"), report.codesNotFound,
-               tr("These codes were not found; their labels print without values."));
+               tr("These codes were not found: their labels print without values."));
     reportOnce(tr("Error"), QStringLiteral("!"), report.problems, QString());
     layoutSheets();
 }
@@ -478,12 +479,18 @@ void TLabelPrnForm::BtnPrintClick()
 
 void TLabelPrnForm::BtnSetupClick()
 {
-    const LabelKind* k = FindLabelKind(m_kind);
-    if (!k) {
-        ShowInfo(labelTypeNotDefined());
+    if (!RunLabelFormatEditor(m_kind, this))
         return;
+    // The formats as the editor left them; the one chosen stays chosen when it is still there.
+    const QVariant chosen = m_formatBox->currentData();
+    m_formats->refresh();
+    listFormats(false);
+    const int again = chosen.isValid() ? m_formatBox->findData(chosen) : -1;
+    if (again >= 0) {
+        const QSignalBlocker quiet(m_formatBox);
+        m_formatBox->setCurrentIndex(again);
     }
-    Q_UNUSED(k);
+    FormatChange();
 }
 
 void TLabelPrnForm::done(int result)

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libicu-dev libcups2-dev
+  fonts-liberation2 xdg-utils
+  gstreamer1.0-plugins-good
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
@@ -25,6 +27,12 @@ if [[ "${1:-}" == "--tests" ]]; then
     cups-daemon
     zbar-tools
     fonts-liberation2
+    unrtf
+    librsvg2-bin
+    libxml2-utils
+    libjpeg-turbo-progs
+    imagemagick
+    python3-pil
   )
 fi
 

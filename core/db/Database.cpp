@@ -473,6 +473,29 @@ bool Database::inTransaction() const
     return d->inTransaction;
 }
 
+TransactionGuard::TransactionGuard(Database& db)
+    : m_db(db)
+{
+    m_db.startTransaction();
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.rollback();
+    } catch (const Exception& e) {
+        qCWarning(lcDb) << "rollback at the end of a scope failed:" << e.message();
+    }
+}
+
+void TransactionGuard::commit()
+{
+    m_done = true;
+    m_db.commit();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Table catalogue
 

@@ -137,6 +137,22 @@ private:
     friend class UnitOfWork;
 };
 
+// A transaction for the life of a scope: started by the constructor, rolled back by the destructor
+// unless commit() ran, so that a change of several tables is all done or not at all whatever is thrown.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Database& db);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
 // The table routines of the program, on any Database.
 
 // True when the stored table matches expected (password unused: tables have none). Raises EDatabaseError

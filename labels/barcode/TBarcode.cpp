@@ -202,19 +202,28 @@ int TBarcode::RotatedHeight()
     return roundEven(std::abs(s) * w + std::abs(c) * m_height + 0.5);
 }
 
-QTransform TBarcode::BarsTransform()
+BarcodeBars TBarcode::Bars()
 {
-    return barsTransform(Width());
+    Encoded e = encode();
+    BarcodeBars bars;
+    bars.elements = std::move(e.elements);
+    bars.widths = e.widths;
+    bars.width = e.width;
+    bars.height = m_height;
+    bars.angle = m_angle;
+    bars.color = m_color;
+    bars.colorBar = m_colorBar;
+    return bars;
 }
 
-QTransform TBarcode::barsTransform(int barsWidth) const
+QTransform TBarcode::BarsFrame(const BarcodeBars& bars, QPointF topLeft)
 {
-    const double w = barsWidth;
-    const double h = m_height;
+    const double w = bars.width;
+    const double h = bars.height;
     double s, c;
-    sinCos(m_angle, s, c);
-    // The origin keeps the top-left corner of the turned bounding box at (Left, Top).
-    QPointF origin(m_left, m_top);
+    sinCos(bars.angle, s, c);
+    // The origin keeps the top-left corner of the turned bounding box at topLeft.
+    QPointF origin = topLeft;
     if (s >= 0 && c >= 0)
         origin += QPointF(0, roundEven(s * w));
     else if (s >= 0)
@@ -227,21 +236,25 @@ QTransform TBarcode::barsTransform(int barsWidth) const
     return QTransform(c, -s, s, c, origin.x(), origin.y());
 }
 
-void TBarcode::DrawBarcode(QPainter& painter)
+QTransform TBarcode::BarsTransform()
 {
-    const Encoded e = encode();
-    const double h = m_height;
-    const QTransform frame = barsTransform(e.width);
+    return BarsFrame(Bars(), QPointF(m_left, m_top));
+}
+
+void TBarcode::DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topLeft)
+{
+    const double h = bars.height;
+    const QTransform frame = BarsFrame(bars, topLeft);
     auto turned = [&](double px, double py) { return frame.map(QPointF(px, py)); };
 
     painter.save();
     painter.setPen(Qt::NoPen);
-    const int shortHeight = 2 * m_height / 5;
+    const int shortHeight = 2 * bars.height / 5;
     double x = 0;
-    for (char el : e.elements) {
+    for (char el : bars.elements) {
         int cls;
         double top = 0;
-        const QColor* colour = &m_colorBar;
+        const QColor* colour = &bars.colorBar;
         if (el >= 'A') {
             cls = el - 'A';
             top = h - shortHeight; // short bars stand on the baseline of the full bars
@@ -249,12 +262,12 @@ void TBarcode::DrawBarcode(QPainter& painter)
             cls = el - '5';
         } else {
             cls = el - '0';
-            colour = &m_color;
+            colour = &bars.color;
         }
-        const int width = e.widths.w[cls];
+        const int width = bars.widths.w[cls];
         if (top > 0) { // the space above a short bar
             const QPointF above[4] = {turned(x, 0), turned(x, top), turned(x + width, top), turned(x + width, 0)};
-            painter.setBrush(m_color);
+            painter.setBrush(bars.color);
             painter.drawPolygon(above, 4);
         }
         const QPointF corners[4] = {turned(x, top), turned(x, h), turned(x + width, h), turned(x + width, top)};
@@ -263,6 +276,11 @@ void TBarcode::DrawBarcode(QPainter& painter)
         x += width;
     }
     painter.restore();
+}
+
+void TBarcode::DrawBarcode(QPainter& painter)
+{
+    DrawBars(painter, Bars(), QPointF(m_left, m_top));
 
     if (m_showText == TBarcodeOption::bcoNone)
         return;

@@ -21,6 +21,18 @@
 
 class QPainter;
 
+// The bars of one encoded barcode with everything needed to draw them again without encoding: what a
+// report keeps of a barcode on a finished page.
+struct BarcodeBars {
+    std::string elements;
+    ElementWidths widths;
+    int width = 0; // sum of the element widths
+    int height = 0;
+    double angle = 0.0;
+    QColor color = Qt::white;
+    QColor colorBar = Qt::black;
+};
+
 class TBarcode : public QObject {
     Q_OBJECT
 public:
@@ -86,12 +98,18 @@ public:
     // (font, pen, brush) is as before afterwards.
     void DrawBarcode(QPainter& painter);
 
-    // The map from the bars' own frame (x along the bars from the first element, y down from their top)
-    // to the painter's coordinates, as DrawBarcode turns and places them; encodes the text.
-    QTransform BarsTransform();
-
     // The element string of the encoded text (see BarcodeEncoder.h); encodes the text.
     std::string Elements();
+    // The encoded bars with the bar height, angle and colours; encodes the text.
+    BarcodeBars Bars();
+    // Draws bars (no human-readable line) with the top-left corner of their turned bounding box at
+    // topLeft, as DrawBarcode draws them.
+    static void DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topLeft);
+    // The map from the bars' own frame (x along the bars from the first element, y down from their top)
+    // to the painter's coordinates, as DrawBars turns and places them at topLeft.
+    static QTransform BarsFrame(const BarcodeBars& bars, QPointF topLeft);
+    // The same for this barcode at (Left, Top); encodes the text.
+    QTransform BarsTransform();
     // Where the human-readable line goes on `painter`'s device: the top-left corner of the text, and
     // of the type name.
     QPointF CodeTextPosition(const QPainter& painter);
@@ -108,7 +126,6 @@ private:
         int width = 0;
     };
     Encoded encode();
-    QTransform barsTransform(int barsWidth) const;
     void changed();
 
     int m_height = 0;

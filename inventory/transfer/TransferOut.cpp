@@ -1,0 +1,393 @@
+// The transfer out of items, without windows (rules in the header).
+#include "TransferOut.h"
+
+#include "DialogText.h"
+#include "Dialogs.h"
+#include "ExchangeFiles.h"
+#include "ItemTables.h"
+#include "ProgramSettings.h"
+#include "ReceiptPrinter.h"
+#include "RecordRules.h"
+#include "SettingsTables.h"
+#include "TData.h"
+#include "dUtils06.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using namespace TrnDataFields;
+
+TableDictionary linesDictionary()
+{
+    TableDictionary d;
+    d.tableName = QStringLiteral("TrnData");
+    d.fields = {
+        FieldDef {.name = RecID, .type = FieldType::AutoInc, .size = 10},
+        FieldDef {.name = Code, .type = FieldType::ShortString, .size = 15},
+        FieldDef {.name = Quantity, .type = FieldType::Int32, .size = 10},
+        FieldDef {.name = ItemCode, .type = FieldType::ShortString, .size = 15},
+        FieldDef {.name = Description, .type = FieldType::ShortString, .size = 40},
+        FieldDef {.name = Price, .type = FieldType::Currency, .size = 16},
+        FieldDef {.name = Cost, .type = FieldType::Currency, .size = 16},
+        FieldDef {.name = Barcode, .type = FieldType::ShortString, .size = 8},
+        FieldDef {.name = Amount, .type = FieldType::Currency, .size = 16},
+    };
+    return d;
+}
+
+// Only products (type 0) of store 0 can be transferred.
+const QString ProductFilter = QStringLiteral("Type = 0 And StoreNo = 0");
+
+bool editing(const Table& t)
+{
+    return t.state() == TableState::Edit || t.state() == TableState::Insert;
+}
+
+// Right-aligned in width characters; a longer number is never cut.
+QString rightAligned(const QString& text, int width)
+{
+    return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+
+// Money as "$,0.00;-$,0.00" shows it.
+QString moneyText(Currency value)
+{
+    const bool negative = value < Currency();
+    const QString plain = (negative ? -value : value).toString(2);
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    QString whole = plain.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, FormatSettings().thousandSeparator);
+    return (negative ? QStringLiteral("-") : QString()) + FormatSettings().currencyString + whole
+        + FormatSettings().decimalSeparator + plain.mid(point + 1);
+}
+
+}  // namespace
+
+TransferOut::TransferOut(TData& data, QObject* parent)
+    : QObject(parent)
+    , m_data(data)
+{
+    m_lines = std::make_unique<Table>(data.dbTmp.get());
+    m_lines->setTableName(TmpFileName());
+    m_lines->setFieldDefs(linesDictionary());
+    m_lines->createTable();
+    m_lines->open();
+    m_lines->onNewRecord = [](Table& t) { t.setValue(Quantity, 1); };
+    m_lines->beforePost = [this](Table& t) { beforePost(t); };
+    m_lines->afterPost = [this](Table&) { m_unposted = true; };
+    const auto refuseWhenPosted = [this](Table&) {
+        if (m_posted)
+            throw EAbort();
+    };
+    m_lines->beforeInsert = refuseWhenPosted;
+    m_lines->beforeEdit = refuseWhenPosted;
+    m_lines->beforeDelete = refuseWhenPosted;
+
+    const QString items = QString::fromLatin1(KvelItm::TableName);
+    m_items = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByItemCode), false);
+    m_items->setFilter(ProductFilter);
+    m_items->setFiltered(true);
+    m_items->open();
+    m_itemsByBarcode = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByBarcode), false);
+    m_itemsByBarcode->setFilter(ProductFilter);
+    m_itemsByBarcode->setFiltered(true);
+    m_itemsByBarcode->open();
+    m_stores = OpenTable(*data.dbKvel, QString::fromLatin1(KvelStr::TableName),
+                         QString::fromLatin1(KvelStr::StoreNumber), true);
+}
+
+TransferOut::~TransferOut()
+{
+    if (m_lines) {
+        m_lines->beforePost = {};
+        m_lines->close();
+        m_lines->deleteTable();
+    }
+}
+
+QString TransferOut::formatCode(const QString& code) const
+{
+    return FormatItemCode(code, *m_data.DefFile);
+}
+
+void TransferOut::lookUpLine(Table& lines) const
+{
+    lines.setValue(ItemCode, m_items->value(QString::fromLatin1(KvelItm::Code)));
+    lines.setValue(Description, m_items->value(QString::fromLatin1(KvelItm::Description1)));
+    lines.setValue(Price, m_items->value(QString::fromLatin1(KvelItm::RegularPrice)));
+    lines.setValue(Cost, m_items->value(QString::fromLatin1(KvelItm::RecentCost)));
+    lines.setValue(Barcode, m_items->value(QString::fromLatin1(KvelItm::Barcode)));
+    const Currency price = lines.value(Price).value<Currency>();
+    lines.setValue(Amount, QVariant::fromValue(DollarValue(price.toDouble() * double(lines.value(Quantity).toLongLong()))));
+}
+
+void TransferOut::beforePost(Table& lines)
+{
+    const QString typed = lines.value(Code).toString();
+    const QString code = typed.trimmed();
+    if (code.isEmpty() && lines.state() == TableState::Insert)
+        throw EAbort();  // nothing typed yet: the line stays pending (rule 5)
+    if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code})) {
+        if (onBeep)
+            onBeep();
+        ShowInfo(typed + QStringLiteral(" - ") + tr("Item does Not exist"));
+        if (onRestartLine)
+            onRestartLine();
+        throw EAbort();
+    }
+    if (code != typed)
+        lines.setValue(Code, code);
+    lookUpLine(lines);
+}
+
+void TransferOut::RestartLine()
+{
+    if (m_posted)
+        return;
+    if (editing(*m_lines))
+        m_lines->cancel();
+    m_lines->append();
+}
+
+void TransferOut::EnterLines()
+{
+    if (!m_posted && m_lines->isEmpty() && !editing(*m_lines))
+        m_lines->append();
+}
+
+void TransferOut::dropEmptyPendingLine()
+{
+    if (m_lines->state() == TableState::Insert && m_lines->value(Code).toString().trimmed().isEmpty())
+        m_lines->cancel();
+}
+
+void TransferOut::RefreshLists()
+{
+    m_items->refresh();
+    m_itemsByBarcode->refresh();
+    m_stores->refresh();
+    if (m_posted || editing(*m_lines))
+        return;
+    // Each stored line takes its item's fields as they now stand; a line whose item has gone keeps them.
+    const auto hook = std::move(m_lines->beforePost);
+    const auto after = std::move(m_lines->afterPost);
+    m_lines->beforePost = {};
+    m_lines->afterPost = {};
+    const Bookmark here = m_lines->bookmark();
+    try {
+        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
+            if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {m_lines->value(Code).toString().trimmed()}))
+                continue;
+            m_lines->edit();
+            lookUpLine(*m_lines);
+            m_lines->post();
+        }
+    } catch (...) {
+        if (editing(*m_lines))
+            m_lines->cancel();
+        m_lines->beforePost = hook;
+        m_lines->afterPost = after;
+        throw;
+    }
+    m_lines->beforePost = hook;
+    m_lines->afterPost = after;
+    m_lines->gotoBookmark(here);
+}
+
+QString TransferOut::ChooseStore(const QVariant& storeNo)
+{
+    m_storeNo = QVariant();
+    if (!storeNo.isValid() || storeNo.isNull() || storeNo.toString().isEmpty())
+        return {};
+    if (!m_stores->findKey({storeNo}))
+        return {};
+    m_storeNo = m_stores->value(QString::fromLatin1(KvelStr::StoreNo));
+    return m_stores->value(QString::fromLatin1(KvelStr::StoreName)).toString();
+}
+
+qint64 TransferOut::totalQuantity() const
+{
+    qint64 sum = 0;
+    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Quantity}))
+        sum += row.at(0).toLongLong();
+    return sum;
+}
+
+Currency TransferOut::totalAmount() const
+{
+    Currency sum;
+    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Amount}))
+        sum += row.at(0).value<Currency>();
+    return sum;
+}
+
+AddAllItemsResult TransferOut::AddAllItems()
+{
+    AddAllItemsResult result;
+    if (m_posted) {
+        result.refused = true;
+        ShowInfo(tr("This transfer is posted: no lines can be added to it."));
+        return result;
+    }
+    dropEmptyPendingLine();
+    m_lines->checkBrowseMode();
+    // The items are read a page at a time in item-code order and written as they are read, so that a
+    // large item table needs no look-up per line.
+    auto items = OpenTable(*m_data.dbKvel, QString::fromLatin1(KvelItm::TableName),
+                           QString::fromLatin1(KvelItm::ByItemCode), true);
+    const QStringList fields = {KvelItm::Code, KvelItm::StoreNo, KvelItm::Type, KvelItm::Description1,
+                                KvelItm::RegularPrice, KvelItm::RecentCost, KvelItm::Barcode};
+    const auto hook = std::move(m_lines->beforePost);
+    m_lines->beforePost = {};
+    TransactionGuard transaction(*m_data.dbTmp);
+    try {
+        constexpr int Page = 1000;
+        const qint64 count = items->recordCount();
+        for (qint64 first = 0; first < count; first += Page) {
+            for (const QVariantList& row : items->readRows(first, Page, fields)) {
+                if (row.at(1).toLongLong() != 0 || row.at(2).toLongLong() != 0) {
+                    ++result.skipped;
+                    continue;
+                }
+                m_lines->append();
+                m_lines->setValue(Code, row.at(0));
+                m_lines->setValue(ItemCode, row.at(0));
+                m_lines->setValue(Description, row.at(3));
+                m_lines->setValue(Price, row.at(4));
+                m_lines->setValue(Cost, row.at(5));
+                m_lines->setValue(Barcode, row.at(6));
+                m_lines->setValue(Amount, QVariant::fromValue(DollarValue(row.at(4).value<Currency>().toDouble())));
+                m_lines->post();
+                ++result.added;
+            }
+        }
+        transaction.commit();
+    } catch (...) {
+        if (editing(*m_lines))
+            m_lines->cancel();
+        m_lines->beforePost = hook;
+        throw;
+    }
+    m_lines->beforePost = hook;
+    m_lines->refresh();
+    if (result.skipped > 0)
+        ShowInfo(tr("%1 items were added. %2 services or items of other stores cannot be transferred and were left "
+                    "out.")
+                     .arg(result.added)
+                     .arg(result.skipped));
+    return result;
+}
+
+TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& printer, const RawPrintSettings& settings)
+{
+    if (m_posted)
+        return TransferPostResult::Posted;
+    dropEmptyPendingLine();
+    try {
+        m_lines->checkBrowseMode();
+    } catch (const EAbort&) {
+        return TransferPostResult::NotPosted;  // the pending line was refused and said so
+    }
+    if (!m_storeNo.isValid() || m_storeNo.isNull()) {
+        ShowDialog(tr("Error"), QStringLiteral("H"), tr("You must select a store"), tr("&Ok"));
+        return TransferPostResult::NotPosted;
+    }
+    const std::optional<QString> folder = Exchange::AskExportFolder(exportDir);
+    if (!folder)
+        return TransferPostResult::NotPosted;
+    const QString yesNo = tr("&Yes &No");
+    const QStringList buttons = DialogButtons(yesNo);
+    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), yesNo)
+        == ButtonAnswer(buttons.value(1)))
+        return TransferPostResult::NotPosted;
+    try {
+        if (!ExportTransferItems(m_data, *m_lines, int(m_storeNo.toLongLong()), *folder))
+            return TransferPostResult::NotPosted;
+    } catch (const EAbort&) {
+        return TransferPostResult::NotPosted;
+    } catch (const Exception& e) {
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
+        return TransferPostResult::NotPosted;
+    }
+    m_unposted = false;
+    m_posted = true;
+    PrintTransferTicket(printer, settings);
+    return TransferPostResult::Posted;
+}
+
+QStringList TransferOut::TicketLines(int printerWidth, const QDate& date) const
+{
+    const QString rule(qMax(printerWidth - 1, 0), QLatin1Char('-'));
+    QStringList out;
+    out << rule << QStringLiteral("DATE: ") + DateStr(DateTimeConv::fromDate(date)) << rule;
+    qint64 quantity = 0;
+    Currency amount;
+    const QStringList fields = {ItemCode, Quantity, Price, Amount};
+    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), fields)) {
+        quantity += row.at(1).toLongLong();
+        amount += row.at(3).value<Currency>();
+        const QString code = row.at(0).toString().trimmed();
+        if (row.at(1).toLongLong() == 0 || code.isEmpty())
+            continue;
+        out << formatCode(code) + rightAligned(QString::number(row.at(1).toLongLong()), 5)
+                + rightAligned(moneyText(row.at(2).value<Currency>()), printerWidth - 22);
+    }
+    out << rule;
+    out << rightAligned(QString::number(quantity), 21) + rightAligned(moneyText(amount), printerWidth - 22);
+    return out;
+}
+
+bool TransferOut::PrintTransferTicket(TRAWPrinter& printer, const RawPrintSettings& settings)
+{
+    ReceiptPrinter receipt(printer, settings);
+    const QString location = m_data.CmpFile && m_data.CmpFile->active() && !m_data.CmpFile->isEmpty()
+        ? m_data.CmpFile->value(QString::fromLatin1(KvelCmp::Location)).toString()
+        : QString();
+    receipt.BeginReceipt(QStringLiteral("KVEL Transfer Out"), CompanyDisplayName, location);
+    receipt.PrintCenteredLine(tr("TRANSFER OUT"));
+    for (const QString& line : TicketLines(settings.printerWidth, QDate::currentDate()))
+        receipt.PrintReceiptLine(line);
+    receipt.EndReceipt(false);
+    if (printer.lastError().isEmpty())
+        return true;
+    ShowDialog(tr("Error"), QStringLiteral("H"),
+               tr("The transfer ticket was not printed:") + QLatin1Char('\r') + printer.lastError(), tr("&Ok"));
+    return false;
+}
+
+void TransferOut::QueueLabels(Table& labelQueue) const
+{
+    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Code, ItemCode, Quantity})) {
+        const qint64 quantity = row.at(2).toLongLong();
+        if (quantity <= 0 || row.at(0).toString().trimmed().isEmpty())
+            continue;
+        for (qint64 i = 0; i < quantity; ++i) {
+            labelQueue.append();
+            labelQueue.setValue(QStringLiteral("Code"), row.at(1).toString().trimmed());
+            labelQueue.fieldByName(QStringLiteral("Storno")).clear();
+            labelQueue.post();
+        }
+    }
+}
+
+bool TransferOut::ExitQuestion()
+{
+    dropEmptyPendingLine();
+    if (m_lines->isEmpty() && m_lines->state() != TableState::Insert)
+        return true;
+    const QString yesNo = tr("&Yes &No");
+    return ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Are You sure to Exit?"), yesNo)
+        != ButtonAnswer(DialogButtons(yesNo).value(1));
+}
+
+bool TransferOut::CloseQuestion()
+{
+    if (!m_unposted)
+        return true;
+    const QString yesNo = tr("&Yes &No");
+    return ShowDialog(tr("Confirmation"), QStringLiteral("?"),
+                      tr("Transfer Out Form is not posted.") + QLatin1Char('\r') + tr("Are You sure to Exit?"), yesNo)
+        == ButtonAnswer(DialogButtons(yesNo).value(0));
+}

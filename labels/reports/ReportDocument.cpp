@@ -1,0 +1,105 @@
+// The finished pages of a report and the fonts and pictures they share.
+#include "ReportDocument.h"
+
+#include <QPageSize>
+
+const BandRef& BandOf(const PageItem& item)
+{
+    return std::visit([](const auto& run) -> const BandRef& { return run.band; }, item);
+}
+
+ReportDocument::ReportDocument()
+    : m_pageSizeMm(QPageSize(QPageSize::Letter).size(QPageSize::Millimeter))
+{
+}
+
+void ReportDocument::setPaper(QSizeF pageSizeMm, QPageLayout::Orientation orientation)
+{
+    m_pageSizeMm = pageSizeMm;
+    m_orientation = orientation;
+}
+
+QPageLayout ReportDocument::pageLayout() const
+{
+    QSizeF portrait = m_pageSizeMm;
+    if (m_orientation == QPageLayout::Landscape)
+        portrait.transpose();
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), m_orientation,
+        QMarginsF(), QPageLayout::Millimeter);
+}
+
+void ReportDocument::addPage(ReportPage page)
+{
+    m_pages.push_back(std::move(page));
+}
+
+int ReportDocument::addFont(const QFont& font)
+{
+    const int found = int(m_fonts.indexOf(font));
+    if (found >= 0)
+        return found;
+    m_fonts.append(font);
+    return int(m_fonts.size()) - 1;
+}
+
+int ReportDocument::addImage(const QString& key, const QImage& image)
+{
+    const int found = imageIndex(key);
+    if (found >= 0)
+        return found;
+    m_images.append(image);
+    m_imageKeys.append(key);
+    const int index = int(m_images.size()) - 1;
+    m_imageByKey.insert(key, index);
+    return index;
+}
+
+QString ReportDocument::pageText(int index) const
+{
+    QString text;
+    for (const PageItem& item : page(index).items) {
+        if (const auto* run = std::get_if<TextRun>(&item)) {
+            text += run->text;
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+QList<int> ReportDocument::findText(const QString& text, Qt::CaseSensitivity cs) const
+{
+    QList<int> pages;
+    if (text.isEmpty())
+        return pages;
+    for (int i = 0; i < pageCount(); ++i) {
+        for (const PageItem& item : page(i).items) {
+            const auto* run = std::get_if<TextRun>(&item);
+            if (run && run->text.contains(text, cs)) {
+                pages.append(i);
+                break;
+            }
+        }
+    }
+    return pages;
+}
+
+bool BarcodeRun::operator==(const BarcodeRun& other) const
+{
+    const BarcodeBars& a = bars;
+    const BarcodeBars& b = other.bars;
+    return rect == other.rect && band == other.band && a.elements == b.elements && a.width == b.width
+        && a.height == b.height && a.angle == b.angle && a.color == b.color && a.colorBar == b.colorBar
+        && std::equal(std::begin(a.widths.w), std::end(a.widths.w), std::begin(b.widths.w));
+}
+
+bool ReportDocument::operator==(const ReportDocument& other) const
+{
+    if (m_title != other.m_title || m_pageSizeMm != other.m_pageSizeMm || m_orientation != other.m_orientation
+        || m_fonts != other.m_fonts || m_imageKeys != other.m_imageKeys)
+        return false;
+    for (int i = 0; i < m_images.size(); ++i) {
+        if (m_images.at(i).convertToFormat(QImage::Format_ARGB32) != other.m_images.at(i).convertToFormat(QImage::Format_ARGB32))
+            return false;
+    }
+    return m_pages == other.m_pages;
+}

@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+
+    // Mail attachments a run that ended abruptly left behind.
+    MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
     RegisterLabelPrinting();
 

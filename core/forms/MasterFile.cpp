@@ -29,6 +29,7 @@ MasterFile::MasterFile(Table& table, QObject* parent)
         Q_EMIT modeChanged(entryMode());
         Q_EMIT navigatorStateChanged();
     });
+    m_editor->setInsertHandler([this] { insertRecord(); });
     connect(m_table, &Table::recordChanged, this, &MasterFile::navigatorStateChanged);
     connect(m_table, &Table::dataChanged, this, &MasterFile::navigatorStateChanged);
 }
@@ -134,6 +135,12 @@ void MasterFile::refreshData()
 {
     if (m_table->active())
         m_editor->refreshUnchanged();
+}
+
+QString MasterFile::sortOrderText(const QString& sortedColumnCaption) const
+{
+    return QCoreApplication::translate("Kvel", "Sort Order: ")
+        + (sortedColumnCaption.isEmpty() ? m_table->indexName() : sortedColumnCaption);
 }
 
 void MasterFile::stamp()

@@ -67,6 +67,8 @@ public:
     // In entry mode, when the key typed is stored already: drops the new record, moves to the stored
     // one and returns to browse mode. False (nothing done) otherwise.
     bool jumpToExistingKey(const QVariantList& key);
+    // The status bar's "Sort Order: " and the caption of the column sorted on, or the index's name.
+    QString sortOrderText(const QString& sortedColumnCaption) const;
     // WM_REFRESHDATA: re-reads the cursor, keeping what the user typed.
     virtual void refreshData();
 

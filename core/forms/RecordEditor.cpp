@@ -123,7 +123,10 @@ void RecordEditor::edit()
     if (isEditing())
         return;
     if (!m_table->active() || m_table->isEmpty()) {
-        insert();
+        if (m_insertHandler)
+            m_insertHandler();
+        else
+            insert();
         return;
     }
     snapshot();

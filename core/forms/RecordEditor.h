@@ -75,8 +75,10 @@ public:
     // Fields compared at the save besides the changed ones (who saved last and when, for instance).
     void setWatchedFields(const QStringList& fields);
 
-    // Begins editing the cursor's current record (a new record when there is none).
+    // Begins editing the cursor's current record; when there is none, a new record through the insert
+    // handler (a master file checks its rights and fills its defaults there), else insert().
     void edit();
+    void setInsertHandler(std::function<void()> handler) { m_insertHandler = std::move(handler); }
     // Begins a new record with the dictionary's defaults. A pending edit is dropped.
     void insert();
     // Drops the edit; the cursor's current record is shown again.
@@ -106,4 +108,5 @@ private:
     QHash<QString, QVariant> m_original;
     QSet<QString> m_changed;
     QStringList m_watched;
+    std::function<void()> m_insertHandler;
 };

@@ -48,12 +48,6 @@ QString CategoryFileBase::recordCountText() const
     return QCoreApplication::translate("Kvel", "Number of records: ") + QString::number(count);
 }
 
-QString CategoryFileBase::sortOrderText(const QString& sortedColumnCaption) const
-{
-    return QCoreApplication::translate("Kvel", "Sort Order: ")
-        + (sortedColumnCaption.isEmpty() ? m_table->indexName() : sortedColumnCaption);
-}
-
 bool CategoryFileBase::mayAdd()
 {
     if (m_rights.add)

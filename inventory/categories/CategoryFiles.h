@@ -37,8 +37,6 @@ public:
     const CategoryRights& rights() const { return m_rights; }
     // "Number of records: " and the count.
     QString recordCountText() const;
-    // "Sort Order: " and the caption of the column sorted on, or the current index's name.
-    QString sortOrderText(const QString& sortedColumnCaption) const;
 
 protected:
     CategoryFileBase(std::unique_ptr<Table> table, const CategoryFileSetup& setup);

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,6 +47,7 @@ MasterFileWindow::MasterFileWindow(MasterFile& file, QWidget* parent)
     m_menu = menuBar()->addMenu(QString());
     for (QLabel*& panel : m_panels) {
         panel = new QLabel(this);
+        panel->setMinimumWidth(int(ScaleToScreen(180)));
         statusBar()->addWidget(panel, 1);
     }
     m_file.setInputCheck([this] { return m_binder->commitPending(); });
@@ -75,7 +77,8 @@ void MasterFileWindow::setKeyEditors(const QList<QWidget*>& editors)
 
 void MasterFileWindow::setDesignSize(int width, int height)
 {
-    resize(int(ScaleToScreen(width)), int(ScaleToScreen(height)));
+    m_designSize = QSize(int(ScaleToScreen(width)), int(ScaleToScreen(height)));
+    resize(m_designSize);
 }
 
 void MasterFileWindow::finishSetup(const QList<QWidget*>& enterKeepers)
@@ -121,11 +124,32 @@ QToolButton* MasterFileWindow::addToolButton(const QString& glyph)
     return button;
 }
 
+QToolButton* MasterFileWindow::addToolButton(QStyle::StandardPixmap icon)
+{
+    QToolButton* button = addToolButton(QString());
+    button->setIcon(style()->standardIcon(icon));
+    return button;
+}
+
 void MasterFileWindow::runFindDialog(CursorSource* source)
 {
     TDBFindDlg dialog(this);
     dialog.setTableName(source);
     dialog.exec();
+}
+
+void MasterFileWindow::chooseIndexByColumn(int column, const std::function<QString(const QString& field)>& indexFor)
+{
+    if (!m_grid || column < 0 || column >= m_grid->gridModel()->columns().size())
+        return;
+    const QString index = indexFor(m_grid->gridModel()->columns().at(column).field);
+    if (index.isEmpty())
+        return;
+    guarded([&] {
+        m_grid->source()->setIndexName(index);
+        m_sortedCaption = m_grid->gridModel()->headerData(column, Qt::Horizontal).toString();
+    });
+    updateStatus();
 }
 
 bool MasterFileWindow::guarded(const std::function<void()>& handler)
@@ -188,7 +212,11 @@ void MasterFileWindow::showEvent(QShowEvent* event)
     if (m_placed)
         return;
     m_placed = true;
-    RestoreFormState(DataStyle()->FormStore, this, true, true, m_toolBar, QStringLiteral("Visible"));
+    // Inside the document area the frame carries the size; a stored placement then takes over.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && m_designSize.isValid())
+        frame->resize(m_designSize);
+    if (const TDataStyle* style = DataStyle())
+        RestoreFormState(style->FormStore, this, true, true, m_toolBar, QStringLiteral("Visible"));
     m_showToolButtons->setChecked(m_toolBar->isVisibleTo(this));
 }
 
@@ -205,7 +233,8 @@ void MasterFileWindow::closeEvent(QCloseEvent* event)
             m_grid->storeLayout(ini, m_layoutName);
             ini.updateFile();
         }
-        SaveFormState(DataStyle()->FormStore, this, true, true, m_toolBar, QStringLiteral("Visible"));
+        if (const TDataStyle* style = DataStyle())
+            SaveFormState(style->FormStore, this, true, true, m_toolBar, QStringLiteral("Visible"));
     } catch (const Exception& e) {
         ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), e.message(),
             QCoreApplication::translate("Kvel", "&Ok"));

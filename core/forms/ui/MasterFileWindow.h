@@ -13,6 +13,7 @@
 #include "RecordBinder.h"
 
 #include <QMainWindow>
+#include <QStyle>
 #include <QPointer>
 #include <array>
 #include <memory>
@@ -65,10 +66,17 @@ protected:
     virtual void refreshData();
     // The status bar after moves, saves and index changes.
     virtual void updateStatus() {}
-    // A button of the tool bar showing glyph (its hint set by retranslateUi).
+    // A button of the tool bar showing glyph or the style's icon (its hint set by retranslateUi).
     QToolButton* addToolButton(const QString& glyph);
+    QToolButton* addToolButton(QStyle::StandardPixmap icon);
     // The find dialog on the list, modal.
     void runFindDialog(CursorSource* source);
+    // A click on the header of a list column: the grid's cursor takes the index indexFor names for the
+    // column's field, and the column's caption becomes the sort order shown; a column without an index
+    // changes nothing.
+    void chooseIndexByColumn(int column, const std::function<QString(const QString& field)>& indexFor);
+    // The caption of the column the list was last sorted by (empty: the index's name is shown).
+    const QString& sortedCaption() const { return m_sortedCaption; }
     // Runs a handler that may reach the database: EAbort ends it quietly, another failure is shown as
     // "Error".
     bool guarded(const std::function<void()>& handler);
@@ -91,5 +99,7 @@ private:
     TdcxGrid* m_grid = nullptr;
     QString m_layoutName;
     QList<QPointer<QWidget>> m_keyEditors;
+    QSize m_designSize;
+    QString m_sortedCaption;
     bool m_placed = false;
 };

@@ -79,6 +79,9 @@ bool RecordBinder::readLine(Binding& b, bool showError)
         b.pending = false;
         b.refused.clear();
         return true;
+    } catch (const EAbort&) {
+        loadOne(b); // the edit was not allowed to begin; the rules said why
+        return false;
     } catch (const Exception& e) {
         b.pending = true;
         if (showError) {
@@ -99,7 +102,7 @@ void RecordBinder::bind(QCheckBox* box, const QString& field)
     m_bindings.append({.widget = box, .field = field});
     connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
         if (!m_loading)
-            m_editor.setValue(field, on);
+            write(field, on);
     });
     loadOne(m_bindings.last());
 }
@@ -109,12 +112,12 @@ void RecordBinder::bind(QComboBox* box, const QString& field, bool byText)
     m_bindings.append({.widget = box, .field = field, .byText = byText});
     connect(box, &QComboBox::activated, this, [this, box, field, byText](int index) {
         if (!m_loading)
-            m_editor.setValue(field, byText ? QVariant(box->itemText(index)) : QVariant(index));
+            write(field, byText ? QVariant(box->itemText(index)) : QVariant(index));
     });
     if (box->isEditable())
         connect(box, &QComboBox::editTextChanged, this, [this, box, field, byText](const QString& text) {
             if (!m_loading && byText && box->hasFocus())
-                m_editor.setValue(field, text);
+                write(field, text);
         });
     loadOne(m_bindings.last());
 }
@@ -124,9 +127,22 @@ void RecordBinder::bind(QPlainTextEdit* memo, const QString& field)
     m_bindings.append({.widget = memo, .field = field});
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
         if (!m_loading)
-            m_editor.setValue(field, memo->toPlainText());
+            write(field, memo->toPlainText());
     });
     loadOne(m_bindings.last());
+}
+
+void RecordBinder::write(const QString& field, const QVariant& value)
+{
+    try {
+        m_editor.setValue(field, value);
+    } catch (const EAbort&) {
+        load();
+    } catch (const Exception& e) {
+        ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), e.message(),
+            QCoreApplication::translate("Kvel", "&Ok"));
+        load();
+    }
 }
 
 void RecordBinder::bindDisplay(QLabel* label, const QString& field, DisplayFormat display)

@@ -58,6 +58,8 @@ private:
     void loadOne(Binding& b);
     bool readLine(Binding& b, bool showError);
     bool readsOnLeave(const QString& field) const;
+    // Sets a value the user chose; a refused edit puts the record's values back.
+    void write(const QString& field, const QVariant& value);
 
     RecordEditor& m_editor;
     QList<Binding> m_bindings;

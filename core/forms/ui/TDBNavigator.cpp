@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -19,10 +20,10 @@ struct ButtonLook {
 
 // Glyphs and hints by button, in the order of TDBNavigator::Button.
 constexpr std::array<ButtonLook, TDBNavigator::ButtonCount> Looks = {{
-    {.glyph = "\u23EE", .hint = QT_TRANSLATE_NOOP("Kvel", "First record")},
+    {.glyph = "", .hint = QT_TRANSLATE_NOOP("Kvel", "First record")},
     {.glyph = "\u25C0", .hint = QT_TRANSLATE_NOOP("Kvel", "Prior record")},
     {.glyph = "\u25B6", .hint = QT_TRANSLATE_NOOP("Kvel", "Next record")},
-    {.glyph = "\u23ED", .hint = QT_TRANSLATE_NOOP("Kvel", "Last record")},
+    {.glyph = "", .hint = QT_TRANSLATE_NOOP("Kvel", "Last record")},
     {.glyph = "+", .hint = QT_TRANSLATE_NOOP("Kvel", "Insert record")},
     {.glyph = "\u2212", .hint = QT_TRANSLATE_NOOP("Kvel", "Delete record")},
     {.glyph = "\u2714", .hint = QT_TRANSLATE_NOOP("Kvel", "Post edit")},
@@ -39,7 +40,12 @@ TDBNavigator::TDBNavigator(QWidget* parent)
     layout->setSpacing(1);
     for (int i = 0; i < ButtonCount; ++i) {
         auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(Looks[i].glyph));
+        if (i == int(Button::First))
+            b->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+        else if (i == int(Button::Last))
+            b->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+        else
+            b->setText(QString::fromUtf8(Looks[i].glyph));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         b->setMinimumWidth(26);

@@ -16,15 +16,15 @@ CategoryFileSetup ProgramCategoryFileSetup()
         .userName = Settings().userName};
 }
 
-void RegisterCategoryForms()
+void RegisterCategoryForms(std::function<CategoryFileSetup()> setup)
 {
-    RegisterFormFactory(FormKind::CatForm, [](QWidget*) -> QWidget* {
-        auto file = std::make_unique<CategoryFile>(ProgramCategoryFileSetup());
+    RegisterFormFactory(FormKind::CatForm, [setup](QWidget*) -> QWidget* {
+        auto file = std::make_unique<CategoryFile>(setup());
         file->open();
         return new TCatForm(std::move(file));
     });
-    RegisterFormFactory(FormKind::DesForm, [](QWidget*) -> QWidget* {
-        auto file = std::make_unique<DescriptionFile>(ProgramCategoryFileSetup());
+    RegisterFormFactory(FormKind::DesForm, [setup](QWidget*) -> QWidget* {
+        auto file = std::make_unique<DescriptionFile>(setup());
         file->open();
         return new TDesForm(std::move(file));
     });

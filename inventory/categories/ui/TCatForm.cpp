@@ -27,8 +27,8 @@ TCatForm::TCatForm(std::unique_ptr<CategoryFile> file, QWidget* parent)
     setDesignSize(580, 420);
     const Table& table = m_categories->CatFile();
 
-    m_searchButton = addToolButton(QStringLiteral("\U0001F50D"));
-    m_reportButton = addToolButton(QStringLiteral("\U0001F5B6"));
+    m_searchButton = addToolButton(QStyle::SP_FileDialogContentsView);
+    m_reportButton = addToolButton(QStyle::SP_FileDialogDetailedView);
     m_closeButton = addToolButton(QStringLiteral("\u2715"));
     m_helpButton = addToolButton(QStringLiteral("?"));
     connect(m_searchButton, &QToolButton::clicked, this, &TCatForm::BtnSearchClick);
@@ -76,6 +76,7 @@ TCatForm::TCatForm(std::unique_ptr<CategoryFile> file, QWidget* parent)
             m_categories->editor().value(KvelCat::DateModified)));
     };
     connect(&m_categories->editor(), &RecordEditor::valuesChanged, this, showModified);
+    connect(&m_categories->editor(), &RecordEditor::valueChanged, this, showModified);
     showModified();
     connect(m_code, &QLineEdit::editingFinished, this, &TCatForm::CatCodeExit);
     setKeyEditors({m_code});
@@ -113,7 +114,7 @@ void TCatForm::retranslateUi()
 
 void TCatForm::updateStatus()
 {
-    statusPanel(0)->setText(m_categories->sortOrderText(m_sortedCaption));
+    statusPanel(0)->setText(m_categories->sortOrderText(sortedCaption()));
     statusPanel(1)->setText(m_categories->recordCountText());
 }
 
@@ -139,13 +140,5 @@ void TCatForm::CatCodeExit()
 
 void TCatForm::GridHeaderClick(int column)
 {
-    const GridColumn& c = grid()->gridModel()->columns().at(column);
-    const QString index = CategoryFile::indexForColumn(c.field);
-    if (index.isEmpty())
-        return;
-    guarded([&] {
-        m_source->setIndexName(index);
-        m_sortedCaption = grid()->gridModel()->headerData(column, Qt::Horizontal).toString();
-    });
-    updateStatus();
+    chooseIndexByColumn(column, &CategoryFile::indexForColumn);
 }

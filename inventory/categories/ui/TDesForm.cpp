@@ -29,8 +29,8 @@ TDesForm::TDesForm(std::unique_ptr<DescriptionFile> file, QWidget* parent)
     setDesignSize(660, 530);
     const Table& table = m_descriptions->DesFile();
 
-    m_searchButton = addToolButton(QStringLiteral("\U0001F50D"));
-    m_reportButton = addToolButton(QStringLiteral("\U0001F5B6"));
+    m_searchButton = addToolButton(QStyle::SP_FileDialogContentsView);
+    m_reportButton = addToolButton(QStyle::SP_FileDialogDetailedView);
     m_closeButton = addToolButton(QStringLiteral("\u2715"));
     m_helpButton = addToolButton(QStringLiteral("?"));
     connect(m_searchButton, &QToolButton::clicked, this, &TDesForm::BtnSearchClick);
@@ -111,6 +111,7 @@ TDesForm::TDesForm(std::unique_ptr<DescriptionFile> file, QWidget* parent)
             m_descriptions->editor().value(KvelDes::DateModified)));
     };
     connect(&m_descriptions->editor(), &RecordEditor::valuesChanged, this, showModified);
+    connect(&m_descriptions->editor(), &RecordEditor::valueChanged, this, showModified);
     showModified();
     connect(m_category, &QComboBox::activated, this, &TDesForm::CategoryChange);
     connect(m_subCategory, &QLineEdit::editingFinished, this, &TDesForm::SubCategoryExit);
@@ -163,7 +164,7 @@ void TDesForm::retranslateUi()
 
 void TDesForm::updateStatus()
 {
-    statusPanel(0)->setText(m_descriptions->sortOrderText(m_sortedCaption));
+    statusPanel(0)->setText(m_descriptions->sortOrderText(sortedCaption()));
     statusPanel(1)->setText(m_descriptions->recordCountText());
 }
 
@@ -199,13 +200,5 @@ void TDesForm::SubCategoryExit()
 
 void TDesForm::GridHeaderClick(int column)
 {
-    const GridColumn& c = grid()->gridModel()->columns().at(column);
-    const QString index = DescriptionFile::indexForColumn(c.field);
-    if (index.isEmpty())
-        return;
-    guarded([&] {
-        m_source->setIndexName(index);
-        m_sortedCaption = grid()->gridModel()->headerData(column, Qt::Horizontal).toString();
-    });
-    updateStatus();
+    chooseIndexByColumn(column, &DescriptionFile::indexForColumn);
 }

@@ -69,5 +69,4 @@ private:
     QToolButton* m_helpButton = nullptr;
     QAction* m_searchAction = nullptr;
     QAction* m_reportAction = nullptr;
-    QString m_sortedCaption;
 };

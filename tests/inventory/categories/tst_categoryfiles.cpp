@@ -1,67 +1,14 @@
 // The category and description files on SQLite or, built as tst_categoryfiles_pg, on the PostgreSQL test
 // cluster: refused rights, the save question by origin, empty and existing keys, the lines copied from a
 // category, the tracker rows, and the rows left behind read with the engine's own client.
-#include "../../core/login/LoginTestDatabase.h"
-#include "CategoryFiles.h"
-#include "ProgramSettings.h"
-#include "ScriptedDialogAnswerer.h"
+#include "CategoryFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-std::unique_ptr<Table> open(Database& db, const char* table, const char* index = SequentialAccessIndex)
-{
-    auto t = OpenTable(db, QString::fromLatin1(table), QString::fromLatin1(index), true);
-    return t;
-}
-
-void addRow(Table& t, const QVariantMap& values)
-{
-    t.append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t.setValue(it.key(), it.value());
-    t.post();
-}
-
-struct Fixture {
-    explicit Fixture(bool tracking = true, CategoryRights rights = {true, true, true, true})
-    {
-        Database& db = *base.db;
-        for (const auto& dict : {KvelCat::dictionary(), KvelDes::dictionary(), KvelDef::dictionary(),
-                 KvelUsr::dictionary(), KvelTrk::dictionary(), KvelItm::dictionary()})
-            db.createTable(dict);
-        defaults = open(db, KvelDef::TableName);
-        addRow(*defaults, {{KvelDef::UpdateTracker, tracking}, {KvelDef::Description(1), "Colour"}, {KvelDef::Description(12), "Size"}});
-        users = open(db, KvelUsr::TableName);
-        addRow(*users, {{KvelUsr::UserName, "ADMIN"}});
-        tracker = open(db, KvelTrk::TableName);
-        auto cats = open(db, KvelCat::TableName);
-        addRow(*cats, {{KvelCat::Code, "BEV"}, {KvelCat::Description1, "Beverages"}, {KvelCat::Description2, "Cold and hot"}});
-        addRow(*cats, {{KvelCat::Code, "TOY"}, {KvelCat::Description1, "Toys"}});
-        auto des = open(db, KvelDes::TableName);
-        addRow(*des, {{KvelDes::Category, "BEV"}, {KvelDes::SubCategory, "JUICE"}, {KvelDes::Description1, "Juices"}});
-        setup = {.db = &db, .rights = rights, .tracker = {.defaults = defaults.get(), .users = users.get(), .tracker = tracker.get()},
-            .userName = QStringLiteral("ADMIN")};
-        SaveConfirmed = AutoPosting = false;
-    }
-    template <class File> std::unique_ptr<File> make()
-    {
-        auto f = std::make_unique<File>(setup);
-        f->open();
-        f->setRefreshNotifier([this] { ++refreshes; });
-        return f;
-    }
-    QStringList trackerRows() const { return base.query(QStringLiteral("SELECT \"Code\", \"Reference\", \"Description\" FROM \"KvelTrk\" ORDER BY \"TransNo\"")); }
-    QStringList categories() const { return base.query(QStringLiteral("SELECT \"Code\", \"Description1\", \"Description2\", \"UserName\" FROM \"KvelCat\" ORDER BY \"Code\"")); }
-    QStringList descriptions() const { return base.query(QStringLiteral("SELECT \"Category\", \"SubCategory\", \"Description1\", \"Description2\", \"UserName\" FROM \"KvelDes\" ORDER BY \"Category\", \"SubCategory\"")); }
-
-    LoginTestDatabase base;
-    std::unique_ptr<Table> defaults, users, tracker;
-    CategoryFileSetup setup;
-    int refreshes = 0;
-};
+using Fixture = CategoryFixture;
 
 enum class Window { Category, Description };
 enum class Action { Add, Modify, Delete };
@@ -92,8 +39,7 @@ private Q_SLOTS:
 
 void TstCategoryFiles::init()
 {
-    if (const QString why = LoginTestDatabase::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
+    SKIP_WITHOUT_TEST_ENGINE();
 }
 
 void TstCategoryFiles::refusedRights_data()
@@ -357,8 +303,8 @@ void TstCategoryFiles::categoryUsedByItemsDeletes()
 {
     Fixture f;
     ScriptedDialogAnswerer user;
-    auto items = open(*f.base.db, KvelItm::TableName);
-    addRow(*items, {{KvelItm::Code, "BEV001"}, {KvelItm::Category1, "BEV"}});
+    auto items = OpenTestTable(*f.base.db, KvelItm::TableName);
+    AddTestRow(*items, {{KvelItm::Code, "BEV001"}, {KvelItm::Category1, "BEV"}});
     auto cats = f.make<CategoryFile>();
     QVERIFY(cats->CatFile().findKey({"BEV"}));
     cats->deleteRecord();

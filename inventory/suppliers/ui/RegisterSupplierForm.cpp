@@ -1,0 +1,32 @@
+// The supplier window on the program's database, for the active user.
+#include "RegisterSupplierForm.h"
+
+#include "MainFormModules.h"
+#include "ProgramSettings.h"
+#include "TData.h"
+#include "TLabelPrnForm.h"
+
+SupplierFileSetup ProgramSupplierFileSetup()
+{
+    TData* data = Data();
+    return {.db = data->dbKvel.get(),
+        .variant = ProgramVariant,
+        .rights = ReadSupplierRights(*data->UsrFile),
+        .tracker = {.defaults = data->DefFile, .users = data->UsrFile, .tracker = data->VYRTrk},
+        .userName = Settings().userName};
+}
+
+VendorFormLinks ProgramVendorFormLinks()
+{
+    return {.labelQueue = Data()->LblTmp,
+        .printQueuedLabels = [](int labelKind, QWidget* owner) { TLabelPrnForm::PrintQueuedLabels(labelKind, owner); }};
+}
+
+void RegisterSupplierForm(std::function<SupplierFileSetup()> setup, std::function<VendorFormLinks()> links)
+{
+    RegisterFormFactory(FormKind::VendorForm, [setup, links](QWidget*) -> QWidget* {
+        auto file = std::make_unique<SupplierFile>(setup());
+        file->open();
+        return new TVendorForm(std::move(file), links());
+    });
+}

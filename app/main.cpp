@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
@@ -20,10 +21,11 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterLabelFmtForm();
+    RegisterListReports();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
-    RegisterLabelFmtForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

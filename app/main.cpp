@@ -4,6 +4,7 @@
 #include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
     RegisterLabelFmtForm();
+    RegisterLabelPrinting();
     RegisterListReports();
 
     // Mail attachments a run that ended abruptly left behind.

@@ -2,6 +2,7 @@
 #include "CreateMainForm.h"
 #include "ListReportForms.h"
 #include "MailStaging.h"
+#include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterCategoryForms();
     RegisterLabelFmtForm();
     RegisterLabelPrinting();
     RegisterListReports();

@@ -2,16 +2,12 @@
 #include "ListReport.h"
 
 #include "Database.h"
+#include "EditMask.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "Table.h"
 
 #include <QCoreApplication>
-
-#if __has_include("EditMask.h")
-#include "EditMask.h"
-#define KVEL_HAVE_EDIT_MASK 1
-#endif
 
 namespace {
 
@@ -143,11 +139,10 @@ namespace ListText {
 
 QString telephone(const QString& stored)
 {
-#ifdef KVEL_HAVE_EDIT_MASK
+    // No number prints nothing, not the mask's empty brackets.
+    if (stored.trimmed().isEmpty())
+        return QString();
     return FormatMaskText(QString::fromLatin1(TelephoneMask), stored);
-#else
-    return stored;
-#endif
 }
 
 QString yesNo(bool value)

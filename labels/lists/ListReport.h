@@ -96,7 +96,7 @@ QString LimitsLine(const QString& name, const QString& start, const QString& end
 
 // Texts of the list reports.
 namespace ListText {
-// The mask telephone, cell and fax numbers are shown with.
+// The mask telephone, cell and fax numbers are shown with; an empty number shows nothing.
 inline constexpr char TelephoneMask[] = "!\\(999\\) 999-9999;0; ";
 QString telephone(const QString& stored);
 QString yesNo(bool value);

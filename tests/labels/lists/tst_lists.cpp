@@ -96,19 +96,6 @@ QList<int> detailHeights(const ReportDocument& doc)
     return out;
 }
 
-// Telephones as the supplier reports show them, through the shared mask display routine once it is in
-// the build.
-QString phone(const char* masked, const char* stored)
-{
-#if __has_include("EditMask.h")
-    Q_UNUSED(stored);
-    return QString::fromLatin1(masked);
-#else
-    Q_UNUSED(masked);
-    return QString::fromLatin1(stored);
-#endif
-}
-
 QString shownCode(const char* code)
 {
     QString s = FormatItemCode(QString::fromLatin1(code), 3);
@@ -459,9 +446,9 @@ void TstLists::supplierLists()
     const auto list = generated(MakeSupplierList(std::move(suppliers), ReportKeyRange{QString(), DefaultTextEnd()}, shopSettings()));
     const QStringList rows = detailRows(*list->document());
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows.at(0), QStringLiteral("BOLT|Bolt Supply|%1|12 Main St. Quebec").arg(phone("(418) 555-0000", "4185550000")));
-    QCOMPARE(rows.at(1), QStringLiteral("CRAN|Crane Tools|%1|12 Main St. Laval").arg(phone("(514) 555-9999", "5145559999")));
-    QCOMPARE(rows.at(3), QStringLiteral("acme|Acme Inc.|%1|12 Main St. Montreal").arg(phone("(514) 555-1234", "5145551234")));
+    QCOMPARE(rows.at(0), QStringLiteral("BOLT|Bolt Supply|(418) 555-0000|12 Main St. Quebec"));
+    QCOMPARE(rows.at(1), QStringLiteral("CRAN|Crane Tools|(514) 555-9999|12 Main St. Laval"));
+    QCOMPARE(rows.at(3), QStringLiteral("acme|Acme Inc.|(514) 555-1234|12 Main St. Montreal"));
     QVERIFY(texts(*list->document(), 0, BandKind::Summary).contains(QStringLiteral("Number of Suppliers: 4")));
 
     // The detailed list: one supplier per page.
@@ -471,7 +458,7 @@ void TstLists::supplierLists()
     QVERIFY2(detail->document()->pageCount() == 2, qPrintable(detail->document()->pageText(0)));
     const QStringList page = texts(*detail->document(), 0, BandKind::Detail);
     QCOMPARE(page.mid(0, 4), (QStringList{"Supplier Code:", "CRAN", "Supplier Name:", "Crane Tools"}));
-    QVERIFY(page.contains(phone("(514) 555-9999", "5145559999")));
+    QVERIFY(page.contains(QStringLiteral("(514) 555-9999")));
     QVERIFY(page.contains(QStringLiteral("French")));
     QVERIFY(page.contains(QStringLiteral("3/5/2024")));
     QCOMPARE(texts(*detail->document(), 1, BandKind::Detail).at(1), QStringLiteral("ZED"));

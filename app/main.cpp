@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
@@ -26,11 +27,12 @@ int main(int argc, char* argv[])
     RegisterExportForm();
     RegisterCategoryForms();
     RegisterSupplierForm();
+    RegisterLabelFmtForm();
+    RegisterLabelPrinting();
+    RegisterListReports();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
-    RegisterLabelFmtForm();
-    RegisterLabelPrinting();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

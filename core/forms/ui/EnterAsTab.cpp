@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTextEdit>
 
 namespace {
@@ -34,8 +35,16 @@ public:
             return false;
         if (keepsEnter(focus))
             return false;
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, key->modifiers() & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier);
-        QApplication::sendEvent(focus, &tab);
+        // The tab row of a page control takes no typing: Enter goes on to the next editor.
+        QWidget* from = focus;
+        for (int hops = 0; hops < 8 && from; ++hops) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, key->modifiers() & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::sendEvent(from, &tab);
+            QWidget* now = QApplication::focusWidget();
+            if (now == from || !qobject_cast<QTabBar*>(now))
+                break;
+            from = now;
+        }
         return true;
     }
 

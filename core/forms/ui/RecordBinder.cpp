@@ -55,10 +55,17 @@ void RecordBinder::bind(QLineEdit* edit, const QString& field, DisplayFormat dis
         }
         readLine(b, false);
     };
-    if (auto* masked = qobject_cast<TMaskEdit*>(edit))
+    if (auto* masked = qobject_cast<TMaskEdit*>(edit)) {
         connect(masked, &TMaskEdit::valueChanged, this, typed);
-    else
-        connect(edit, &QLineEdit::textEdited, this, typed);
+    } else {
+        // Every change of the text but our own loading: what is typed, a suggestion of the box's
+        // completer chosen, or a text the window puts in (a name capitalised).
+        connect(edit, &QLineEdit::textChanged, this, [this, index, typed](const QString& text) {
+            const Binding& b = m_bindings[index];
+            if (!m_loading && (b.pending || text != m_editor.text(b.field)))
+                typed();
+        });
+    }
     connect(edit, &QLineEdit::editingFinished, this, [this, index] {
         Binding& b = m_bindings[index];
         if (b.pending)

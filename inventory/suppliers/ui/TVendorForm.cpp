@@ -40,6 +40,7 @@ GridColumn phoneColumn(const char* field, const char* caption)
 {
     return {.field = QString::fromLatin1(field) + QStringLiteral("Shown"),
         .caption = QCoreApplication::translate("Kvel", caption),
+        .width = 105,
         .sourceFields = {QString::fromLatin1(field)},
         .compute = [](const QVariantList& v) { return QVariant(FormatMaskText(Phone, v.value(0).toString())); },
         .filterField = QString::fromLatin1(field)};
@@ -157,6 +158,8 @@ TVendorForm::TVendorForm(std::unique_ptr<SupplierFile> file, VendorFormLinks lin
                 {.field = KvelPos::Delivery, .caption = tr("Delivery"), .type = FieldType::Date, .width = 80},
                 {.field = KvelPos::Amount, .caption = tr("Amount"), .type = FieldType::Currency, .width = 90}});
         m_orders = posGrid;
+        connect(trnGrid, &QAbstractItemView::doubleClicked, this, &TVendorForm::TransactionOpen);
+        connect(posGrid, &QAbstractItemView::doubleClicked, this, &TVendorForm::OrderOpen);
         m_tabs->addTab(m_orders, QString());
         m_tabs->setTabVisible(4, view.ordersTab);
         auto limit = [this] {
@@ -251,10 +254,12 @@ QWidget* TVendorForm::buildGeneral()
     form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "City")), row, 0);
     QLineEdit* city = line(KvelSup::City);
     city->setCompleter(new QCompleter(CitySuggestions(), city));
+    city->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     form->addWidget(city, row, 1);
     form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "Province/State/Country")), row, 2);
     QLineEdit* province = line(KvelSup::Province);
     province->setCompleter(new QCompleter(ProvinceSuggestions(), province));
+    province->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     form->addWidget(province, row++, 3);
     form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "Postal/Zip Code")), row, 0);
     auto* postCode = new TMaskEdit(page);
@@ -270,9 +275,9 @@ QWidget* TVendorForm::buildGeneral()
     form->addWidget(phone(KvelSup::Telephone2), row, 1);
     form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "Ext.")), row, 2);
     form->addWidget(line(KvelSup::TelExt2), row++, 3);
-    form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", QT_TRANSLATE_NOOP("Kvel", "Fax Number"))), row, 0);
+    form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "Fax Number")), row, 0);
     form->addWidget(phone(KvelSup::FaxNumber), row, 1);
-    form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", QT_TRANSLATE_NOOP("Kvel", "Cell Number"))), row, 2);
+    form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "Cell Number")), row, 2);
     form->addWidget(phone(KvelSup::CellNumber), row++, 3);
     form->addWidget(caption(QT_TRANSLATE_NOOP("Kvel", "Receivable Contact")), row, 0);
     form->addWidget(line(KvelSup::Contact), row++, 1, 1, 3);
@@ -301,7 +306,6 @@ QWidget* TVendorForm::buildGeneral()
     auto* labels = new QCheckBox(page);
     binder().bind(active, KvelSup::Active);
     binder().bind(labels, KvelSup::PrintLabels);
-    m_captions.append({nullptr, nullptr});
     active->setObjectName(QStringLiteral("Active Supplier"));
     labels->setObjectName(QStringLiteral("Print Labels"));
     form->addWidget(active, row, 1);
@@ -339,11 +343,10 @@ QWidget* TVendorForm::buildDetails()
     };
     auto date = [](const QVariant& v) { return v.toDate().isValid() ? DateStr(DateTimeConv::fromDate(v.toDate())) : QString(); };
     display(QT_TRANSLATE_NOOP("Kvel", "Date Entered"), KvelSup::DateEntered, date);
-    QLabel* lastDate = display(QT_TRANSLATE_NOOP("Kvel", "Last Invoice date and amount"), KvelSup::LastInvDate, date);
+    display(QT_TRANSLATE_NOOP("Kvel", "Last Invoice date and amount"), KvelSup::LastInvDate, date);
     auto* lastAmount = new QLabel(page);
     binder().bindDisplay(lastAmount, KvelSup::LastInvAmt, money);
     form->addRow(QString(), lastAmount);
-    Q_UNUSED(lastDate);
     display(QT_TRANSLATE_NOOP("Kvel", "Total Orders"), KvelSup::TotalOrders, money);
     m_modifiedBy = new QLabel(page);
     form->addRow(caption(QT_TRANSLATE_NOOP("Kvel", "Entered/Modified by:")), m_modifiedBy);
@@ -409,6 +412,24 @@ void TVendorForm::WebAddressClick()
         web.prepend(QStringLiteral("http://"));
     const QUrl url = QUrl::fromUserInput(web);
     m_links.openUrl ? m_links.openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+void TVendorForm::TransactionOpen()
+{
+    if (!m_links.showTransaction || m_suppliers->TrnFile().isEmpty())
+        return;
+    guarded([this] { m_links.showTransaction(m_suppliers->TrnFile()); });
+}
+
+void TVendorForm::OrderOpen()
+{
+    Table* orders = m_suppliers->PosFile();
+    if (!orders || !orders->active() || orders->isEmpty())
+        return;
+    guarded([this, orders] {
+        if (!m_links.openOrder || !m_links.openOrder(orders->value(KvelPos::PONumber)))
+            ShowInfo(tr("Can not locate the Order"));
+    });
 }
 
 void TVendorForm::retranslateUi()
@@ -490,7 +511,7 @@ void TVendorForm::PayReports(int tag)
             return;
         }
         if (!m_links.labelQueue || !m_links.printQueuedLabels) {
-            ShowDialog(tr("Error"), QStringLiteral("H"), tr("Module Not Available."), tr("Ok"));
+            ShowDialog(tr("Error"), QStringLiteral("H"), tr("Module Not Available."), tr("&Ok"));
             return;
         }
         Table& queue = *m_links.labelQueue;

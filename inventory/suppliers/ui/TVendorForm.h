@@ -32,6 +32,10 @@ struct VendorFormLinks {
     std::function<void(int labelKind, QWidget* owner)> printQueuedLabels = {};
     // Posts a report request (RequestReport by default).
     std::function<void(int reportCode)> requestReport = {};
+    // The transaction viewer on the current row of the supplier's transactions (nothing set: none).
+    std::function<void(Table& transactions)> showTransaction = {};
+    // Brings up the purchase order of that number (store 0); false: there is no such order.
+    std::function<bool(const QVariant& poNumber)> openOrder = {};
 };
 
 class TVendorForm : public MasterFileWindow {
@@ -53,6 +57,9 @@ public:
     void GridHeaderClick(int column);
     void EmailClick();
     void WebAddressClick();
+    // Double-click or Enter on a row of the Transactions / Purchase Orders tabs.
+    void TransactionOpen();
+    void OrderOpen();
 
     // Controls, for the tests.
     TdSearchEdit* searchEdit() const { return m_search; }
@@ -61,6 +68,7 @@ public:
     TMaskEdit* telephoneEdit() const { return m_telephone1; }
     QLabel* emailLink() const { return m_emailLink; }
     QTabWidget* tabs() const { return m_tabs; }
+    QWidget* ordersGrid() const { return m_orders; }
 
 protected:
     void retranslateUi() override;

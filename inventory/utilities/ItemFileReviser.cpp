@@ -297,7 +297,7 @@ ReviseOutcome Revision::run(const ReviseProgress& progress)
             throw Exception(QCoreApplication::translate("Kvel", "The base price to revise from is not chosen."));
     }
 
-    UtilityTransaction transaction(m_db);
+    TransactionGuard transaction(m_db);
     QVariantList values;
     UtilityStatement count(m_db, QStringLiteral("SELECT COUNT(*) FROM \"KvelItm\" WHERE ") + rangeClause(values));
     count.exec(values);

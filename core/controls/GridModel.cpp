@@ -63,12 +63,20 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole)
         return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    const bool colour = role == Qt::ForegroundRole || role == Qt::BackgroundRole;
+    if (role != Qt::DisplayRole && role != Qt::EditRole && !(colour && m_rowColours))
         return {};
     const QList<QVariantList>& rows = page(index.row() / PageRows);
     const int at = index.row() % PageRows;
     if (at >= rows.size())
         return {};
+    if (colour) {
+        const std::optional<RowColours> colours = m_rowColours(rows.at(at).mid(m_columns.size()));
+        if (!colours)
+            return {};
+        const QColor& c = role == Qt::ForegroundRole ? colours->text : colours->background;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     const QVariant value = rows.at(at).value(index.column());
     return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
 }
@@ -149,6 +157,15 @@ void GridModel::setFilterText(int column, const QString& text)
     else
         m_filterTexts.insert(column, text);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void GridModel::setRowColours(const QStringList& fields, RowColourRule rule)
+{
+    m_fields = m_fields.mid(0, m_columns.size());
+    m_rowColours = std::move(rule);
+    if (m_rowColours)
+        m_fields += fields;
+    reload();
 }
 
 void GridModel::reload()

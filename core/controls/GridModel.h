@@ -7,17 +7,31 @@
 //  (2) the row count and the pages are read again whenever the cursor says its rows, order or filter
 //      changed;
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
-//      order.
+//      order;
+//  (4) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
+//      read with each page, shown or not.
 #pragma once
 
 #include "CursorSource.h"
 #include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <functional>
+#include <optional>
 
 enum class FooterSummary { None, Count, Sum };
+
+// Colours a row takes in place of the grid's own.
+struct RowColours {
+    QColor text = {};
+    QColor background = {};
+};
+// The colours of a row from its values of the fields named with the rule (in that order); nothing
+// leaves the row in the grid's colours.
+using RowColourRule = std::function<std::optional<RowColours>(const QVariantList& values)>;
 
 struct GridColumn {
     QString field = {};
@@ -48,6 +62,9 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // Rule 4; an empty rule takes the colouring away.
+    void setRowColours(const QStringList& fields, RowColourRule rule);
+
     void setSortingAllowed(bool on);
     bool sortingAllowed() const { return m_sortingAllowed; }
 
@@ -68,7 +85,8 @@ private:
 
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
-    QStringList m_fields;
+    QStringList m_fields; // the columns' fields, then the row-colour rule's
+    RowColourRule m_rowColours;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
     mutable RowBlockCache m_pages { MaxPages };

@@ -64,7 +64,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
     const bool colour = role == Qt::ForegroundRole || role == Qt::BackgroundRole;
-    if (role != Qt::DisplayRole && role != Qt::EditRole && !(colour && m_rowColours))
+    const bool check = column.checkBox && role == Qt::CheckStateRole;
+    if (role != Qt::DisplayRole && role != Qt::EditRole && !(colour && m_rowColours) && !check)
         return {};
     const QList<QVariantList>& rows = page(index.row() / PageRows);
     const int at = index.row() % PageRows;
@@ -78,6 +79,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return c.isValid() ? QVariant(c) : QVariant();
     }
     const QVariant value = rows.at(at).value(index.column());
+    if (check)
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    if (column.checkBox && role == Qt::DisplayRole)
+        return {};
     return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
 }
 

@@ -39,6 +39,7 @@ struct GridColumn {
     FieldType type = FieldType::ShortString;
     int width = 100; // pixels
     FooterSummary summary = FooterSummary::None;
+    bool checkBox = false; // a Boolean shown as a check box rather than as a text
 };
 
 class GridModel : public QAbstractTableModel {

@@ -362,6 +362,14 @@ void TstGrid::rowColoursByValues()
 
     f.grid.setRowColours({}, {});
     QVERIFY(!m.data(m.index(2, 1), Qt::BackgroundRole).isValid());
+
+    // A Boolean column shown as a check box.
+    columns[1] = {.field = "Qty", .caption = "Many", .type = FieldType::Boolean, .checkBox = true};
+    f.grid.setSource(f.source.get(), columns);
+    const GridModel& b = *f.grid.gridModel();
+    QCOMPARE(b.data(b.index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(!b.data(b.index(0, 1), Qt::DisplayRole).isValid());
+    QVERIFY(!b.data(b.index(0, 0), Qt::CheckStateRole).isValid());
 }
 
 QTEST_MAIN(TstGrid)

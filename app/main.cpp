@@ -2,7 +2,9 @@
 #include "CreateMainForm.h"
 #include "MailStaging.h"
 #include "RegisterExportForm.h"
+#include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterRemoteItemForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -20,10 +22,12 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterLabelFmtForm();
+    RegisterItemUtilities();
+    RegisterRemoteItemForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
-    RegisterLabelFmtForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

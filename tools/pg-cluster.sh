@@ -36,13 +36,13 @@ s.close()
 PY
 }
 
-init_cluster() {  # data-dir port
+init_cluster() {  # data-dir port [more initdb options]
   local data=$1 port=$2 pwfile
   pwfile=$(mktemp)
   printf '%s\n' "$password" >"$pwfile"
   chmod 644 "$pwfile"
   as_owner "$bindir/initdb" -D "$data" -U admin --pwfile="$pwfile" -A scram-sha-256 -E UTF8 \
-    --locale=C.UTF-8 >/dev/null
+    --locale=C.UTF-8 "${@:3}" >/dev/null
   rm -f "$pwfile"
   as_owner "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
     -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
@@ -99,7 +99,7 @@ case "${1:-}" in
     mkdir "$root/data"
     [[ $(id -u) -eq 0 ]] && chown postgres: "$root/data"
     port=$(free_port)
-    init_cluster "$root/data" "$port"
+    init_cluster "$root/data" "$port" --no-sync
     echo "$port"
     ;;
   spare-stop)

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "EditMask.h"
 #include "EnterAsTab.h"
+#include "FormUtils.h"
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "PageTabs.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// Telephones as the shop writes them.
-const QString TelephoneMask = QStringLiteral("!\\(999\\) 000-0000;0; ");
 const QString StockGridName = QStringLiteral("RemItemForm.StockGrid");
 const QString CreditGridName = QStringLiteral("RemItemForm.CreditGrid");
 
@@ -205,13 +204,13 @@ void TRemItemForm::startRun(RemoteInquiryRun::Kind kind, const QString& text)
     m_run = RemoteInquiryRun::start(kind, m_stores, text, m_ctx.makeConnector);
     connect(m_run, &RemoteInquiryRun::stockRowReady, this, [this](const RemoteStockRow& row) {
         RemoteStockRow shown = row;
-        shown.telephone = FormatMaskText(TelephoneMask, row.telephone);
+        shown.telephone = FormatMaskText(TelephoneMask(false), row.telephone);
         RemoteStockGrid::append(*m_stockRows, shown);
     });
     connect(m_run, &RemoteInquiryRun::creditRowReady, this, [this](const RemoteCreditRow& row) {
         RemoteCreditRow shown = row;
-        shown.telephone = FormatMaskText(TelephoneMask, row.telephone);
-        shown.client = FormatMaskText(TelephoneMask, row.client);
+        shown.telephone = FormatMaskText(TelephoneMask(false), row.telephone);
+        shown.client = FormatMaskText(TelephoneMask(false), row.client);
         RemoteCreditGrid::append(*m_creditRows, shown);
     });
     connect(m_run, &RemoteInquiryRun::finished, this, [this] { runFinished(); });

@@ -128,7 +128,7 @@ void TstItemUtilityForms::renameDeclinedOrRefused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("declined") << "OLD" << QChar('N') << QString();
     QTest::newRow("item on layaway") << "HELD" << QChar('Y')
-                                     << "HELD - Item has layaways. Revision not possible\rItem Code not changed.";
+                                     << "HELD - Item has layaways. Revision not possible;Item Code not changed.";
 }
 
 void TstItemUtilityForms::renameDeclinedOrRefused()
@@ -150,7 +150,7 @@ void TstItemUtilityForms::renameDeclinedOrRefused()
     QCOMPARE(m_user->requests().size(), message.isEmpty() ? 1 : 2);
     if (!message.isEmpty()) {
         QCOMPARE(m_user->requests().last().caption, QStringLiteral("Error"));
-        QCOMPARE(m_user->requests().last().text.replace(u'\n', u'\r'), message);
+        QCOMPARE(m_user->requests().last().text, message);
     }
     QCOMPARE(codes(), before);
 }

@@ -14,9 +14,9 @@ GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* p
     : QAbstractTableModel(parent)
     , m_source(source)
     , m_columns(std::move(columns))
+    , m_reader(m_columns)
+    , m_readFields(m_reader.fields())
 {
-    for (const GridColumn& c : m_columns)
-        m_fields << c.field;
     m_rowCount = m_source ? m_source->recordCount() : 0;
     if (m_source)
         connect(m_source, &CursorSource::changed, this, &GridModel::reload);
@@ -46,7 +46,7 @@ const QList<QVariantList>& GridModel::page(qint64 number) const
         QList<QVariantList> rows;
         try {
             if (m_source)
-                rows = m_source->readRows(number * PageRows, PageRows, m_fields);
+                rows = m_source->readRows(number * PageRows, PageRows, m_readFields);
         } catch (const Exception& e) {
             // Painting cannot report; the rows stay blank and the reason goes to the log.
             qCWarning(lcGridModel) << "rows" << number * PageRows << "not read:" << e.message();
@@ -72,13 +72,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (at >= rows.size())
         return {};
     if (colour) {
-        const std::optional<RowColours> colours = m_rowColours(rows.at(at).mid(m_columns.size()));
+        QVariantList values;
+        for (const int i : m_colourAt)
+            values << rows.at(at).value(i);
+        const std::optional<RowColours> colours = m_rowColours(values);
         if (!colours)
             return {};
         const QColor& c = role == Qt::ForegroundRole ? colours->text : colours->background;
         return c.isValid() ? QVariant(c) : QVariant();
     }
-    const QVariant value = rows.at(at).value(index.column());
+    const QVariant value = m_reader.value(rows.at(at), index.column());
     if (check)
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
     if (column.checkBox && role == Qt::DisplayRole)
@@ -114,8 +117,12 @@ void GridModel::sort(int column, Qt::SortOrder order)
     if (!m_sortingAllowed || !m_source)
         return;
     QList<SortField> fields;
-    if (column >= 0 && column < m_columns.size())
-        fields << SortField { .field = m_columns.at(column).field, .descending = order == Qt::DescendingOrder };
+    if (column >= 0 && column < m_columns.size()) {
+        const QString field = m_columns.at(column).dataField();
+        if (field.isEmpty())
+            return;
+        fields << SortField { .field = field, .descending = order == Qt::DescendingOrder };
+    }
     m_source->setSortOrder(fields);
     reload();
 }
@@ -146,7 +153,9 @@ QString GridModel::footerText(int column) const
         text = locale.toString(m_source->recordCount());
         break;
     case FooterSummary::Sum: {
-        const Currency sum = m_source->columnSum(c.field);
+        if (c.dataField().isEmpty())
+            break;
+        const Currency sum = m_source->columnSum(c.dataField());
         text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
         break;
     }
@@ -166,10 +175,19 @@ void GridModel::setFilterText(int column, const QString& text)
 
 void GridModel::setRowColours(const QStringList& fields, RowColourRule rule)
 {
-    m_fields = m_fields.mid(0, m_columns.size());
+    m_readFields = m_reader.fields();
+    m_colourAt.clear();
     m_rowColours = std::move(rule);
-    if (m_rowColours)
-        m_fields += fields;
+    if (m_rowColours) {
+        for (const QString& f : fields) {
+            qsizetype at = m_readFields.indexOf(f, 0, Qt::CaseInsensitive);
+            if (at < 0) {
+                at = m_readFields.size();
+                m_readFields << f;
+            }
+            m_colourAt << int(at);
+        }
+    }
     reload();
 }
 

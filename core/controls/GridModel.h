@@ -8,11 +8,13 @@
 //      changed;
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
 //      order;
-//  (4) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
+//  (4) computed columns are worked out from the fields read with the page (GridColumn.h);
+//  (5) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
 //      read with each page, shown or not.
 #pragma once
 
 #include "CursorSource.h"
+#include "GridColumn.h"
 #include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
@@ -22,8 +24,6 @@
 #include <functional>
 #include <optional>
 
-enum class FooterSummary { None, Count, Sum };
-
 // Colours a row takes in place of the grid's own.
 struct RowColours {
     QColor text = {};
@@ -32,15 +32,6 @@ struct RowColours {
 // The colours of a row from its values of the fields named with the rule (in that order); nothing
 // leaves the row in the grid's colours.
 using RowColourRule = std::function<std::optional<RowColours>(const QVariantList& values)>;
-
-struct GridColumn {
-    QString field = {};
-    QString caption = {};
-    FieldType type = FieldType::ShortString;
-    int width = 100; // pixels
-    FooterSummary summary = FooterSummary::None;
-    bool checkBox = false; // a Boolean shown as a check box rather than as a text
-};
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -63,7 +54,7 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // Rule 4; an empty rule takes the colouring away.
+    // Rule 5; an empty rule takes the colouring away.
     void setRowColours(const QStringList& fields, RowColourRule rule);
 
     void setSortingAllowed(bool on);
@@ -86,7 +77,9 @@ private:
 
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
-    QStringList m_fields; // the columns' fields, then the row-colour rule's
+    GridRowReader m_reader;
+    QStringList m_readFields; // the reader's fields, then those only the row-colour rule reads
+    QList<int> m_colourAt;    // where each of the rule's fields is in a row read
     RowColourRule m_rowColours;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;

@@ -180,7 +180,10 @@ void GridModel::setRowColours(const QStringList& fields, RowColourRule rule)
     m_rowColours = std::move(rule);
     if (m_rowColours) {
         for (const QString& f : fields) {
-            qsizetype at = m_readFields.indexOf(f, 0, Qt::CaseInsensitive);
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < m_readFields.size() && at < 0; ++i)
+                if (m_readFields[i].compare(f, Qt::CaseInsensitive) == 0)
+                    at = i;
             if (at < 0) {
                 at = m_readFields.size();
                 m_readFields << f;

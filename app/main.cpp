@@ -1,9 +1,11 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "MailStaging.h"
+#include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
 #include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
 #include "RegisterRemoteItemForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
@@ -22,12 +24,14 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterCategoryForms();
     RegisterLabelFmtForm();
     RegisterItemUtilities();
     RegisterRemoteItemForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
+    RegisterLabelPrinting();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

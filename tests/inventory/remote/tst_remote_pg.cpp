@@ -41,7 +41,7 @@ bool psql(quint16 port, const QString& database, const QString& sql)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), DbTest::ServerPassword);
+    env.insert(QStringLiteral("PGPASSWORD"), TestCluster::Password);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("psql"), {QStringLiteral("-h"), Host, QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
                                      QStringLiteral("admin"), QStringLiteral("-d"), database, QStringLiteral("-X"),
@@ -106,8 +106,7 @@ private:
 
 void TstRemotePg::initTestCase()
 {
-    if (!DbTest::postgresAvailable())
-        QSKIP("No PostgreSQL test cluster (KVEL_PG_PORT is not set); tools/test.sh starts one");
+    KVEL_REQUIRE_CLUSTER();
     m_portA = DbTest::pgPort();
     QVERIFY(DbTest::pgHost() == Host);
 

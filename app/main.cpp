@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
@@ -29,10 +30,11 @@ int main(int argc, char* argv[])
     RegisterLabelFmtForm();
     RegisterItemUtilities();
     RegisterRemoteItemForm();
+    RegisterLabelPrinting();
+    RegisterListReports();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
-    RegisterLabelPrinting();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

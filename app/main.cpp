@@ -6,8 +6,10 @@
 #include "RegisterCategoryForms.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterExportForm.h"
+#include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
+#include "RegisterRemoteItemForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -28,6 +30,8 @@ int main(int argc, char* argv[])
     RegisterCategoryForms();
     RegisterSupplierForm();
     RegisterLabelFmtForm();
+    RegisterItemUtilities();
+    RegisterRemoteItemForm();
     RegisterLabelPrinting();
     RegisterListReports();
 

@@ -7,6 +7,9 @@
 #                                          data under ~/.local/share/KvelLbl/pgdata, or
 #                                          /var/lib/kvellbl/pgdata as root)
 #   tools/pg-cluster.sh stop               stops the lasting server
+#   tools/pg-cluster.sh spare DIR          a second throwaway cluster in the new folder DIR on a free
+#                                          port, left running; prints the port (tests start it)
+#   tools/pg-cluster.sh spare-stop DIR     stops that cluster and removes DIR
 #
 # initdb refuses to run as root, so as root the cluster belongs to the postgres user.
 set -euo pipefail
@@ -33,8 +36,8 @@ s.close()
 PY
 }
 
-init_cluster() {  # data-dir port
-  local data=$1 port=$2 pwfile
+init_cluster() {  # data-dir port [server options]
+  local data=$1 port=$2 options=${3:-} pwfile
   pwfile=$(mktemp)
   printf '%s\n' "$password" >"$pwfile"
   chmod 644 "$pwfile"
@@ -42,7 +45,7 @@ init_cluster() {  # data-dir port
     --locale=C.UTF-8 >/dev/null
   rm -f "$pwfile"
   as_owner "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
-    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+    -o "-p $port -k $data -c listen_addresses=127.0.0.1 $options" start >/dev/null
   PGPASSWORD=$password "$bindir/psql" -h 127.0.0.1 -p "$port" -U admin -d postgres -q \
     -c 'CREATE DATABASE "KLBL"' >/dev/null
 }
@@ -70,7 +73,8 @@ case "${1:-}" in
       rm -rf "$root"
     }
     trap cleanup EXIT INT TERM
-    init_cluster "$data" "$port"
+    # Nothing of a throwaway cluster outlives the run, so it need not reach the disk.
+    init_cluster "$data" "$port" "-c fsync=off"
     echo "PostgreSQL test cluster on 127.0.0.1:$port"
     status=0
     KVEL_PG_HOST=127.0.0.1 KVEL_PG_PORT=$port "$@" || status=$?
@@ -89,12 +93,27 @@ case "${1:-}" in
     fi
     echo "KvelLbl database server on 127.0.0.1:$port (start the program with: KvelLbl 127.0.0.1:$port)"
     ;;
+  spare)
+    root=${2:?folder}
+    mkdir "$root"
+    chmod 755 "$root"
+    mkdir "$root/data"
+    [[ $(id -u) -eq 0 ]] && chown postgres: "$root/data"
+    port=$(free_port)
+    init_cluster "$root/data" "$port" "-c fsync=off"
+    echo "$port"
+    ;;
+  spare-stop)
+    root=${2:?folder}
+    as_owner "$bindir/pg_ctl" -D "$root/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$root"
+    ;;
   stop)
     data=$(lasting_data)
     as_owner "$bindir/pg_ctl" -D "$data" -w stop
     ;;
   *)
-    sed -n '2,12p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
     ;;
 esac

@@ -69,7 +69,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (at >= rows.size())
         return {};
     const QVariant value = m_reader.value(rows.at(at), index.column());
-    return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
+    return role == Qt::EditRole ? value : QVariant(ColumnText(column, value));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,8 +1,10 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "MailStaging.h"
+#include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -20,10 +22,12 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterCategoryForms();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
+    RegisterLabelPrinting();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

@@ -8,6 +8,7 @@
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
+#include "TItemForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
     RegisterLabelPrinting();
+    RegisterItemForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

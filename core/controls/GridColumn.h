@@ -35,6 +35,7 @@ struct GridColumn {
     ComputedCell compute = {};
     QString filterField = {};
     CellDisplay display = {};
+    bool checkBox = false; // a Boolean shown as a check box rather than as a text
 
     bool computed() const { return bool(compute); }
     // The stored field that filters, sorts and sums work on; empty for a computed column without one.

@@ -112,24 +112,34 @@ double libpqRead(const QString& dbName, const SqlDialect& dialect, int pageRows,
     QStringList cols{QStringLiteral("\"_rid\"")};
     for (const FieldDef& f : dict.fields)
         cols << dialect.selectColumn(f);
-    const FieldDef& codeDef = dict.fields[dict.fieldIndex(QLatin1String(KvelItm::Code))];
-    const QString code = SqlDialect::quote(codeDef.name) + SqlDialect::collate(KeyCompare::Plain);
-    const QString order = QStringLiteral(" ORDER BY ") + code + QStringLiteral(", \"StoreNo\", \"_rid\" LIMIT ")
+    // The index "By Item Code" is unique, so its two keys alone page through the rows, in its own order
+    // (collations and nulls first as the index is made), and each page is a seek in the index.
+    const IndexDef* byCode = nullptr;
+    for (const IndexDef& x : dict.indexes)
+        if (x.name == QLatin1String(KvelItm::ByItemCode))
+            byCode = &x;
+    QStringList orderKeys, seekKeys;
+    for (const IndexKeyField& k : byCode->keys) {
+        const FieldDef& f = dict.fields[dict.fieldIndex(k.field)];
+        orderKeys << dialect.keyColumn(f, k.compare);
+        seekKeys << SqlDialect::quote(f.name) + (SqlDialect::isText(f.type) ? SqlDialect::collate(k.compare) : QString());
+    }
+    const QString order = QStringLiteral(" ORDER BY ") + orderKeys.join(u',') + QStringLiteral(" LIMIT ")
         + QString::number(pageRows);
     const QByteArray firstSql = (QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM \"KvelItm\"")
                                  + order).toUtf8();
     const QByteArray nextSql = (QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM \"KvelItm\" WHERE (")
-                                + code + QStringLiteral(", \"StoreNo\", \"_rid\") > ($1, $2, $3)") + order).toUtf8();
+                                + seekKeys.join(u',') + QStringLiteral(") > ($1, $2)") + order).toUtf8();
     const int codeCol = 1 + dict.fieldIndex(QLatin1String(KvelItm::Code));
     const int storeCol = 1 + dict.fieldIndex(QLatin1String(KvelItm::StoreNo));
     QElapsedTimer timer;
     timer.start();
     qint64 n = 0, checksum = 0;
-    QByteArray lastCode, lastStore, lastRid;
+    QByteArray lastCode, lastStore;
     for (bool first = true;; first = false) {
-        const char* params[3] = {lastCode.constData(), lastStore.constData(), lastRid.constData()};
+        const char* params[2] = {lastCode.constData(), lastStore.constData()};
         PGresult* r = first ? PQexec(conn, firstSql.constData())
-                            : PQexecParams(conn, nextSql.constData(), 3, nullptr, params, nullptr, nullptr, 0);
+                            : PQexecParams(conn, nextSql.constData(), 2, nullptr, params, nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK)
             qFatal("libpq: %s", PQerrorMessage(conn));
         const int got = PQntuples(r);
@@ -138,7 +148,6 @@ double libpqRead(const QString& dbName, const SqlDialect& dialect, int pageRows,
                 checksum += PQgetlength(r, row, c);
         n += got;
         if (got > 0) {
-            lastRid = PQgetvalue(r, got - 1, 0);
             lastCode = PQgetvalue(r, got - 1, codeCol);
             lastStore = PQgetvalue(r, got - 1, storeCol);
         }
@@ -157,6 +166,7 @@ double libpqRead(const QString& dbName, const SqlDialect& dialect, int pageRows,
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qint64 rows = 100000;
     bool pg = false;
     for (int i = 1; i < argc; ++i) {

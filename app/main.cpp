@@ -12,6 +12,7 @@
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
+#include "TItemForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     RegisterRemoteItemForm();
     RegisterLabelPrinting();
     RegisterListReports();
+    RegisterItemForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -1,10 +1,12 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ExchangeFolderChooser.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
+#include "TInvTransaction.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@ int main(int argc, char* argv[])
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
     RegisterLabelFmtForm();
+    InstallExchangeFolderChooser();
+    RegisterTransferOutForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

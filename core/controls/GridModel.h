@@ -7,7 +7,9 @@
 //  (2) the row count and the pages are read again whenever the cursor says its rows, order or filter
 //      changed;
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
-//      order.
+//      order;
+//  (4) in a grid that edits, the record being edited shows the values typed, and a record being inserted
+//      is one more row after the last (rows are only appended).
 #pragma once
 
 #include "CursorSource.h"
@@ -16,8 +18,12 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <functional>
+#include <memory>
 
 enum class FooterSummary { None, Count, Sum };
+
+struct GridLookup;
 
 struct GridColumn {
     QString field = {};
@@ -25,6 +31,26 @@ struct GridColumn {
     FieldType type = FieldType::ShortString;
     int width = 100; // pixels
     FooterSummary summary = FooterSummary::None;
+    // In a grid that edits in its cells:
+    bool editable = false; // the cell takes typing
+    bool focusable = true; // the cell can be the current one; the keys pass over one that cannot
+    bool upperCase = false; // letters typed become capitals
+    int maxLength = 0; // characters the cell takes; 0 no limit
+    std::shared_ptr<const GridLookup> lookup = {}; // the value is chosen from a drop-down list
+    // The cell's text in place of the value's own (null and empty values show nothing).
+    std::function<QString(const QVariant& value)> displayText = {};
+};
+
+// A drop-down list for a cell: the rows of another cursor, read a page at a time. The cell shows and
+// takes the list's textField; choosing a row (or typing its text) stores the row's keyField into the
+// grid's own lineField.
+struct GridLookup {
+    QPointer<CursorSource> list = {};
+    QString textField = {};
+    QString keyField = {};
+    QString lineField = {};
+    QList<GridColumn> columns = {}; // the list's columns
+    int dropDownWidth = 0; // pixels; 0 the column's width
 };
 
 class GridModel : public QAbstractTableModel {
@@ -42,11 +68,23 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Stores a typed value into the column's field (a lookup column's line field) of the current record.
+    // Raises the source's exception when the value is refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // A column's caption (the display or edit role of a horizontal section), as a window that is
     // translated again sets it.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Editing in the cells: the editable columns take typing while the source can edit.
+    void setEditable(bool on);
+    bool editable() const { return m_editable; }
+    // The row of the record being inserted (after the last stored one), or -1.
+    int pendingRow() const;
+    // How many values setData has stored so far.
+    int editCount() const { return m_editCount; }
 
     void setSortingAllowed(bool on);
     bool sortingAllowed() const { return m_sortingAllowed; }
@@ -71,6 +109,9 @@ private:
     QStringList m_fields;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
+    bool m_editable = false;
+    bool m_pending = false;
+    int m_editCount = 0;
     mutable RowBlockCache m_pages { MaxPages };
     QHash<int, QString> m_filterTexts;
     mutable QHash<int, QString> m_footerTexts;

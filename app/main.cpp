@@ -1,6 +1,7 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "ExchangeFolderChooser.h"
+#include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RunLogin.h"
@@ -21,6 +22,9 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+
+    // Mail attachments a run that ended abruptly left behind.
+    MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();

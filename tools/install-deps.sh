@@ -10,6 +10,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libicu-dev libcups2-dev
   fonts-liberation2 xdg-utils
+  gstreamer1.0-plugins-good
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
@@ -27,6 +28,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     unrtf
     librsvg2-bin
     libxml2-utils
+    libjpeg-turbo-progs
+    imagemagick
+    python3-pil
   )
 fi
 

@@ -5,83 +5,16 @@
 // changes.
 #include "ItemPicture.h"
 #include "OtherUser.h"
+#include "PictureFiles.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <sys/resource.h>
 
+using namespace PictureFiles;
+
 namespace {
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data)
-{
-    const QByteArray typed = QByteArray(type) + data;
-    return bigEndian32(quint32(data.size())) + typed + bigEndian32(crc32(typed));
-}
-
-// A well-formed PNG header declaring width x height RGBA pixels, followed by a token of image data.
-QByteArray pngDeclaring(quint32 width, quint32 height)
-{
-    QByteArray header = bigEndian32(width) + bigEndian32(height);
-    header += QByteArray::fromHex("0806000000"); // 8 bits, RGBA, deflate, adaptive filter, no interlace
-    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header)
-        + pngChunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4)) + pngChunk("IEND", {});
-}
-
-// An 80 x 40 photo: left half red, right half blue.
-QImage twoColours()
-{
-    QImage image(80, 40, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
-            image.setPixel(x, y, qRgb(255, 0, 0));
-    return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    writer.write(image);
-    return buffer.data();
-}
-
-// The JPEG with an EXIF orientation mark 6 (stored turned left: shown turned a quarter to the right).
-QByteArray withOrientationSix(const QByteArray& jpeg)
-{
-    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF, first IFD at 8
-                                                "0001" // one entry
-                                                "011200030000000100060000" // Orientation, SHORT, 1, 6
-                                                "00000000"); // no next IFD
-    QByteArray app1 = QByteArray("Exif", 4) + QByteArray(2, '\0') + tiff;
-    QByteArray length(2, '\0');
-    qToBigEndian(quint16(app1.size() + 2), length.data());
-    return jpeg.left(2) + QByteArray::fromHex("ffe1") + length + app1 + jpeg.mid(2);
-}
 
 qint64 peakResidentKb()
 {

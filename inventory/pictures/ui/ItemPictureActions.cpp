@@ -1,0 +1,70 @@
+// The item window's picture actions over LoadItemPicture, the viewer and the capture window.
+#include "ItemPictureActions.h"
+
+#include "CameraFrameSource.h"
+#include "Dialogs.h"
+#include "ItemPicture.h"
+#include "PictureCapture.h"
+#include "ProgramSettings.h"
+#include "TImageCap.h"
+#include "TPictureBox.h"
+#include "TPictureForm.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+FrameSourceFactory& sourceFactory()
+{
+    static FrameSourceFactory factory;
+    return factory;
+}
+
+} // namespace
+
+bool ShowPictureInBox(TPictureBox* box, const QString& fileName)
+{
+    ItemPicture found = box->setFile(fileName);
+    // A box not laid out yet shows nothing so far; a file that cannot be read is told about all the same.
+    if (box->contentsRect().isEmpty())
+        found = LoadItemPicture(fileName, QSize(1, 1));
+    if (found.status == ItemPicture::Status::Refused) {
+        box->clear();
+        ShowInfo(InvalidPictureMessage(fileName, found.reason));
+        return false;
+    }
+    return found.shown();
+}
+
+void ZoomItemPicture(const QString& fileName, QWidget* owner)
+{
+    TPictureForm viewer(owner);
+    viewer.ShowPicture(fileName);
+}
+
+std::optional<QString> TakeItemPicture(const QString& itemCode, QWidget* owner)
+{
+    const QString codeProblem = PictureCodeProblem(itemCode);
+    if (!codeProblem.isEmpty()) {
+        ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), codeProblem,
+            QCoreApplication::translate("Kvel", "&Ok"));
+        return std::nullopt;
+    }
+    QString fileName = ProposedPictureName(Settings().pictureDir, itemCode);
+    TImageCap capture(owner);
+    if (!capture.Capture(fileName, Settings().captureDriver))
+        return std::nullopt;
+    return fileName;
+}
+
+void SetFrameSourceFactory(FrameSourceFactory factory)
+{
+    sourceFactory() = std::move(factory);
+}
+
+std::unique_ptr<FrameSource> MakeFrameSource()
+{
+    if (sourceFactory())
+        return sourceFactory()();
+    return std::make_unique<CameraFrameSource>();
+}

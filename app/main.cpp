@@ -4,6 +4,7 @@
 #include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
+    RegisterLabelPrinting();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
 

@@ -8,11 +8,13 @@
 //      changed;
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
 //      order;
-//  (4) in a grid that edits, the record being edited shows the values typed, and a record being inserted
+//  (4) computed columns are worked out from the fields read with the page (GridColumn.h);
+//  (5) in a grid that edits, the record being edited shows the values typed, and a record being inserted
 //      is one more row after the last (rows are only appended).
 #pragma once
 
 #include "CursorSource.h"
+#include "GridColumn.h"
 #include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
@@ -20,26 +22,6 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-
-enum class FooterSummary { None, Count, Sum };
-
-struct GridLookup;
-
-struct GridColumn {
-    QString field = {};
-    QString caption = {};
-    FieldType type = FieldType::ShortString;
-    int width = 100; // pixels
-    FooterSummary summary = FooterSummary::None;
-    // In a grid that edits in its cells:
-    bool editable = false; // the cell takes typing
-    bool focusable = true; // the cell can be the current one; the keys pass over one that cannot
-    bool upperCase = false; // letters typed become capitals
-    int maxLength = 0; // characters the cell takes; 0 no limit
-    std::shared_ptr<const GridLookup> lookup = {}; // the value is chosen from a drop-down list
-    // The cell's text in place of the value's own (null and empty values show nothing).
-    std::function<QString(const QVariant& value)> displayText = {};
-};
 
 // A drop-down list for a cell: the rows of another cursor, read a page at a time. The cell shows and
 // takes the list's textField; choosing a row (or typing its text) stores the row's keyField into the
@@ -106,7 +88,7 @@ private:
 
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
-    QStringList m_fields;
+    GridRowReader m_reader;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
     bool m_editable = false;

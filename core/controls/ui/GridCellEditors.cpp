@@ -244,14 +244,29 @@ void GridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
+    // The view may watch a lookup box's own line editor too: the keys act on the box, which is the
+    // cell's editor.
+    if (auto* box = editor ? qobject_cast<GridLookupEdit*>(editor->parentWidget()) : nullptr)
+        editor = box;
     if (editor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
             // Enter stores the cell and moves on, as Tab does.
             Q_EMIT commitData(editor);
             Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
             return true;
+        case Qt::Key_Backtab:
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditPreviousItem);
+            return true;
+        case Qt::Key_Escape:
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return true;
+        default:
+            break;
         }
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return QStyledItemDelegate::eventFilter(editor ? editor : object, event);
 }

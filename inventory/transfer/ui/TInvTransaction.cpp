@@ -12,6 +12,7 @@
 #include "SettingsTables.h"
 #include "TData.h"
 #include "TDataStyle.h"
+#include "TLabelPrnForm.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
 #include "dUtils06.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -36,12 +38,6 @@ namespace {
 
 constexpr char GridName[] = "TrnGridView";
 constexpr int HelpContext = 100;
-
-std::function<void(int, QWidget*)>& labelPrinter()
-{
-    static std::function<void(int, QWidget*)> printer;
-    return printer;
-}
 
 std::function<void(const QString&)>& itemWindowOpener()
 {
@@ -72,11 +68,6 @@ QString kvel(const char* text)
 }
 
 } // namespace
-
-void TInvTransaction::setLabelPrinter(std::function<void(int, QWidget*)> printer)
-{
-    labelPrinter() = std::move(printer);
-}
 
 void TInvTransaction::setItemWindowOpener(std::function<void(const QString&)> opener)
 {
@@ -130,6 +121,7 @@ TInvTransaction::TInvTransaction(TData& data, QWidget* parent)
     storeView->setMinimumWidth(300);
     m_storeCode->setView(storeView);
     m_storeCode->setModel(new QStandardItemModel(0, 2, m_storeCode));
+    m_storeCode->setMinimumWidth(int(ScaleToScreen(90)));
     m_storeName = new QLineEdit(m_panel);
     m_storeName->setObjectName(QStringLiteral("StoreName"));
     m_storeName->setEnabled(false);
@@ -323,11 +315,6 @@ void TInvTransaction::BtnPrintClick()
 void TInvTransaction::BtnLabelClick()
 {
     guarded([this] {
-        const auto& print = labelPrinter();
-        if (!print) {
-            ShowInfo(kvel("Module Not Available"));
-            return;
-        }
         Table& queue = *m_data.LblTmp;
         queue.open();
         struct Closer {
@@ -335,7 +322,7 @@ void TInvTransaction::BtnLabelClick()
             ~Closer() { queue.close(); }
         } closer {queue};
         m_transfer->QueueLabels(queue);
-        print(1, this);
+        TLabelPrnForm::PrintQueuedLabels(1, this);
     });
 }
 
@@ -413,6 +400,9 @@ void TInvTransaction::showEvent(QShowEvent* e)
     if (m_placed)
         return;
     m_placed = true;
+    // The designed size first (the frame round the window in the document area), then what was stored.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->resize(frame->size() - size() + QSize(int(ScaleToScreen(610)), int(ScaleToScreen(450))));
     if (DataStyle())
         RestoreFormState(DataStyle()->FormStore, this, true, true, m_toolBar, QStringLiteral("Visible"));
     m_showToolButtons->setChecked(!m_toolBar->isHidden());

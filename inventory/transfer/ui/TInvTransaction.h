@@ -36,9 +36,8 @@ public:
     void StoreCodePropertiesChange();
     void AddAllItems();
 
-    // How the label window and the item window are opened (the label printing's and the item window's
-    // subsystems set them when they are part of the program); without one the button says so.
-    static void setLabelPrinter(std::function<void(int labelKind, QWidget* owner)> printer);
+    // How the item window is opened on an item code (the item window's subsystem sets it when it is part
+    // of the program); without one "&Item" says the module is not available.
     static void setItemWindowOpener(std::function<void(const QString& itemCode)> opener);
 
     // Controls, for the tests.

@@ -117,7 +117,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     QVariant value;
     // The record being edited or inserted shows what was typed; the others what is stored.
-    if (m_source && (index.row() == pendingRow() || (m_editable && m_source->isEditing() && m_source->currentRow() == index.row()))) {
+    const bool editedRow = m_editable && m_source && m_source->isEditing() && !m_source->isInserting()
+        && m_source->currentRow() == index.row();
+    if (m_source && (index.row() == pendingRow() || editedRow)) {
         if (column.computed()) {
             QVariantList sources;
             for (const QString& field : column.sourceFields)

@@ -144,6 +144,8 @@ void GridLookupEdit::showList()
 void GridLookupEdit::hideList()
 {
     m_popup->hide();
+    // The focus comes back from the list's own window to the box.
+    window()->activateWindow();
     m_edit->setFocus();
 }
 

@@ -316,7 +316,9 @@ void TdcxGrid::appendRow()
         setCurrentIndex(m_model->index(m_model->pendingRow(), column));
         m_following = false;
     }
-    setFocus();
+    // The grid takes the focus unless it has it already (its cell's editor keeps it).
+    if (!hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+        setFocus();
 }
 
 void TdcxGrid::moveToNextCell()

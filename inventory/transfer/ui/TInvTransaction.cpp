@@ -370,7 +370,9 @@ bool TInvTransaction::event(QEvent* e)
     if (type == WM_RESTARTLINE) {
         guarded([this] {
             m_transfer->RestartLine();
-            m_grid->setFocus();
+            // The fresh line's editor has the focus already, unless the grid had lost it.
+            if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
+                m_grid->setFocus();
         });
         return true;
     }

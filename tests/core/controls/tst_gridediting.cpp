@@ -121,7 +121,7 @@ void TstGridEditing::init()
     m_grid->setFooterVisible(true);
     m_grid->resize(500, 300);
     m_grid->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
 }
 
@@ -146,11 +146,13 @@ QLineEdit* TstGridEditing::editor()
 
 void TstGridEditing::type(const QString& text)
 {
+    // As the keyboard does: into the widget that has the focus, which must be the cell's editor.
     QLineEdit* edit = editor();
     QVERIFY(edit);
+    QCOMPARE(QApplication::focusWidget(), edit);
     edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
 }
 

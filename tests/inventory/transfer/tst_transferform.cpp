@@ -60,14 +60,16 @@ GridLookupEdit* lookupBox(TdcxGrid* grid)
     return qobject_cast<GridLookupEdit*>(grid->indexWidget(grid->currentIndex()));
 }
 
-// Types text into the current cell and presses Enter.
+// Types text as the keyboard does, into the widget that has the focus, which must be the current cell's
+// editor, and presses Enter.
 void typeCell(TdcxGrid* grid, const QString& text)
 {
     QLineEdit* edit = cellEditor(grid);
     QVERIFY(edit);
+    QCOMPARE(QApplication::focusWidget(), edit);
     edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
 }
 
@@ -117,7 +119,7 @@ void TstTransferForm::init()
     Settings().receiptPrinter = QStringLiteral("Receipts");
     m_form = std::make_unique<TInvTransaction>(*m_shop->data);
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
 
 void TstTransferForm::cleanup()
@@ -183,7 +185,7 @@ void TstTransferForm::refusedCodeRestartsTheLine()
     QCOMPARE(grid->gridModel()->pendingRow(), 0);
     QCOMPARE(currentField(grid), QString::fromLatin1(ItemCode));
     QVERIFY(!m_form->transfer().unposted());
-    typeCell(grid, QStringLiteral("A-100"));
+    typeCell(grid, QStringLiteral("A-100"));  // the fresh line's editor has the focus
     QCOMPARE(m_form->transfer().TrnData().recordCount(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "CreateMainForm.h"
 #include "ExchangeFolderChooser.h"
 #include "MailStaging.h"
+#include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterCategoryForms();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -10,7 +10,9 @@
 //      order;
 //  (4) computed columns are worked out from the fields read with the page (GridColumn.h);
 //  (5) in a grid that edits, the record being edited shows the values typed, and a record being inserted
-//      is one more row after the last (rows are only appended).
+//      is one more row after the last (rows are only appended);
+//  (6) a reload, a sort or a footer sum the cursor cannot do leaves the model usable (no rows, or the
+//      order it had, or an empty footer) and reports the cursor's message through failed().
 #pragma once
 
 #include "CursorSource.h"
@@ -82,6 +84,10 @@ public:
     QString filterText(int column) const { return m_filterTexts.value(column); }
 
     void reload();
+
+Q_SIGNALS:
+    // The cursor refused a reload, a sort or a footer sum; message is its text for the user.
+    void failed(const QString& message) const;
 
 private:
     const QList<QVariantList>& page(qint64 number) const;

@@ -154,6 +154,7 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     GridModel* old = m_model;
     QItemSelectionModel* oldSelection = selectionModel();
     m_model = new GridModel(source, columns, this);
+    connect(m_model, &GridModel::failed, this, &TdcxGrid::showFailure);
     m_model->setSortingAllowed(m_allLoaded);
     m_model->setEditable(m_cellEditing);
     setModel(m_model);
@@ -193,7 +194,15 @@ void TdcxGrid::followSource()
     // A row that has just been appended is entered on its first cell.
     const bool newRow = m_model->pendingRow() >= 0 && !m_followedPending;
     m_followedPending = m_model->pendingRow() >= 0;
-    const qint64 row = m_model->pendingRow() >= 0 ? m_model->pendingRow() : m_source->currentRow();
+    qint64 row = m_model->pendingRow();
+    if (row < 0) {
+        try {
+            row = m_source->currentRow();
+        } catch (const Exception& e) {
+            showFailure(e.message());
+            return;
+        }
+    }
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_following = true;
@@ -516,10 +525,30 @@ void TdcxGrid::contextMenuEvent(QContextMenuEvent* event)
     m_menu->popup(event->globalPos());
 }
 
+void TdcxGrid::showFailure(const QString& message)
+{
+    // One failure shows once: what follows from it in the same turn (the footer and the current row
+    // after a reload that failed) is not shown again.
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    QTimer::singleShot(0, this, [this] { m_failureShown = false; });
+    ShowDialog(errorCaption(), QStringLiteral("H"), message, QString());
+}
+
 void TdcxGrid::setAllLoaded(bool on)
 {
     if (on == m_allLoaded || !m_model)
         return;
+    try {
+        loadAll(on);
+    } catch (const Exception& e) {
+        showFailure(e.message());
+    }
+}
+
+void TdcxGrid::loadAll(bool on)
+{
     WaitCursor wait;
     m_allLoaded = on;
     m_search.setAllLoaded(on);

@@ -117,6 +117,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Shows a failure of the cursor under the grid; the grid goes on with what it has.
+    void showFailure(const QString& message);
+    void loadAll(bool on);
     void buildMenu();
     void endSearch();
     void showSearch();
@@ -151,6 +154,7 @@ private:
     bool m_postQueued = false;
     QAbstractItemDelegate* m_plainDelegate = nullptr;
     GridCellDelegate* m_cellDelegate = nullptr;
+    bool m_failureShown = false;
     QMap<int, QString> m_filters; // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;
 };

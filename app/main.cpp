@@ -1,6 +1,7 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "ExchangeFolderChooser.h"
+#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
@@ -26,13 +27,14 @@ int main(int argc, char* argv[])
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
     RegisterCategoryForms();
+    RegisterLabelFmtForm();
+    RegisterLabelPrinting();
+    RegisterListReports();
+    InstallExchangeFolderChooser();
+    RegisterTransferOutForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
-    RegisterLabelFmtForm();
-    RegisterLabelPrinting();
-    InstallExchangeFolderChooser();
-    RegisterTransferOutForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

@@ -42,6 +42,7 @@ struct GridColumn {
     // The cell's text in place of the value's own (null and empty values show nothing); also the
     // footer's text of its sum.
     std::function<QString(const QVariant& value)> displayText = {};
+    bool checkBox = false; // a Boolean shown as a check box rather than as a text
 
     bool computed() const { return bool(compute); }
     // The stored field that filters, sorts and sums work on; empty for a computed column without one.

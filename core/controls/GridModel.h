@@ -13,6 +13,8 @@
 //      is one more row after the last (rows are only appended);
 //  (6) a reload, a sort or a footer sum the cursor cannot do leaves the model usable (no rows, or the
 //      order it had, or an empty footer) and reports the cursor's message through failed().
+//  (7) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
+//      read with each page, shown or not;
 #pragma once
 
 #include "CursorSource.h"
@@ -20,10 +22,12 @@
 #include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A drop-down list for a cell: the rows of another cursor, read a page at a time. The cell shows and
 // takes the list's textField; choosing a row (or typing its text) stores the row's keyField into the
@@ -36,6 +40,15 @@ struct GridLookup {
     QList<GridColumn> columns = {}; // the list's columns
     int dropDownWidth = 0; // pixels; 0 the column's width
 };
+
+// Colours a row takes in place of the grid's own.
+struct RowColours {
+    QColor text = {};
+    QColor background = {};
+};
+// The colours of a row from its values of the fields named with the rule (in that order); nothing
+// leaves the row in the grid's colours.
+using RowColourRule = std::function<std::optional<RowColours>(const QVariantList& values)>;
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -69,6 +82,8 @@ public:
     int pendingRow() const;
     // How many values setData has stored so far.
     int editCount() const { return m_editCount; }
+    // Rule 7; an empty rule takes the colouring away.
+    void setRowColours(const QStringList& fields, RowColourRule rule);
 
     void setSortingAllowed(bool on);
     bool sortingAllowed() const { return m_sortingAllowed; }
@@ -95,6 +110,9 @@ private:
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
     GridRowReader m_reader;
+    QStringList m_readFields; // the reader's fields, then those only the row-colour rule reads
+    QList<int> m_colourAt;    // where each of the rule's fields is in a row read
+    RowColourRule m_rowColours;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
     bool m_editable = false;

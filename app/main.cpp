@@ -14,6 +14,7 @@
 #include "RunProgram.h"
 #include "TData.h"
 #include "TInvTransaction.h"
+#include "TSysSetupForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     RegisterListReports();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
+    RegisterSysSetupForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

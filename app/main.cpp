@@ -14,6 +14,7 @@
 #include "RunProgram.h"
 #include "TData.h"
 #include "TInvTransaction.h"
+#include "TItemForm.h"
 #include "TSysSetupForm.h"
 #include "dUtils06.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     RegisterRemoteItemForm();
     RegisterLabelPrinting();
     RegisterListReports();
+    RegisterItemForm();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

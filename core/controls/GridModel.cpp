@@ -154,14 +154,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
     if (column.checkBox && role == Qt::DisplayRole)
         return {};
-    if (role == Qt::EditRole)
-        return value;
-    if (column.displayText) {
-        const bool empty = !value.isValid() || value.isNull()
-            || (value.metaType() == QMetaType::fromType<QString>() && value.toString().isEmpty());
-        return empty ? QString() : column.displayText(value);
-    }
-    return CellText(value, column.type);
+    return role == Qt::EditRole ? value : QVariant(ColumnText(column, value));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -236,8 +229,8 @@ QString GridModel::footerText(int column) const
                 text = locale.toString(m_source->recordCount());
             } else if (!c.dataField().isEmpty()) {
                 const Currency sum = m_source->columnSum(c.dataField());
-                if (c.displayText)
-                    text = c.displayText(c.type == FieldType::Currency ? QVariant::fromValue(sum) : QVariant(sum.toDouble()));
+                if (c.display)
+                    text = c.display(c.type == FieldType::Currency ? QVariant::fromValue(sum) : QVariant(sum.toDouble()));
                 else
                     text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
             }

@@ -193,7 +193,9 @@ void TInvTransaction::retranslate()
         return TransferMoneyText(v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
                                                                                  : Currency::fromDouble(v.toDouble()));
     };
-    const auto itemCode = [this](const QVariant& v) { return FormatItemCode(v.toString().trimmed(), *m_data.DefFile); };
+    const auto itemCode = [this](const QVariant& v) {
+        return v.toString().isEmpty() ? QString() : FormatItemCode(v.toString().trimmed(), *m_data.DefFile);
+    };
     auto itemLookup = std::make_shared<GridLookup>(GridLookup {
         .list = m_itemList,
         .textField = QString::fromLatin1(KvelItm::Code),
@@ -217,17 +219,17 @@ void TInvTransaction::retranslate()
     });
     const QList<GridColumn> columns = {
         GridColumn {.field = ItemCode, .caption = tr("Item Code"), .width = 130, .editable = true, .upperCase = true,
-         .maxLength = 15, .lookup = itemLookup, .displayText = itemCode},
+         .maxLength = 15, .lookup = itemLookup, .display = itemCode},
         GridColumn {.field = Barcode, .caption = tr("Barcode"), .width = 80, .editable = true, .maxLength = 8, .lookup = barcodeLookup},
         GridColumn {.field = Description, .caption = tr("Description"), .width = 200, .focusable = false},
         GridColumn {.field = Quantity, .caption = tr("Quantity"), .type = FieldType::Int32, .width = 60,
          .summary = FooterSummary::Sum, .editable = true},
         GridColumn {.field = Cost, .caption = tr("Cost"), .type = FieldType::Currency, .width = 70, .focusable = false,
-         .displayText = money},
+         .display = money},
         GridColumn {.field = Price, .caption = tr("Price"), .type = FieldType::Currency, .width = 70, .focusable = false,
-         .displayText = money},
+         .display = money},
         GridColumn {.field = Amount, .caption = tr("Amount"), .type = FieldType::Currency, .width = 80,
-         .summary = FooterSummary::Sum, .focusable = false, .displayText = money},
+         .summary = FooterSummary::Sum, .focusable = false, .display = money},
     };
     if (!m_grid->gridModel()) {
         m_grid->setSource(m_lineSource, columns);

@@ -115,7 +115,7 @@ void TstGridEditing::init()
                         .lookup = byName},
                        GridColumn {.field = QStringLiteral("Amount"), .caption = QStringLiteral("Amount"), .type = FieldType::Currency,
                         .summary = FooterSummary::Sum, .focusable = false,
-                        .displayText = [](const QVariant& v) -> QString { return QStringLiteral("$") + v.value<Currency>().toString(2); }},
+                        .display = [](const QVariant& v) -> QString { return v.isNull() ? QString() : QStringLiteral("$") + v.value<Currency>().toString(2); }},
                        GridColumn {.field = QStringLiteral("Qty"), .caption = QStringLiteral("Qty"), .type = FieldType::Int32,
                         .summary = FooterSummary::Sum, .editable = true}});
     m_grid->setFooterVisible(true);

@@ -161,7 +161,7 @@ int main(int argc, char* argv[])
         qint64 clientMs = -1, pythonMs = -1;
         if (!pg) {
             const QString text = folder + QStringLiteral("/client.txt");
-            const QString sql = QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE \"StoreNo\" = 0 AND rowid % %2 = 1;")
+            const QString sql = QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE \"StoreNo\" = 0 AND (rowid - 1) % %2 = 0;")
                                     .arg(columns.join(u','))
                                     .arg(Items / lines);
             clientMs = timeProcess(QStringLiteral("sqlite3"),

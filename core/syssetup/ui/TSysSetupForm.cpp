@@ -26,7 +26,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -274,21 +276,28 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
     m_binder = new RecordBinder(m_settings->defaults(), this);
     const TableDictionary dictionary = KvelDef::dictionary();
 
+    // Each tab scrolls when the document area is smaller than its boxes, so the buttons stay in sight.
     m_tabs = new QTabWidget(this);
+    QList<QWidget*> pages;
     for (const char* title : TabTitles) {
-        auto* tab = new QWidget(m_tabs);
-        auto* columns = new QHBoxLayout(tab);
+        auto* scroll = new QScrollArea(m_tabs);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto* page = new QWidget(scroll);
+        auto* columns = new QHBoxLayout(page);
         columns->addLayout(new QVBoxLayout, 1);
         columns->addLayout(new QVBoxLayout, 1);
-        m_tabs->addTab(tab, kvel(title));
+        scroll->setWidget(page);
+        m_tabs->addTab(scroll, kvel(title));
+        pages << page;
     }
-    const auto column = [this](int tab, int c) {
-        return static_cast<QVBoxLayout*>(m_tabs->widget(tab)->layout()->itemAt(c)->layout());
+    const auto column = [&pages](int tab, int c) {
+        return static_cast<QVBoxLayout*>(pages.at(tab)->layout()->itemAt(c)->layout());
     };
-    buildPaymentList(m_tabs->widget(PaymentTab));
+    buildPaymentList(pages.at(PaymentTab));
 
     for (const Box& b : boxes()) {
-        QWidget* tab = m_tabs->widget(b.tab);
+        QWidget* tab = pages.at(b.tab);
         auto* box = new QGroupBox(kvel(b.title), tab);
         remember(box, b.title);
         auto* form = new QFormLayout(box);
@@ -385,7 +394,7 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
     retranslate();
     showRanks();
     applyColours();
-    resize(int(ScaleToScreen(800)), int(ScaleToScreen(580)));
+    resize(int(ScaleToScreen(780)), int(ScaleToScreen(520)));
 }
 
 TSysSetupForm::~TSysSetupForm() = default;
@@ -484,10 +493,19 @@ bool TSysSetupForm::save()
     return m_settings->Save();
 }
 
+// In the main window's document area the frame around the window closes (and closes the window).
+void TSysSetupForm::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
 void TSysSetupForm::BtnOkClick()
 {
     if (save())
-        close();
+        closeWindow();
 }
 
 void TSysSetupForm::BtnApplyClick()
@@ -497,7 +515,7 @@ void TSysSetupForm::BtnApplyClick()
 
 void TSysSetupForm::BtnCancelClick()
 {
-    close();
+    closeWindow();
 }
 
 void TSysSetupForm::BtnMoveUpClick()

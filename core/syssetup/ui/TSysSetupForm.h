@@ -51,6 +51,7 @@ private:
     void retranslate();
     void applyColours();
     bool save();
+    void closeWindow();
     void guarded(const std::function<void()>& handler);
 
     std::unique_ptr<SystemSettings> m_settings;

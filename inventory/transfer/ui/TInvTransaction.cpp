@@ -343,7 +343,12 @@ void TInvTransaction::BtnItemClick()
 void TInvTransaction::BtnExitClick()
 {
     guarded([this] {
-        if (m_transfer->ExitQuestion())
+        if (!m_transfer->ExitQuestion())
+            return;
+        // In the main window's document area the frame around the window closes (and closes the window).
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
             close();
     });
 }

@@ -513,8 +513,12 @@ void TstPictures::pictureBox()
     if (shown)
         QCOMPARE(box.picture().image.size(), QSize(120, 60));
     QCOMPARE(m_user->requests().size(), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty())
-        QCOMPARE(m_user->requests().at(0).text, m_dir.filePath(told));
+    if (!told.isEmpty()) {
+        const DialogRequest& message = m_user->requests().at(0);
+        QCOMPARE(message.text, m_dir.filePath(told));
+        QCOMPARE(message.dlgType, QString());
+        QCOMPARE(message.buttons, QStringList(QStringLiteral("OK")));
+    }
 }
 
 QTEST_MAIN(TstPictures)

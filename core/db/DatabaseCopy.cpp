@@ -506,7 +506,7 @@ struct BackupTarget {
 
 }  // namespace
 
-void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
+void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, QHash<QString, qint64>* copiedRows)
 {
     const QString fileText = QDir::toNativeSeparators(sqliteFile);
     if (QFileInfo::exists(sqliteFile))
@@ -536,10 +536,14 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
             moves.append(ColumnMove{.to = f, .from = f, .sqlExpression = {}, .fill = {}});
         qint64 afterRid = std::numeric_limits<qint64>::min();
         qint64 rows = 0;
+        qint64 tableRows = 0;
         do {
             rows = copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
                                       tableText);
+            tableRows += rows;
         } while (rows == CopyChunkRows);
+        if (copiedRows)
+            copiedRows->insert(name, tableRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
         for (const QString& sql : createIndexSql(sqlite, dictionary, name))
             exec(target.db, sql, tableText);

@@ -4,6 +4,8 @@
 #include "RegisterLabelFmtForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
+#include "TAboutForm.h"
+#include "TBackupRestoreForm.h"
 #include "TData.h"
 #include "dUtils06.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterBackupDataFiles();
+    RegisterAboutForm();
     RegisterLabelFmtForm();
 
     return RunProgram({

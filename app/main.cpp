@@ -6,6 +6,7 @@
 #include "RunProgram.h"
 #include "TAboutForm.h"
 #include "TBackupRestoreForm.h"
+#include "TSysForm.h"
 #include "TData.h"
 #include "dUtils06.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     RegisterExportForm();
     RegisterBackupDataFiles();
     RegisterAboutForm();
+    RegisterSysForm();
     RegisterLabelFmtForm();
 
     return RunProgram({

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -119,8 +118,7 @@ QHash<QString, qint64> copySqlite(Database& source, const QStringList& tables, c
     const QString& folder, const BackupObserver& observer)
 {
     SqliteConnection from;
-    openSqlite(from, QDir(source.spec().dataFolder).filePath(QStringLiteral("Kvel.db")), SQLITE_OPEN_READONLY,
-        folder);
+    openSqlite(from, QDir(source.spec().dataFolder).filePath(QStringLiteral("Kvel.db")), SQLITE_OPEN_READONLY, folder);
     if (!Collations::registerOnSqlite(from.db))
         fail(folder, from.error());
     // The snapshot starts with the first read and holds until the commit below.
@@ -200,10 +198,11 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
                 observer.tableChecked(tables[i], i + 1, int(tables.size()));
             const qint64 rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
             if (rows != counts.value(tables[i], -1))
-                fail(folder, tr("The copy of table %1 holds %2 rows instead of %3.")
-                                 .arg(tables[i])
-                                 .arg(rows)
-                                 .arg(counts.value(tables[i], -1)));
+                fail(folder,
+                    tr("The copy of table %1 holds %2 rows instead of %3.")
+                        .arg(tables[i])
+                        .arg(rows)
+                        .arg(counts.value(tables[i], -1)));
             ++summary.tablesProcessed;
         }
     }

@@ -28,9 +28,9 @@ struct BackupObserver {
 };
 
 struct BackupSummary {
-    int tablesSelected = 0;   // the program's tables in the database
-    int tablesProcessed = 0;  // the tables found whole in the copy
-    QString fileName;         // the copy
+    int tablesSelected = 0; // the program's tables in the database
+    int tablesProcessed = 0; // the tables found whole in the copy
+    QString fileName; // the copy
 };
 
 // Backs up source into folder (which must exist). Raises Exception with the user's text on failure;

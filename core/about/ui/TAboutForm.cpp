@@ -1,10 +1,10 @@
 // The about box.
 #include "TAboutForm.h"
 
+#include "LibraryWindows.h"
 #include "MainFormModules.h"
 #include "ProgramEditions.h"
 #include "ProgramSettings.h"
-#include "LibraryWindows.h"
 
 #include <QEvent>
 #include <QGridLayout>

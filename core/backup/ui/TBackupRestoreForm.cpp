@@ -67,8 +67,8 @@ void TBackupRestoreForm::BtnOkClick()
 {
     const QString folder = BackupPath->text();
     if (!QFileInfo(folder).isDir()) {
-        const QChar answer
-            = ShowDialog(tr("Confirmation"), QStringLiteral("?"), MissingBackupFolderQuestion(folder), tr("&Yes &No &Cancel"));
+        const QChar answer = ShowDialog(
+            tr("Confirmation"), QStringLiteral("?"), MissingBackupFolderQuestion(folder), tr("&Yes &No &Cancel"));
         if (answer == QLatin1Char('C'))
             return;
         if (answer == QLatin1Char('Y'))
@@ -85,9 +85,8 @@ void TBackupRestoreForm::BtnOkClick()
     try {
         const BackupSummary summary = BackupDatabase(m_db, folder,
             { .copyProgress = [&](int percent) { progress->ShowDetail(percent); },
-                .tableChecked = [&](const QString& table, int number, int total) {
-                    progress->ShowTableProgress(verb, table, number, total);
-                } });
+                .tableChecked = [&](const QString& table, int number,
+                                    int total) { progress->ShowTableProgress(verb, table, number, total); } });
         m_summary = BackupSummaryText(summary);
     } catch (const Exception& e) {
         m_progress = nullptr;
@@ -106,7 +105,8 @@ void BackupDataFiles(Database& db, QWidget* owner)
     form.setWindowTitle(TBackupRestoreForm::tr("Backup Data Files"));
     form.PathBox->setTitle(TBackupRestoreForm::tr("Backup Data Path"));
     if (form.exec() == QDialog::Accepted)
-        ShowDialog(TBackupRestoreForm::tr("Information"), QStringLiteral("I"), form.summary(), TBackupRestoreForm::tr("&OK"));
+        ShowDialog(
+            TBackupRestoreForm::tr("Information"), QStringLiteral("I"), form.summary(), TBackupRestoreForm::tr("&OK"));
 }
 
 void RegisterBackupDataFiles()

@@ -30,11 +30,16 @@ void TstAbout::aboutBox_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("edition");
-    QTest::newRow("labelling") << "en" << 4 << "About KVEL" << "Labeling Edition";
-    QTest::newRow("point of sale") << "en" << 1 << "About KVEL" << "Point of Sale Edition";
-    QTest::newRow("variant 6") << "en" << 6 << "About KVEL" << "Retail Edition";
-    QTest::newRow("head office: none") << "en" << 7 << "About KVEL" << "";
-    QTest::newRow("French") << "fr" << 4 << "À propos de KVEL" << "Édition Étiquetage";
+    QTest::newRow("labelling") << "en" << 4 << "About KVEL"
+                               << "Labeling Edition";
+    QTest::newRow("point of sale") << "en" << 1 << "About KVEL"
+                                   << "Point of Sale Edition";
+    QTest::newRow("variant 6") << "en" << 6 << "About KVEL"
+                               << "Retail Edition";
+    QTest::newRow("head office: none") << "en" << 7 << "About KVEL"
+                                       << "";
+    QTest::newRow("French") << "fr" << 4 << "À propos de KVEL"
+                            << "Édition Étiquetage";
 }
 
 void TstAbout::aboutBox()

@@ -71,7 +71,10 @@ private Q_SLOTS:
     void summaryAndQuestionTexts();
 
 private:
-    QString backupFolder() const { return m_fixture.scratch(QStringLiteral("Backup")); }
+    QString backupFolder() const
+    {
+        return m_fixture.scratch(QStringLiteral("Backup"));
+    }
 
     Fixture m_fixture;
     std::unique_ptr<Database> m_db;
@@ -86,7 +89,8 @@ void TstBackup::init()
     m_user->setAcknowledgeMessages(true);
     // The log-in's verification makes every table of the labelling program.
     m_user->press('A');
-    DatabaseVerifier verifier(*m_db, [](std::string_view) { return nullptr; }, 4);
+    DatabaseVerifier verifier(
+        *m_db, [](std::string_view) { return nullptr; }, 4);
     QCOMPARE(verifier.OpenAndVerifyDatabase(), DatabaseVerifier::Continue);
     const TableDictionary items = KvelItm::dictionary();
     m_db->startTransaction();
@@ -111,9 +115,9 @@ void TstBackup::copyIsADataFolder()
     QList<int> percents;
     const BackupSummary summary = BackupDatabase(*m_db, backupFolder(),
         { .copyProgress = [&](int percent) { percents << percent; },
-            .tableChecked = [&](const QString& table, int number, int total) {
-                checked << QStringLiteral("%1 %2 of %3").arg(table).arg(number).arg(total);
-            } });
+            .tableChecked
+            = [&](const QString& table, int number,
+                  int total) { checked << QStringLiteral("%1 %2 of %3").arg(table).arg(number).arg(total); } });
     const QStringList tables = m_db->tableNames();
     QCOMPARE(summary.tablesSelected, int(tables.size()));
     QCOMPARE(summary.tablesProcessed, int(tables.size()));
@@ -137,7 +141,8 @@ void TstBackup::copyIsADataFolder()
     m_user = std::make_unique<ScriptedDialogAnswerer>();
     m_user->setAcknowledgeMessages(true);
     Database restored(ConnectionSpec::embedded(backupFolder()));
-    DatabaseVerifier verifier(restored, [](std::string_view) { return nullptr; }, 4);
+    DatabaseVerifier verifier(
+        restored, [](std::string_view) { return nullptr; }, 4);
     QCOMPARE(verifier.OpenAndVerifyDatabase(), DatabaseVerifier::Continue);
     QCOMPARE(m_user->requests().size(), 0);
     QCOMPARE(quantitySum(restored), qint64(ItemCount) * 10);
@@ -153,10 +158,12 @@ void TstBackup::oneSnapshotWhileStockMoves()
         const int b = (moves * 7 + 1) % ItemCount;
         ++moves;
         other.startTransaction();
-        QVERIFY(run(other, QStringLiteral("UPDATE \"KvelItm\" SET \"QtyOnHand\" = \"QtyOnHand\" - 5 WHERE \"Code\" = ?"),
-            { QStringLiteral("ITEM%1").arg(a, 5, 10, QLatin1Char('0')) }));
-        QVERIFY(run(other, QStringLiteral("UPDATE \"KvelItm\" SET \"QtyOnHand\" = \"QtyOnHand\" + 5 WHERE \"Code\" = ?"),
-            { QStringLiteral("ITEM%1").arg(b, 5, 10, QLatin1Char('0')) }));
+        QVERIFY(
+            run(other, QStringLiteral("UPDATE \"KvelItm\" SET \"QtyOnHand\" = \"QtyOnHand\" - 5 WHERE \"Code\" = ?"),
+                { QStringLiteral("ITEM%1").arg(a, 5, 10, QLatin1Char('0')) }));
+        QVERIFY(
+            run(other, QStringLiteral("UPDATE \"KvelItm\" SET \"QtyOnHand\" = \"QtyOnHand\" + 5 WHERE \"Code\" = ?"),
+                { QStringLiteral("ITEM%1").arg(b, 5, 10, QLatin1Char('0')) }));
         other.commit();
     };
     BackupDatabase(*m_db, backupFolder(),
@@ -164,7 +171,9 @@ void TstBackup::oneSnapshotWhileStockMoves()
     QVERIFY(moves > 1);
 
     const QString copy = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
-    QCOMPARE(sqliteClient(copy, QStringLiteral("SELECT CAST(SUM(\"QtyOnHand\") AS INTEGER) FROM %1").arg(wholeTable(QStringLiteral("KvelItm")))),
+    QCOMPARE(sqliteClient(copy,
+                 QStringLiteral("SELECT CAST(SUM(\"QtyOnHand\") AS INTEGER) FROM %1")
+                     .arg(wholeTable(QStringLiteral("KvelItm")))),
         QStringList(QString::number(qint64(ItemCount) * 10)));
 }
 

@@ -4,8 +4,8 @@
 #include "Database.h"
 #include "DbTestFixture.h"
 #include "ProgramSettings.h"
-#include "ScriptedDialogAnswerer.h"
 #include "Schema.h"
+#include "ScriptedDialogAnswerer.h"
 #include "TBackupRestoreForm.h"
 #include "TfrmRebuildProgress.h"
 
@@ -43,7 +43,8 @@ void TstBackupForm::init()
     m_db = m_fixture.open();
     m_db->createTable(KvelCat::dictionary());
     m_db->createTable(KvelItm::dictionary());
-    QVERIFY(insertRow(*m_db, KvelCat::dictionary(), QStringLiteral("KvelCat"), { { QStringLiteral("Code"), QStringLiteral("HW") } }));
+    QVERIFY(insertRow(
+        *m_db, KvelCat::dictionary(), QStringLiteral("KvelCat"), { { QStringLiteral("Code"), QStringLiteral("HW") } }));
     m_user = std::make_unique<ScriptedDialogAnswerer>();
     Settings().backupDir = m_fixture.scratch(QStringLiteral("Backups/Monday"));
 }
@@ -105,7 +106,8 @@ void TstBackupForm::noWithAFolderThatCannotBeMade()
     QCOMPARE(m_user->requests().size(), 2);
     const DialogRequest& error = m_user->requests().at(1);
     QCOMPARE(error.caption, QStringLiteral("Error"));
-    QVERIFY(error.text.startsWith(QStringLiteral("The backup into %1 could not be completed:").arg(form.BackupPath->text())));
+    QVERIFY(error.text.startsWith(
+        QStringLiteral("The backup into %1 could not be completed:").arg(form.BackupPath->text())));
     QCOMPARE(form.summary(), QString());
     QVERIFY(!form.progressWindow());
 }

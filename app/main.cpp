@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RunLogin.h"
@@ -22,10 +23,13 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+
+    // Mail attachments a run that ended abruptly left behind.
+    MailStaging::SweepMailStaging();
+    RegisterLabelFmtForm();
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();
-    RegisterLabelFmtForm();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

@@ -236,7 +236,7 @@ void TLabelFmtForm::buildToolBar()
     m_find = button(QStyle::SP_FileDialogContentsView, &TLabelFmtForm::BtnFindClick);
     m_prepare = button(QStyle::SP_FileDialogNewFolder, &TLabelFmtForm::BtnPrepareClick);
     m_close = button(QStyle::SP_DialogCloseButton, &TLabelFmtForm::BtnCloseClick);
-    m_help = button(QStyle::SP_DialogHelpButton, &TLabelFmtForm::BtnHelpClick);
+    m_help = button(QStyle::SP_MessageBoxQuestion, &TLabelFmtForm::BtnHelpClick);
     m_find->setObjectName(QStringLiteral("BtnFind"));
     m_prepare->setObjectName(QStringLiteral("BtnPrepare"));
     m_close->setObjectName(QStringLiteral("BtnClose"));
@@ -457,7 +457,8 @@ QWidget* TLabelFmtForm::buildBarcodePage()
     bindText(textFont, QString::fromLatin1(BarcodeTextFont));
     auto* textSize = countBox(barcode, 999);
     bindNumber(textSize, QString::fromLatin1(BarcodeTextSize));
-    bg->addWidget(textFont, 5, 0, 1, 3);
+    bg->addWidget(caption(barcode, QT_TRANSLATE_NOOP("Kvel", "Font Name")), 5, 0);
+    bg->addWidget(textFont, 5, 1, 1, 2);
     bg->addWidget(textSize, 5, 3);
     auto* showText = new QCheckBox(barcode);
     showText->setText(QStringLiteral("ShowText"));

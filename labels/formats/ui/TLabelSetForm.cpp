@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* RowsCaptions[] = {
@@ -106,7 +108,10 @@ TLabelSetForm::TLabelSetForm(const LabelSetFormSettings& settings, QWidget* owne
     layout->addStretch();
     layout->addLayout(buttons);
 
-    setFixedSize(int(ScaleToScreen(282)), int(ScaleToScreen(246)));
+    // Designed at 282 x 246; a wider system font takes the room its captions need, never less.
+    const int width = std::max(int(ScaleToScreen(282)), layout->minimumSize().width());
+    const int height = std::max(int(ScaleToScreen(246)), layout->totalHeightForWidth(width));
+    setFixedSize(width, height);
     if (!settings.windowsColours)
         SetupScreenColors(this, settings.formBackground, settings.formText);
 

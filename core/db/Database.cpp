@@ -475,13 +475,15 @@ bool Database::inTransaction() const
 
 TransactionGuard::TransactionGuard(Database& db)
     : m_db(db)
+    , m_own(!db.inTransaction())
 {
-    m_db.startTransaction();
+    if (m_own)
+        m_db.startTransaction();
 }
 
 TransactionGuard::~TransactionGuard()
 {
-    if (m_done)
+    if (m_done || !m_own)
         return;
     try {
         m_db.rollback();
@@ -493,7 +495,15 @@ TransactionGuard::~TransactionGuard()
 void TransactionGuard::commit()
 {
     m_done = true;
-    m_db.commit();
+    if (m_own)
+        m_db.commit();
+}
+
+void TransactionGuard::rollback()
+{
+    m_done = true;
+    if (m_own)
+        m_db.rollback();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -142,6 +142,8 @@ private:
 
 // A transaction for the life of a scope: started by the constructor, rolled back by the destructor
 // unless commit() ran, so that a change of several tables is all done or not at all whatever is thrown.
+// Inside a transaction the caller already runs, the work becomes part of it: commit and rollback are
+// then the caller's.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Database& db);
@@ -150,9 +152,12 @@ public:
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
     void commit();
+    void rollback();
+    bool ownsTransaction() const { return m_own; }
 
 private:
     Database& m_db;
+    bool m_own = true;
     bool m_done = false;
 };
 

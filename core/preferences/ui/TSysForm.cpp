@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -129,16 +130,17 @@ struct ColourBox {
     const char* name;
     const char* caption;
     TColor PreferenceBoxes::*member;
+    QPalette::ColorRole systemRole; // what the system's own colour (-1) is here
 };
 
 const ColourBox ColourBoxes[] = {
-    { "BorderColor1", QT_TRANSLATE_NOOP("Kvel", "Border Color:"), &PreferenceBoxes::borderColor },
-    { "EditBack", QT_TRANSLATE_NOOP("Kvel", "Background:"), &PreferenceBoxes::editBackground },
-    { "EditText", QT_TRANSLATE_NOOP("Kvel", "Edit Text Color:"), &PreferenceBoxes::editText },
-    { "FormColorEdit", QT_TRANSLATE_NOOP("Kvel", "Form Color:"), &PreferenceBoxes::formColor },
-    { "TextColorEdit", QT_TRANSLATE_NOOP("Kvel", "Text Color:"), &PreferenceBoxes::textColor },
-    { "ActiveTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Active Tab Color:"), &PreferenceBoxes::activeTab },
-    { "RegularTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Regular Tab Color:"), &PreferenceBoxes::regularTab },
+    { "BorderColor1", QT_TRANSLATE_NOOP("Kvel", "Border Color:"), &PreferenceBoxes::borderColor, QPalette::WindowText },
+    { "EditBack", QT_TRANSLATE_NOOP("Kvel", "Background:"), &PreferenceBoxes::editBackground, QPalette::Base },
+    { "EditText", QT_TRANSLATE_NOOP("Kvel", "Edit Text Color:"), &PreferenceBoxes::editText, QPalette::Text },
+    { "FormColorEdit", QT_TRANSLATE_NOOP("Kvel", "Form Color:"), &PreferenceBoxes::formColor, QPalette::Window },
+    { "TextColorEdit", QT_TRANSLATE_NOOP("Kvel", "Text Color:"), &PreferenceBoxes::textColor, QPalette::WindowText },
+    { "ActiveTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Active Tab Color:"), &PreferenceBoxes::activeTab, QPalette::Window },
+    { "RegularTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Regular Tab Color:"), &PreferenceBoxes::regularTab, QPalette::Window },
 };
 
 struct CodeRow {
@@ -214,10 +216,15 @@ TColorBox::TColorBox(QWidget* parent)
     connect(this, &QPushButton::clicked, this, &TColorBox::choose);
 }
 
+QColor TColorBox::plainColor() const
+{
+    return m_color == -1 ? QApplication::palette().color(m_systemRole) : ColorFromTColor(m_color);
+}
+
 void TColorBox::setColor(TColor color)
 {
     m_color = color;
-    const QColor plain = ColorFromTColor(color);
+    const QColor plain = plainColor();
     setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(plain.name()));
     setText(QString());
     Q_EMIT colorChanged(color);
@@ -225,7 +232,7 @@ void TColorBox::setColor(TColor color)
 
 void TColorBox::choose()
 {
-    const QColor chosen = QColorDialog::getColor(ColorFromTColor(m_color), this);
+    const QColor chosen = QColorDialog::getColor(plainColor(), this);
     if (chosen.isValid())
         setColor(TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16)));
 }
@@ -246,6 +253,7 @@ TSysForm::TSysForm(QWidget* parent, TRAWPrinter* pole)
     const EditStyleController edit = DataStyle() ? DataStyle()->EditStyle : EditStyleController {};
     setBoxes(LoadPreferences(Settings(), edit));
     m_pages->setCurrentIndex(0);
+    resize(760, 500);
     applyColours();
 }
 
@@ -261,6 +269,16 @@ QLineEdit* TSysForm::line(const char* name)
 TColorBox* TSysForm::colour(const char* name) const
 {
     return findChild<TColorBox*>(QLatin1String(name));
+}
+
+void TSysForm::addPage(QWidget* page)
+{
+    // Each page scrolls, so the buttons stay in view on a small screen.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    m_pages->addTab(scroll, QString());
 }
 
 void TSysForm::build()
@@ -301,7 +319,7 @@ void TSysForm::build()
     Language->setObjectName(QStringLiteral("Language"));
     Language->addItems({ QString(), QStringLiteral("English"), QStringLiteral("French") });
     generalForm->addRow(caption(QT_TRANSLATE_NOOP("Kvel", "Language"), general), Language);
-    m_pages->addTab(general, QString());
+    addPage(general);
 
     // "Colours"
     auto* colours = new QWidget;
@@ -310,6 +328,7 @@ void TSysForm::build()
     for (const ColourBox& box : ColourBoxes) {
         auto* swatch = new TColorBox(colours);
         swatch->setObjectName(QLatin1String(box.name));
+        swatch->setSystemRole(box.systemRole);
         connect(swatch, &TColorBox::colorChanged, this, &TSysForm::repaintSamples);
         colourGrid->addWidget(caption(box.caption, colours), row, 0);
         colourGrid->addWidget(swatch, row++, 1);
@@ -364,7 +383,7 @@ void TSysForm::build()
     presets->addWidget(SamplePanel);
     presets->addStretch();
     colourGrid->addLayout(presets, 0, 2, row, 1);
-    m_pages->addTab(colours, QString());
+    addPage(colours);
 
     // "Grid Display"
     auto* grid = new QWidget;
@@ -389,7 +408,7 @@ void TSysForm::build()
             SampleGrid->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(sampleRows[r][c])));
     SampleGrid->setAlternatingRowColors(true);
     gridLayout->addWidget(SampleGrid, 1);
-    m_pages->addTab(grid, QString());
+    addPage(grid);
 
     // "Report"
     auto* report = new QWidget;
@@ -402,7 +421,7 @@ void TSysForm::build()
     reportForm->addRow(caption(QT_TRANSLATE_NOOP("Kvel", "Label Printer"), report), LabelPrn);
     for (const char* name : { "PrintFramesC", "PrintShadesC", "PrintLinesC" })
         reportForm->addRow(findChild<QCheckBox*>(QLatin1String(name)));
-    m_pages->addTab(report, QString());
+    addPage(report);
 
     // "Reminders"
     auto* reminders = new QWidget;
@@ -410,7 +429,7 @@ void TSysForm::build()
     for (const char* name : { "Reminder4", "Reminder1" })
         reminderLayout->addWidget(findChild<QCheckBox*>(QLatin1String(name)));
     reminderLayout->addStretch();
-    m_pages->addTab(reminders, QString());
+    addPage(reminders);
 
     // "Receipt Printer"
     auto* receipt = new QWidget;
@@ -447,7 +466,7 @@ void TSysForm::build()
     }
     printerPresets->addStretch();
     receiptGrid->addLayout(printerPresets, 1, 6, row - 1, 1);
-    m_pages->addTab(receipt, QString());
+    addPage(receipt);
 
     // "Client Display"
     auto* client = new QWidget;
@@ -489,7 +508,7 @@ void TSysForm::build()
         OptionsBox->setEnabled(on);
         CommandsBox->setEnabled(on);
     });
-    m_pages->addTab(client, QString());
+    addPage(client);
 
     // Buttons
     BtnOk = new QPushButton(this);
@@ -621,16 +640,16 @@ void TSysForm::repaintSamples()
     if (!SampleEdit || !colour("RegularTabColorEdit"))
         return;
     QPalette edit = SampleEdit->palette();
-    edit.setColor(QPalette::Base, ColorFromTColor(colour("EditBack")->color()));
-    edit.setColor(QPalette::Text, ColorFromTColor(colour("EditText")->color()));
+    edit.setColor(QPalette::Base, colour("EditBack")->plainColor());
+    edit.setColor(QPalette::Text, colour("EditText")->plainColor());
     SampleEdit->setPalette(edit);
     SampleEdit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; }")
-                                  .arg(ColorFromTColor(colour("BorderColor1")->color()).name()));
+                                  .arg(colour("BorderColor1")->plainColor().name()));
     QPalette panel = SamplePanel->palette();
-    panel.setColor(QPalette::Window, ColorFromTColor(colour("FormColorEdit")->color()));
+    panel.setColor(QPalette::Window, colour("FormColorEdit")->plainColor());
     SamplePanel->setPalette(panel);
     QPalette text = SampleCaption->palette();
-    text.setColor(QPalette::WindowText, ColorFromTColor(colour("TextColorEdit")->color()));
+    text.setColor(QPalette::WindowText, colour("TextColorEdit")->plainColor());
     SampleCaption->setPalette(text);
 }
 

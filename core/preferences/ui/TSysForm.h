@@ -29,12 +29,17 @@ public:
     explicit TColorBox(QWidget* parent = nullptr);
     TColor color() const { return m_color; }
     void setColor(TColor color);
+    // The colour "the system's own" (-1) stands for in this box.
+    void setSystemRole(QPalette::ColorRole role) { m_systemRole = role; }
+    // The colour as it is painted.
+    QColor plainColor() const;
 Q_SIGNALS:
     void colorChanged(TColor color);
 
 private:
     void choose();
     TColor m_color = 0;
+    QPalette::ColorRole m_systemRole = QPalette::Window;
 };
 
 class TSysForm : public QWidget {
@@ -86,6 +91,7 @@ protected:
 
 private:
     void build();
+    void addPage(QWidget* page);
     void retranslate();
     void applyColours();
     void repaintSamples();

@@ -16,7 +16,7 @@ function(kvel_add_parts aggregate)
       get_property(childTargets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} PROPERTY BUILDSYSTEM_TARGETS)
       foreach(t IN LISTS childTargets)
         get_target_property(type ${t} TYPE)
-        if(type MATCHES "LIBRARY$")
+        if(type MATCHES "LIBRARY$" AND NOT type STREQUAL "MODULE_LIBRARY")  # modules are loaded, not linked
           target_link_libraries(${aggregate} INTERFACE ${t})
         endif()
       endforeach()

@@ -2,6 +2,7 @@
 // program's own comparisons.
 #include "Collations.h"
 
+#include "CollationDefs.h"
 #include "SqlDialect.h"
 
 #include <QLoggingCategory>
@@ -14,7 +15,6 @@
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
 Q_LOGGING_CATEGORY(lcCollations, "kvel.db.collations")
 
@@ -23,13 +23,13 @@ namespace {
 constexpr std::array<KeyCompare, 3> TextKinds = {
     KeyCompare::NoCaseStringSort, KeyCompare::NoCaseNoAccent, KeyCompare::NoCaseEngineDefault};
 
-const char* languageTag(KeyCompare compare)
+const CollationDefs::Collation* definition(KeyCompare compare)
 {
     switch (compare) {
     case KeyCompare::Plain: return nullptr;
-    case KeyCompare::NoCaseStringSort: return "en-US-u-ks-level2";
-    case KeyCompare::NoCaseNoAccent: return "en-US-u-ks-level1";
-    case KeyCompare::NoCaseEngineDefault: return "und-u-ks-level2";
+    case KeyCompare::NoCaseStringSort: return &CollationDefs::NoCase;
+    case KeyCompare::NoCaseNoAccent: return &CollationDefs::NoAccent;
+    case KeyCompare::NoCaseEngineDefault: return &CollationDefs::EngineDefault;
     }
     return nullptr;
 }
@@ -37,36 +37,14 @@ const char* languageTag(KeyCompare compare)
 // A collator opened from the same language tag that PostgreSQL is given, so both order alike.
 UCollator* openCollator(KeyCompare compare)
 {
-    const char* tag = languageTag(compare);
-    if (!tag)
+    const CollationDefs::Collation* c = definition(compare);
+    if (!c)
         return nullptr;
-    UErrorCode status = U_ZERO_ERROR;
-    char locale[ULOC_FULLNAME_CAPACITY] = {};
-    uloc_forLanguageTag(tag, locale, sizeof locale, nullptr, &status);
-    if (U_FAILURE(status)) {
-        qCWarning(lcCollations) << "ICU cannot read" << tag << u_errorName(status);
-        return nullptr;
-    }
-    status = U_ZERO_ERROR;
-    UCollator* collator = ucol_open(locale, &status);
-    if (U_FAILURE(status)) {
-        qCWarning(lcCollations) << "ICU cannot open collator" << locale << u_errorName(status);
-        return nullptr;
-    }
+    std::string error;
+    UCollator* collator = CollationDefs::openCollator(c->languageTag, &error);
+    if (!collator)
+        qCWarning(lcCollations) << error.c_str();
     return collator;
-}
-
-int compareUtf8(void* collator, int lengthA, const void* a, int lengthB, const void* b)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a),
-                                                lengthA, static_cast<const char*>(b), lengthB, &status);
-    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-}
-
-void closeCollator(void* collator)
-{
-    ucol_close(static_cast<UCollator*>(collator));
 }
 
 struct CollatorCloser {
@@ -79,26 +57,22 @@ namespace Collations {
 
 QString icuLocale(KeyCompare compare)
 {
-    return QString::fromLatin1(languageTag(compare));
+    const CollationDefs::Collation* c = definition(compare);
+    return c ? QString::fromLatin1(c->languageTag) : QString();
+}
+
+QString name(KeyCompare compare)
+{
+    const CollationDefs::Collation* c = definition(compare);
+    return c ? QString::fromLatin1(c->name) : QString();
 }
 
 bool registerOnSqlite(sqlite3* handle)
 {
-    if (!handle)
+    std::string error;
+    if (!CollationDefs::registerOnSqlite(handle, &error)) {
+        qCWarning(lcCollations) << error.c_str();
         return false;
-    for (KeyCompare kind : TextKinds) {
-        UCollator* collator = openCollator(kind);
-        if (!collator)
-            return false;
-        // Each connection owns its collators; SQLite closes them with the connection.
-        const QByteArray name = SqlDialect::collationName(kind).toLatin1();
-        if (sqlite3_create_collation_v2(handle, name.constData(), SQLITE_UTF8, collator, compareUtf8,
-                                        closeCollator)
-            != SQLITE_OK) {
-            qCWarning(lcCollations) << "SQLite refused collation" << name << sqlite3_errmsg(handle);
-            ucol_close(collator);
-            return false;
-        }
     }
     return true;
 }

@@ -16,6 +16,9 @@ struct sqlite3;
 
 namespace Collations {
 
+// The collation's name of a compare kind ("kvel_nocase"); empty for Plain.
+QString name(KeyCompare compare);
+
 // The ICU locale of a compare kind in the form PostgreSQL takes ("en-US-u-ks-level2"); empty for Plain.
 QString icuLocale(KeyCompare compare);
 

@@ -1,6 +1,8 @@
 // Column types, quoting, collations and value conversions of the two engines.
 #include "SqlDialect.h"
 
+#include "Collations.h"
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -187,13 +189,7 @@ QString SqlDialect::rowIdDefinition() const
 
 QString SqlDialect::collationName(KeyCompare compare)
 {
-    switch (compare) {
-    case KeyCompare::Plain: return QString();
-    case KeyCompare::NoCaseStringSort: return QStringLiteral("kvel_nocase");
-    case KeyCompare::NoCaseNoAccent: return QStringLiteral("kvel_noaccent");
-    case KeyCompare::NoCaseEngineDefault: return QStringLiteral("kvel_ci");
-    }
-    return QString();
+    return Collations::name(compare);
 }
 
 QString SqlDialect::collate(KeyCompare compare)

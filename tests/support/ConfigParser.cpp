@@ -1,9 +1,9 @@
 // Runs python3's configparser on a settings file and reads its answer back as JSON.
 #include "ConfigParser.h"
 
-#include <QDebug>
+#include "TestTools.h"
+
 #include <QJsonDocument>
-#include <QProcess>
 
 QJsonObject configParserRead(const QString& path)
 {
@@ -12,11 +12,10 @@ QJsonObject configParserRead(const QString& path)
                          "p.optionxform = str\n"
                          "p.read(sys.argv[1], encoding='utf-8')\n"
                          "print(json.dumps({s: dict(p.items(s)) for s in p.sections()}))\n";
-    QProcess py;
-    py.start(QStringLiteral("python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path });
-    if (!py.waitForFinished(30000) || py.exitCode() != 0) {
-        qWarning() << py.readAllStandardError();
+    const TestTools::ToolRun python = TestTools::python(QString::fromLatin1(script), {path});
+    if (!python.ok) {
+        QTest::qFail(qPrintable(python.failure), __FILE__, __LINE__);
         return {};
     }
-    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(python.out).object();
 }

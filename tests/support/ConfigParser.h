@@ -6,5 +6,5 @@
 #include <QString>
 
 // {section: {key: value}}, names as written (no case folding), duplicate sections or keys refused.
-// Empty, with python's complaint as a warning, when python cannot read the file.
+// Empty, and the running test failed with python's complaint, when python cannot read the file.
 QJsonObject configParserRead(const QString& path);

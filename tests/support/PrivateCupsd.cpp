@@ -111,7 +111,6 @@ QString PrivateCupsd::start(const QList<Queue>& queues, bool* skip)
     while (!QFileInfo::exists(socket) && m_cupsd.state() != QProcess::NotRunning && waited.elapsed() < 10000)
         m_cupsd.waitForFinished(20);
     if (m_cupsd.state() == QProcess::NotRunning) {
-        *skip = true;
         return QStringLiteral("cupsd did not start: ") + QString::fromLocal8Bit(m_cupsd.readAll())
             + QString::fromLocal8Bit(readFile(root + QStringLiteral("/error_log")));
     }

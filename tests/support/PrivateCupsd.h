@@ -30,8 +30,8 @@ public:
     void addBackend(const QString& name, const QByteArray& script);
 
     // Lays out the folders and configuration, starts cupsd and waits until its socket is there. Sets
-    // skip when cupsd (or, with backends, the helper that starts them) is not installed, or when cupsd
-    // ends before it listens; answers what went wrong, empty when the server is up.
+    // skip when cupsd (or, with backends, the helper that starts them) is not installed; answers what
+    // went wrong (cupsd's own log when it ends before it listens), empty when the server is up.
     QString start(const QList<Queue>& queues, bool* skip);
 
     // Ends the scheduler; the destructor does the same.

@@ -1,5 +1,7 @@
 // The test command's PostgreSQL cluster: reachable as the program reaches a server, user "admin" on
 // the database "KLBL".
+#include "TestCluster.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,16 +15,14 @@ private Q_SLOTS:
 
 void TstPgCluster::connectsAsTheProgramDoes()
 {
-    const QByteArray port = qgetenv("KVEL_PG_PORT");
-    if (port.isEmpty())
-        QSKIP("No PostgreSQL test cluster (KVEL_PG_PORT is not set); tools/test.sh starts one");
+    KVEL_REQUIRE_CLUSTER();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("probe"));
-        db.setHostName(QString::fromLatin1(qgetenv("KVEL_PG_HOST")));
-        db.setPort(port.toInt());
+        db.setHostName(TestCluster::host());
+        db.setPort(TestCluster::port());
         db.setDatabaseName(QStringLiteral("KLBL"));
         db.setUserName(QStringLiteral("admin"));
-        db.setPassword(QStringLiteral("47modrun"));
+        db.setPassword(TestCluster::Password);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("SELECT current_database(), current_user")));

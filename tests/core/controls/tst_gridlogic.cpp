@@ -8,9 +8,9 @@
 #include "IniFile.h"
 #include "MemoryCursorSource.h"
 #include "RecordFinder.h"
+#include "TestTools.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -47,31 +47,6 @@ const QList<GridExportColumn> ExportColumns {
     { .field = "Price", .caption = "Price", .type = FieldType::Currency },
     { .field = "LastDate", .caption = "Last Sold", .type = FieldType::Date },
 };
-
-QString python3()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
-// Runs a Python script on a file; its standard output, or a skip reason in *skip.
-QString runPython(const QString& script, const QString& file, QString* skip)
-{
-    QProcess p;
-    p.start(python3(), { QStringLiteral("-c"), script, file });
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        *skip = QStringLiteral("python3 did not run");
-        return {};
-    }
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    if (err.contains(QLatin1String("No module named"))) {
-        *skip = err.trimmed();
-        return {};
-    }
-    if (p.exitCode() != 0)
-        qWarning().noquote() << err;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -310,10 +285,10 @@ class P(HTMLParser):
 p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())
 for r in p.rows: print('|'.join(r))
 )";
-    QString skip;
-    const QString out = runPython(QString::fromLatin1(script), written, &skip);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    KVEL_SKIP_WITHOUT_TOOL("python3");
+    const TestTools::ToolRun python = TestTools::python(QString::fromLatin1(script), {written});
+    KVEL_VERIFY_TOOL(python);
+    const QString out = QString::fromUtf8(python.out);
     QCOMPARE(out,
         QStringLiteral("Item Code|Description|Price|Last Sold\n"
                        "A100|Apple pie|4.50|3/1/2024\n"
@@ -339,10 +314,10 @@ void TstGridLogic::exportExcelReadByXlrd()
     QTemporaryDir dir;
     auto source = itemSource();
     const QString written = ExportGridToExcel(*source, ExportColumns, dir.filePath(QStringLiteral("Grid.xls")));
-    QString skip;
-    const QString out = runPython(QString::fromLatin1(XlrdDump), written, &skip);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    KVEL_SKIP_WITHOUT_TOOL("python3");
+    const TestTools::ToolRun python = TestTools::python(QString::fromLatin1(XlrdDump), {written});
+    KVEL_VERIFY_TOOL(python);
+    const QString out = QString::fromUtf8(python.out);
     QCOMPARE(out,
         QStringLiteral("5\n"
                        "T:Item Code|T:Description|T:Price|T:Last Sold\n"

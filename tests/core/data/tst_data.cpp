@@ -1,6 +1,7 @@
 // The shared data components on a fresh SQLite data folder: the cursors' tables and orders, the item's
 // transactions following the item, the password handlers (the stored bytes read back with sqlite3), the
 // category code display, a new purchase order's dates, the memory tables and the item picture.
+#include "DatabaseClients.h"
 #include "ItemPicture.h"
 #include "MemoryTables.h"
 #include "ProgramSettings.h"
@@ -10,23 +11,8 @@
 #include "dUtils06.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// The bytes sqlite3 finds in one column of the first row, as hexadecimal.
-QByteArray sqliteHex(const QString& dbFile, const QString& sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), { dbFile, sql });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return "sqlite3 failed: " + p.readAllStandardError();
-    return p.readAllStandardOutput().trimmed();
-}
-
-} // namespace
 
 class TstData : public QObject {
     Q_OBJECT
@@ -179,7 +165,9 @@ void TstData::passwordsStoredScrambled()
 
     QCOMPARE(users.value(QLatin1String(KvelUsr::Password)).toString(), Encrypt(true, typed));
     QTEST(
-        sqliteHex(m_dir->filePath(QStringLiteral("Dta/Kvel.db")), QStringLiteral("SELECT hex(Password) FROM KvelUsr")),
+        DatabaseClients::single(DatabaseClients::sqlite(m_dir->filePath(QStringLiteral("Dta/Kvel.db")),
+                                                        QStringLiteral("SELECT hex(Password) FROM KvelUsr")))
+            .toLatin1(),
         "storedHex");
     users.first();
     QCOMPARE(users.fieldByName(QLatin1String(KvelUsr::Password)).displayText(), typed);

@@ -1,12 +1,14 @@
 // Shared set-up of the database tests: a fresh database on the engine the test executable was built
 // for (SQLite in a temporary data folder, or a database of its own on the test command's PostgreSQL
-// cluster), rows written with plain SQL, and the engines' own command-line clients as oracles.
+// cluster), rows written with plain SQL, and the engines' own command-line clients as oracles
+// (tests/support: TestCluster, DatabaseClients).
 #pragma once
 
 #include "Database.h"
+#include "DatabaseClients.h"
 #include "SqlDialect.h"
+#include "TestCluster.h"
 
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -21,27 +23,21 @@ constexpr DatabaseEngine Engine = DatabaseEngine::PostgreSQL;
 constexpr DatabaseEngine Engine = DatabaseEngine::SQLite;
 #endif
 
-inline const QString ServerPassword = QStringLiteral("47modrun");
-
 // The per-executable PostgreSQL database, so that test executables running side by side never meet.
 inline QString pgDatabaseName()
 {
     return QStringLiteral("kvel_") + QCoreApplication::applicationName().toLower();
 }
 
-inline bool postgresAvailable()
+// The test cluster's address (TestCluster), for tests that hand it to a process of their own.
+inline QString pgHost()
 {
-    return !qEnvironmentVariableIsEmpty("KVEL_PG_PORT");
+    return TestCluster::host();
 }
 
 inline quint16 pgPort()
 {
-    return quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT"));
-}
-
-inline QString pgHost()
-{
-    return qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1"));
+    return TestCluster::port();
 }
 
 // Where a test's database lives; made fresh by reset().
@@ -55,34 +51,18 @@ public:
         *skip = false;
         if (Engine == DatabaseEngine::SQLite)
             return {};
-        if (!postgresAvailable()) {
+        if (const QString why = TestCluster::unavailable(); !why.isEmpty()) {
             *skip = true;
-            return QStringLiteral("No PostgreSQL test cluster (KVEL_PG_PORT is not set); tools/test.sh starts one");
+            return why;
         }
-        const QString name = QStringLiteral("kvel-fixture-admin");
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            admin.setHostName(pgHost());
-            admin.setPort(pgPort());
-            admin.setDatabaseName(QStringLiteral("KLBL"));
-            admin.setUserName(QStringLiteral("admin"));
-            admin.setPassword(ServerPassword);
-            if (!admin.open())
-                return admin.lastError().text();
-            QSqlQuery q(admin);
-            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabaseName()))
-                || !q.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDatabaseName())))
-                return q.lastError().text();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return {};
+        return TestCluster::recreateDatabase(pgDatabaseName());
     }
 
     ConnectionSpec spec() const
     {
         if (Engine == DatabaseEngine::SQLite)
             return ConnectionSpec::embedded(dataFolder());
-        return ConnectionSpec::server(pgHost(), pgPort(), pgDatabaseName());
+        return ConnectionSpec::server(TestCluster::host(), TestCluster::port(), pgDatabaseName());
     }
 
     std::unique_ptr<Database> open() const { return std::make_unique<Database>(spec()); }
@@ -91,43 +71,22 @@ public:
     QString sqliteFile() const { return m_dir->filePath(QStringLiteral("Dta/Kvel.db")); }
     QString scratch(const QString& name) const { return m_dir->filePath(name); }
 
-    // Rows of a query run by the engine's own client, one line per row, columns joined by '|'.
+    // Rows of a query run by the engine's own client (DatabaseClients), one line per row, columns joined
+    // by '|'; the sqlite3 client reads through the program's collations.
     QStringList client(const QString& sql) const
     {
-        QProcess p;
-        if (Engine == DatabaseEngine::SQLite) {
-            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), sqliteFile(), sql});
-        } else {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PGPASSWORD"), ServerPassword);
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral("psql"), {QStringLiteral("-h"), pgHost(), QStringLiteral("-p"),
-                                             QString::number(pgPort()), QStringLiteral("-U"), QStringLiteral("admin"),
-                                             QStringLiteral("-d"), pgDatabaseName(), QStringLiteral("-X"),
-                                             QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
-                                             QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                             QStringLiteral("-c"), sql});
-        }
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            qWarning() << "client failed:" << p.readAllStandardError();
-            return {QStringLiteral("<client failed>")};
-        }
-        QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (out.endsWith(QLatin1Char('\n')))
-            out.chop(1);
-        return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+        return Engine == DatabaseEngine::SQLite ? DatabaseClients::sqlite(sqliteFile(), sql)
+                                                : DatabaseClients::psql(pgDatabaseName(), sql);
     }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-// A table in the FROM clause of a client query. The sqlite3 client does not know the program's
-// collations, so it must read the table itself, not one of its indexes.
+// A table in the FROM clause of a client query (the clients read it through its indexes too).
 inline QString from(const QString& table)
 {
-    const QString quoted = SqlDialect::quote(table);
-    return Engine == DatabaseEngine::SQLite ? quoted + QStringLiteral(" NOT INDEXED") : quoted;
+    return SqlDialect::quote(table);
 }
 
 // Runs SQL with bound values on a database; fails the test when the engine refuses.

@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "Table.h"
+#include "TestCluster.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,17 +13,9 @@
 enum class Backend { SqliteFile, SqliteMemory, Postgres };
 Q_DECLARE_METATYPE(Backend)
 
-// The test cluster's address, when the test command started one.
-inline bool postgresAvailable()
-{
-    return qEnvironmentVariableIsSet("KVEL_PG_HOST") && qEnvironmentVariableIsSet("KVEL_PG_PORT");
-}
-
 inline ConnectionSpec postgresSpec()
 {
-    return ConnectionSpec::server(qEnvironmentVariable("KVEL_PG_HOST"),
-                                  quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")),
-                                  QStringLiteral("KLBL"));
+    return ConnectionSpec::server(TestCluster::host(), TestCluster::port(), QStringLiteral("KLBL"));
 }
 
 // One connection for a test function, dropping the tables it made when it goes.
@@ -97,6 +90,6 @@ inline QList<std::pair<const char*, Backend>> backends()
 // Skips a PostgreSQL row when no cluster runs.
 #define SKIP_WITHOUT_BACKEND(backend)                                                              \
     do {                                                                                           \
-        if ((backend) == Backend::Postgres && !postgresAvailable())                                \
-            QSKIP("no PostgreSQL test cluster (KVEL_PG_HOST/KVEL_PG_PORT)");                       \
+        if ((backend) == Backend::Postgres)                                                        \
+            KVEL_REQUIRE_CLUSTER();                                                                \
     } while (false)

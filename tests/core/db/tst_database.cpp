@@ -94,7 +94,9 @@ private Q_SLOTS:
     void textIsCutToItsField();
     void transactions();
     void autoIncNumbersAreNeverReused();
+#ifndef KVEL_TEST_POSTGRES
     void embeddedSettingsAndMemoryDatabases();
+#endif
     void openFailureNamesTheDatabase();
 
 private:
@@ -282,7 +284,7 @@ void TstDatabase::indexOrderFollowsTheCompareKind()
     }
     // The expected order written out for the string sort: punctuation counts, accents after case.
     QCOMPARE(m_fixture.client(Engine == DatabaseEngine::SQLite
-                                  ? "SELECT group_concat(\"Code\", ',') FROM (SELECT \"Code\" FROM \"KvelTst\" NOT INDEXED "
+                                  ? "SELECT group_concat(\"Code\", ',') FROM (SELECT \"Code\" FROM \"KvelTst\" "
                                     "WHERE \"Qty\" < 4 ORDER BY \"Qty\")"
                                   : "SELECT string_agg(\"Code\", ',' ORDER BY \"Qty\") FROM \"KvelTst\" WHERE \"Qty\" < 4"),
              QStringList{"0,1,2,3"});
@@ -382,7 +384,7 @@ void TstDatabase::textIsCutToItsField()
     // 12 characters into a 10-character code; the musical sign is one character of two UTF-16 units.
     QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", QString::fromUtf8("ABCDEFGHI𝄞JK")}, {"Qty", 1}}));
     QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "12345678901234"}, {"Qty", 2}}));
-    QCOMPARE(m_fixture.client("SELECT \"Code\", length(\"Code\") FROM " + from("KvelTst") + " ORDER BY \"Qty\""),
+    QCOMPARE(m_fixture.client("SELECT \"Code\", length(\"Code\") FROM \"KvelTst\" ORDER BY \"Qty\""),
              QStringList({QString::fromUtf8("ABCDEFGHI𝄞|10"), "1234567890|10"}));
 }
 
@@ -404,14 +406,14 @@ void TstDatabase::transactions()
     QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "A"}}));
     db->rollback();
     QVERIFY(!db->inTransaction());
-    QCOMPARE(m_fixture.client("SELECT count(*) FROM " + from("KvelTst")), QStringList{"0"});
+    QCOMPARE(m_fixture.client("SELECT count(*) FROM \"KvelTst\""), QStringList{"0"});
 
     db->startTransaction();
     QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "B"}}));
     // Work that makes its own unit inside the caller's transaction is undone with it.
     db->createTable(d, "KvelTst2");
     db->commit();
-    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM " + from("KvelTst")), QStringList{"B"});
+    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM \"KvelTst\""), QStringList{"B"});
     QVERIFY(db->tableExists("KvelTst2"));
 
     db->startTransaction();
@@ -427,7 +429,7 @@ void TstDatabase::transactions()
     db->startTransaction();
     QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "C"}}));
     db.reset();
-    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM " + from("KvelTst")), QStringList{"B"});
+    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM \"KvelTst\""), QStringList{"B"});
 }
 
 void TstDatabase::autoIncNumbersAreNeverReused()
@@ -452,10 +454,9 @@ void TstDatabase::autoIncNumbersAreNeverReused()
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
 }
 
+#ifndef KVEL_TEST_POSTGRES
 void TstDatabase::embeddedSettingsAndMemoryDatabases()
 {
-    if (Engine != DatabaseEngine::SQLite)
-        QSKIP("embedded engine only");
     KVEL_FRESH_DATABASE(m_fixture);
     auto db = m_fixture.open();
     QVERIFY(QFile::exists(m_fixture.sqliteFile()));
@@ -478,6 +479,7 @@ void TstDatabase::embeddedSettingsAndMemoryDatabases()
     QVERIFY(!insertRow(first, d, "KvelTst", {{"Code", "ADMINISTRATOR"}}, &error));
     QVERIFY(first.dialect().isUniqueViolation(error));
 }
+#endif
 
 void TstDatabase::openFailureNamesTheDatabase()
 {

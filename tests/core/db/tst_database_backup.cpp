@@ -27,16 +27,6 @@ TableDictionary priceTable(const QString& name)
     return d;
 }
 
-QStringList sqliteClient(const QString& file, const QString& sql)
-{
-    QProcess p;
-    p.start("sqlite3", {"-batch", file, sql});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {"<client failed> " + QString::fromUtf8(p.readAllStandardError())};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return out.isEmpty() ? QStringList() : out.split('\n');
-}
-
 }  // namespace
 
 class TstDatabaseBackup : public QObject {
@@ -77,12 +67,16 @@ void TstDatabaseBackup::copiesEveryTable()
     });
     QCOMPARE(progress, QList<qint64>({0, 3, 1, 3, 2, 3, 3, 3}));
 
-    QCOMPARE(sqliteClient(file, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE 'Kvel%' ORDER BY name"),
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE 'Kvel%' ORDER BY name"),
              QStringList({"KvelEmpty", "KvelItm", "KvelTst"}));
-    QCOMPARE(sqliteClient(file, "SELECT _rid, Code, Price, Counted, Serial FROM KvelTst NOT INDEXED"),
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT _rid, Code, Price, Counted, Serial FROM KvelTst"),
              QStringList{"1|Été|-12345|2026-07-01 09:05:01.250|1"});
-    QCOMPARE(sqliteClient(file, "SELECT Code, Active FROM KvelItm NOT INDEXED"),
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT Code, Active FROM KvelItm"),
              QStringList{"ITEM1|0"});  // the column default, false
+    // Its indexes agree with their collations, as SQLite checks them through the program's extension.
+    QCOMPARE(DatabaseClients::sqlite(file, "PRAGMA integrity_check"), QStringList{"ok"});
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT Code FROM KvelTst INDEXED BY \"KvelTst$By Code\" WHERE Code = 'ÉTÉ' COLLATE kvel_nocase"),
+             QStringList{"Été"});
 
     // The file opens as a database of the program: same dictionaries, row ids and AutoInc numbers go
     // on, the index still ignores case.
@@ -120,9 +114,9 @@ void TstDatabaseBackup::copiesOneSnapshot()
         }
         return true;
     });
-    QCOMPARE(sqliteClient(file, "SELECT group_concat(Code) FROM KvelA NOT INDEXED"), QStringList{"a1"});
-    QCOMPARE(sqliteClient(file, "SELECT group_concat(Code) FROM KvelB NOT INDEXED"), QStringList{"b1"});
-    QCOMPARE(m_fixture.client("SELECT count(*) FROM " + from("KvelB")), QStringList{"2"});
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT group_concat(Code) FROM KvelA"), QStringList{"a1"});
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT group_concat(Code) FROM KvelB"), QStringList{"b1"});
+    QCOMPARE(m_fixture.client("SELECT count(*) FROM \"KvelB\""), QStringList{"2"});
 }
 
 void TstDatabaseBackup::refusals_data()
@@ -169,7 +163,7 @@ void TstDatabaseBackup::refusals()
     db->rollback();
     // The connection is usable afterwards, and a new backup can be made.
     db->backupTo(m_fixture.scratch("again.db"));
-    QCOMPARE(sqliteClient(m_fixture.scratch("again.db"), "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'Kvel_'"),
+    QCOMPARE(DatabaseClients::sqlite(m_fixture.scratch("again.db"), "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'Kvel_'"),
              QStringList{"2"});
 }
 

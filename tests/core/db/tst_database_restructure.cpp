@@ -119,7 +119,7 @@ void TstDatabaseRestructure::keepsTheDataOfFieldsWhoseNamesStay()
 
     // 123456 does not fit a text of 5 and is cut like any text.
     QCOMPARE(m_fixture.client("SELECT \"_rid\", \"Code\", \"Name\", \"Qty\", \"Added\", COALESCE(CAST(\"Flag\" AS TEXT), '-') FROM "
-                              + from("KvelTst") + " ORDER BY \"_rid\""),
+                              "\"KvelTst\" ORDER BY \"_rid\""),
              QStringList({"1|A1|Été à Montréal|5|7|-", "2|LONG|" + QString(20, 'n') + "|" + (qtyAsText ? "12345" : "123456") + "|7|-"}));
     QStringList columns = Engine == DatabaseEngine::SQLite
         ? m_fixture.client("SELECT name || ' ' || type FROM pragma_table_info('KvelTst') ORDER BY cid")
@@ -151,7 +151,7 @@ void TstDatabaseRestructure::matchingTableIsLeftAlone()
     QVERIFY(RestructureTable(*db, "KvelTst", QString(), oldLayout(), [&calls](qint64, qint64) { return ++calls, true; }));
     QCOMPARE(calls, 0);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(m_fixture.client("SELECT count(*) FROM " + from("KvelTst")), QStringList{"3"});
+    QCOMPARE(m_fixture.client("SELECT count(*) FROM \"KvelTst\""), QStringList{"3"});
 }
 
 void TstDatabaseRestructure::failureLeavesTheTableAsItWas_data()
@@ -181,7 +181,7 @@ void TstDatabaseRestructure::failureLeavesTheTableAsItWas()
         QVERIFY(insertRow(*db, old, "KvelTst", {{"Code", code}}));
     fill(*db, rows);
     const QString contents = "SELECT count(*), sum(length(\"Code\")), sum(\"Qty\"), max(\"_rid\"), count(\"Note\") FROM "
-        + from("KvelTst");
+        "\"KvelTst\"";
     const QStringList before = m_fixture.client(contents);
 
     int calls = 0;
@@ -287,8 +287,8 @@ void TstDatabaseRestructure::requiredFieldAddedToATableWithRows()
     d.fields[1].required = true;
     d.fields.append({.name = "StoreNo", .type = FieldType::Int16, .size = 5, .required = true, .defaultValue = 1});
     db->restructureTable("KvelTst", d);
-    QCOMPARE(m_fixture.client("SELECT \"Code\", COALESCE(\"Name\", '<null>'), \"StoreNo\" FROM " + from("KvelTst")
-                              + " ORDER BY \"_rid\""),
+    QCOMPARE(m_fixture.client("SELECT \"Code\", COALESCE(\"Name\", '<null>'), \"StoreNo\" FROM \"KvelTst\""
+                              " ORDER BY \"_rid\""),
              QStringList({"C0||1", "C1|Name 1|1"}));
 }
 
@@ -307,7 +307,7 @@ void TstDatabaseRestructure::tableMadeOutsideTheProgram()
     QVERIFY(!db->tableMatches("KvelTst", oldLayout()));
     db->restructureTable("KvelTst", oldLayout());
     QVERIFY(db->tableMatches("KvelTst", oldLayout()));
-    QCOMPARE(m_fixture.client("SELECT \"Code\", \"Qty\" FROM " + from("KvelTst")), QStringList{"abc|3"});
+    QCOMPARE(m_fixture.client("SELECT \"Code\", \"Qty\" FROM \"KvelTst\""), QStringList{"abc|3"});
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseRestructure)

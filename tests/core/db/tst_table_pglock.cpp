@@ -45,8 +45,7 @@ private Q_SLOTS:
 
 void TstTablePgLock::twoWorkstationsLoseNoUpdate()
 {
-    if (!postgresAvailable())
-        QSKIP("no PostgreSQL test cluster (KVEL_PG_HOST/KVEL_PG_PORT)");
+    KVEL_REQUIRE_CLUSTER();
     TestDatabase tdb(Backend::Postgres);
     const QString name = tdb.create(counterDict());
     auto t = tdb.open(name, "By Code");

@@ -188,7 +188,8 @@ void TstExchangeFuzz::badFiles_data()
     QTest::newRow("settings missing") << true << head << "The settings record is missing.";
     QTest::newRow("a FIFO") << false << QByteArray("<fifo>") << "not a regular file";
     QTest::newRow("a folder") << true << QByteArray("<folder>") << "folder";
-    QTest::newRow("no read permission") << false << QByteArray("<unreadable>") << "Permission denied";
+    if (geteuid() != 0)  // root reads a file without read permission
+        QTest::newRow("no read permission") << false << QByteArray("<unreadable>") << "Permission denied";
     QTest::newRow("300 MB sparse") << true << QByteArray("<sparse>") << "larger than 256 MB";
 }
 
@@ -197,8 +198,6 @@ void TstExchangeFuzz::badFiles()
     QFETCH(bool, settings);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    if (bytes == "<unreadable>" && geteuid() == 0)
-        QSKIP("Root reads a file without read permission.");
     ExchangeFixture f;
     f.addStore(9, QStringLiteral("Kept"));
     const QString file = f.file(settings ? QStringLiteral("DefExp.txt") : QStringLiteral("StrExp.txt"));

@@ -2,13 +2,13 @@
 // must survive a load and save unchanged, python's configparser as an independent reader, and the
 // replace-whole write under a full disk and a killed process.
 #include "IniFile.h"
+#include "TestTools.h"
 #include "dUtils06.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -289,9 +289,7 @@ void TstIni::windows1252FileKeepsItsEncoding()
 
 void TstIni::readByConfigParser()
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not installed");
+    KVEL_SKIP_WITHOUT_TOOL("python3");
     {
         IniFile ini(path("Kvel.ini"));
         ini.writeString(QStringLiteral("General"), QStringLiteral("Picture Dir"), QString());
@@ -309,15 +307,13 @@ void TstIni::readByConfigParser()
                          "p.optionxform = str\n"
                          "p.read(sys.argv[1], encoding='utf-8')\n"
                          "print(json.dumps([[s, [[k, v] for k, v in p.items(s)]] for s in p.sections()]))\n");
-    QProcess proc;
-    proc.start(python, { QStringLiteral("-c"), script, path("Kvel.ini") });
-    QVERIFY(proc.waitForFinished(20000));
-    QCOMPARE(proc.exitCode(), 0);
+    const TestTools::ToolRun python = TestTools::python(script, { path("Kvel.ini") });
+    KVEL_VERIFY_TOOL(python);
     const QByteArray expected
         = R"([["General", [["Picture Dir", ""], ["Export Dir", "C:\\"], ["Single User", "1"], ["Language", "2"]]], )"
           R"(["Client Display", [["ClearCmd", "\\022\\012"], ["Enabled", "0"]]], )"
           R"(["Printer", [["Printer Init Char #1", "27"]]]])";
-    QCOMPARE(proc.readAllStandardOutput().trimmed(), expected);
+    QCOMPARE(python.out.trimmed(), expected);
 }
 
 void TstIni::missingFileGivesDefaults()

@@ -5,14 +5,16 @@
 #pragma once
 
 #include "Database.h"
+#include "DatabaseClients.h"
 #include "Schema.h"
 #include "Table.h"
+#include "TestCluster.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <optional>
 
@@ -29,9 +31,7 @@ public:
     // Why the engine cannot be used here; empty when it can.
     static QString unavailable()
     {
-        if (postgres() && qEnvironmentVariableIsEmpty("KVEL_PG_PORT"))
-            return QStringLiteral("No PostgreSQL test cluster (KVEL_PG_PORT is not set); tools/test.sh starts one");
-        return {};
+        return postgres() ? TestCluster::unavailable() : QString();
     }
 
     LoginTestDatabase()
@@ -39,9 +39,9 @@ public:
         static int serial = 0;
         if (postgres()) {
             m_name = QStringLiteral("kvel_login_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-            psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(m_name));
-            m_spec = ConnectionSpec::server(QString::fromLocal8Bit(qgetenv("KVEL_PG_HOST")),
-                quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), m_name);
+            if (const QString failure = TestCluster::recreateDatabase(m_name); !failure.isEmpty())
+                QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+            m_spec = ConnectionSpec::server(TestCluster::host(), TestCluster::port(), m_name);
         } else {
             m_spec = ConnectionSpec::embedded(m_dir.path() + QStringLiteral("/Dta"));
         }
@@ -52,7 +52,7 @@ public:
     {
         db.reset();
         if (postgres())
-            psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(m_name));
+            TestCluster::dropDatabase(m_name);
     }
 
     const ConnectionSpec& spec() const
@@ -66,13 +66,8 @@ public:
     QStringList query(const QString& sql) const
     {
         static const QRegularExpression wholeFloat(QStringLiteral("(^|\\|)(-?\\d+)\\.0(?=\\||$)"));
-        const QString out = postgres()
-            ? psql(m_name, sql)
-            : run(QStringLiteral("sqlite3"),
-                { QStringLiteral("-batch"), QStringLiteral("-separator"), QStringLiteral("|"),
-                    m_dir.path() + QStringLiteral("/Dta/Kvel.db"), sql },
-                {});
-        QStringList rows = out.split(u'\n', Qt::SkipEmptyParts);
+        QStringList rows = postgres() ? DatabaseClients::psql(m_name, sql)
+                                      : DatabaseClients::sqlite(m_dir.path() + QStringLiteral("/Dta/Kvel.db"), sql);
         for (QString& row : rows) {
             while (row.contains(wholeFloat))
                 row.replace(wholeFloat, QStringLiteral("\\1\\2"));
@@ -83,37 +78,12 @@ public:
     // The one value of a one-row, one-column query.
     QString value(const QString& sql) const
     {
-        const QStringList rows = query(sql);
-        return rows.size() == 1 ? rows.first() : QStringLiteral("<%1 rows>").arg(rows.size());
+        return DatabaseClients::single(query(sql));
     }
 
     std::unique_ptr<Database> db;
 
 private:
-    static QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
-    {
-        QProcess p;
-        if (!env.isEmpty())
-            p.setProcessEnvironment(env);
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            qWarning() << program << args << "failed:" << p.readAllStandardError();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    QString psql(const QString& database, const QString& sql) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("47modrun"));
-        return run(QStringLiteral("psql"),
-            { QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
-                QStringLiteral("-F"), QStringLiteral("|"), QStringLiteral("-h"),
-                QString::fromLocal8Bit(qgetenv("KVEL_PG_HOST")), QStringLiteral("-p"),
-                QString::fromLocal8Bit(qgetenv("KVEL_PG_PORT")), QStringLiteral("-U"), QStringLiteral("admin"),
-                QStringLiteral("-d"), database, QStringLiteral("-c"), sql },
-            env);
-    }
-
     QTemporaryDir m_dir;
     QString m_name;
     ConnectionSpec m_spec;

@@ -64,8 +64,10 @@ private Q_SLOTS:
     void userBox_data();
     void userBox();
     void newerDataNeverShowTheWindow();
+#ifndef KVEL_TEST_PG
     void startUpWithTheLogIn_data();
     void startUpWithTheLogIn();
+#endif
 
 private:
     // A connected data module on a fresh database whose tables the verification creates (All).
@@ -229,6 +231,7 @@ void TstLoginForm::newerDataNeverShowTheWindow()
     QCOMPARE(user.requests().last().text, QStringLiteral("Data files are missing.;Sorry.... Cannot continue."));
 }
 
+#ifndef KVEL_TEST_PG
 void TstLoginForm::startUpWithTheLogIn_data()
 {
     QTest::addColumn<bool>("ok");
@@ -239,8 +242,6 @@ void TstLoginForm::startUpWithTheLogIn_data()
 void TstLoginForm::startUpWithTheLogIn()
 {
     QFETCH(bool, ok);
-    if (LoginTestDatabase::postgres())
-        QSKIP("The start-up runs on the data folder here; server mode is the start-up's own test");
     QTemporaryDir home;
     qputenv("KVEL_HOME", home.path().toLocal8Bit());
     ScriptedDialogAnswerer user;
@@ -262,6 +263,7 @@ void TstLoginForm::startUpWithTheLogIn()
     QCOMPARE(CurrentUserName, ok ? QStringLiteral("Administrator") : QString());
     qunsetenv("KVEL_HOME");
 }
+#endif
 
 QTEST_MAIN(TstLoginForm)
 #include "tst_loginform.moc"

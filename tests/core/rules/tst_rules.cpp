@@ -6,9 +6,9 @@
 #include "Exceptions.h"
 #include "ItemRules.h"
 #include "SaleTaxes.h"
+#include "TestTools.h"
 #include "TrackerEvents.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -188,9 +188,7 @@ void TstRules::computeDiscountedTaxes()
 // Generated sales, each reckoned here and by the decimal oracle; every answer must agree to the digit.
 void TstRules::taxesAgreeWithDecimalOracle()
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not installed");
+    KVEL_SKIP_WITHOUT_TOOL("python3");
 
     QRandomGenerator rng(20240131);
     const auto amount = [&](qint64 maxCents, int decimals) {
@@ -255,14 +253,10 @@ void TstRules::taxesAgreeWithDecimalOracle()
         expected << AverageLastCost(qty, cost).toString();
     }
 
-    QProcess oracle;
-    oracle.start(python, { QStringLiteral(KVEL_SOURCE_DIR "/tests/core/rules/money_oracle.py") });
-    QVERIFY(oracle.waitForStarted());
-    oracle.write(input.toUtf8());
-    oracle.closeWriteChannel();
-    QVERIFY(oracle.waitForFinished(60000));
-    QCOMPARE(oracle.exitCode(), 0);
-    const QStringList answers = QString::fromUtf8(oracle.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const TestTools::ToolRun oracle = TestTools::run(
+        QStringLiteral("python3"), { QStringLiteral(KVEL_SOURCE_DIR "/tests/core/rules/money_oracle.py") }, input.toUtf8());
+    KVEL_VERIFY_TOOL(oracle);
+    const QStringList answers = QString::fromUtf8(oracle.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(answers.size(), expected.size());
     const QStringList cases = input.split('\n');
     for (int i = 0; i < answers.size(); ++i) {

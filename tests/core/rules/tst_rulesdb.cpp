@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
 #include "TData.h"
+#include "TestCluster.h"
 #include "Table.h"
 #include "Tracker.h"
 #include "dUtils06.h"
@@ -93,18 +94,10 @@ void TstRulesDb::init()
         m_db = std::make_unique<Database>(ConnectionSpec::embedded(m_dir->filePath(QStringLiteral("Dta"))));
         return;
     }
-    if (qEnvironmentVariableIsEmpty("KVEL_PG_PORT"))
-        QSKIP("No PostgreSQL test cluster (KVEL_PG_PORT is not set); tools/test.sh starts one");
-    const QString host = qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1"));
-    const quint16 port = quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT"));
-    {
-        Database admin(ConnectionSpec::server(host, port, QStringLiteral("KLBL")));
-        QSqlQuery q(admin.connection());
-        QVERIFY2(q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabaseName())),
-            qPrintable(q.lastError().text()));
-        QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDatabaseName())), qPrintable(q.lastError().text()));
-    }
-    m_db = std::make_unique<Database>(ConnectionSpec::server(host, port, pgDatabaseName()));
+    KVEL_REQUIRE_CLUSTER();
+    const QString failure = TestCluster::recreateDatabase(pgDatabaseName());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    m_db = std::make_unique<Database>(ConnectionSpec::server(TestCluster::host(), TestCluster::port(), pgDatabaseName()));
 }
 
 void TstRulesDb::cleanup()

@@ -9,6 +9,7 @@
 #include "RunProgram.h"
 #include "ScriptedDialogAnswerer.h"
 #include "TData.h"
+#include "TestCluster.h"
 #include "TDataStyle.h"
 
 #include <QApplication>
@@ -25,15 +26,9 @@ namespace {
 
 const QString Title = QStringLiteral("KVEL Labeling Version 4");
 
-bool postgresAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("KVEL_PG_PORT");
-}
-
 QString goodServer()
 {
-    return qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1")) + QLatin1Char(':')
-        + qEnvironmentVariable("KVEL_PG_PORT");
+    return TestCluster::host() + QLatin1Char(':') + QString::number(TestCluster::port());
 }
 
 // A loopback port on which nothing listens.
@@ -260,8 +255,7 @@ void TstStartup::serverAddressFromCommandLine()
 
 void TstStartup::serverFailureAsksForAnotherServer()
 {
-    if (!postgresAvailable())
-        QSKIP("No PostgreSQL test cluster (KVEL_PG_PORT is not set)");
+    KVEL_REQUIRE_CLUSTER();
     const QString refused = QStringLiteral("127.0.0.1:") + QString::number(refusedPort());
     writeIni(QStringLiteral("[General]\nSingle User=0\nServer Name=") + refused + u'\n');
     ScriptedDialogAnswerer user;
@@ -363,8 +357,7 @@ void TstStartup::portAboveRangeIsAConnectionError()
 
 void TstStartup::goodServerConnects()
 {
-    if (!postgresAvailable())
-        QSKIP("No PostgreSQL test cluster (KVEL_PG_PORT is not set)");
+    KVEL_REQUIRE_CLUSTER();
     writeIni(QStringLiteral("[General]\nSingle User=0\n"));
     ScriptedDialogAnswerer user;
     ProgramStartup startup(options({ goodServer() }));
@@ -373,7 +366,7 @@ void TstStartup::goodServerConnects()
     QVERIFY(user.requests().isEmpty());
     QCOMPARE(startup.attempts(), 1);
     QCOMPARE(startup.data()->dbKvel->engine(), DatabaseEngine::PostgreSQL);
-    QCOMPARE(int(startup.lastConnection().port), qEnvironmentVariableIntValue("KVEL_PG_PORT"));
+    QCOMPARE(startup.lastConnection().port, TestCluster::port());
 }
 
 void TstStartup::frenchTexts()

@@ -1,12 +1,12 @@
 // Runs zint and ZXingReader for the barcode tests; see BarcodeOracles.h.
 #include "BarcodeOracles.h"
 
+#include "TestTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace BarcodeOracles {
@@ -39,11 +39,6 @@ QString trimmed(const QString& row)
 QList<QStringList> zintDump(int zintType, const QStringList& args, const QStringList& data, int rowsPerSymbol,
                             QString* error)
 {
-    const QString zint = QStandardPaths::findExecutable(QStringLiteral("zint"));
-    if (zint.isEmpty()) {
-        *error = QStringLiteral("zint is not installed (tools/install-deps.sh --tests)");
-        return {};
-    }
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("data.txt"));
     QFile file(input);
@@ -54,17 +49,20 @@ QList<QStringList> zintDump(int zintType, const QStringList& args, const QString
     file.write(data.join(QLatin1Char('\n')).toLatin1() + '\n');
     file.close();
 
-    QProcess process;
-    process.start(zint, QStringList{QStringLiteral("-b"), QString::number(zintType), QStringLiteral("--batch"),
-                                    QStringLiteral("--dump"), QStringLiteral("-i"), input} +
-                            args);
-    process.waitForFinished(30000);
-    const QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const TestTools::ToolRun zint = TestTools::run(
+        QStringLiteral("zint"), QStringList{QStringLiteral("-b"), QString::number(zintType), QStringLiteral("--batch"),
+                                            QStringLiteral("--dump"), QStringLiteral("-i"), input} +
+                                    args);
+    if (!zint.ok) {
+        *error = zint.failure;
+        return {};
+    }
+    const QStringList lines = QString::fromLatin1(zint.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.size() != data.size() * rowsPerSymbol) {
         *error = QStringLiteral("zint gave %1 rows for %2 symbols: %3")
                      .arg(lines.size())
                      .arg(data.size())
-                     .arg(QString::fromLocal8Bit(process.readAllStandardError()));
+                     .arg(QString::fromLocal8Bit(zint.err));
         return {};
     }
     QList<QStringList> out;
@@ -87,23 +85,20 @@ QList<QStringList> zintDump(int zintType, const QStringList& args, const QString
 
 QList<Decoded> zxingRead(const QList<QImage>& images, QString* error)
 {
-    const QString reader = QStandardPaths::findExecutable(QStringLiteral("ZXingReader"));
-    if (reader.isEmpty()) {
-        *error = QStringLiteral("ZXingReader is not installed (tools/install-deps.sh --tests)");
-        return {};
-    }
     QTemporaryDir dir;
     QStringList files;
     for (qsizetype i = 0; i < images.size(); ++i) {
         files << dir.filePath(QStringLiteral("symbol%1.png").arg(i));
         images[i].save(files.last());
     }
-    QProcess process;
-    process.start(reader, QStringList{QStringLiteral("-1")} + files);
-    process.waitForFinished(60000);
+    const TestTools::ToolRun reader = TestTools::run(QStringLiteral("ZXingReader"), QStringList{QStringLiteral("-1")} + files);
+    if (!reader.ok) {
+        *error = reader.failure;
+        return {};
+    }
     QList<Decoded> out(images.size());
     static const QRegularExpression line(QStringLiteral("^(\\S+) (\\S+) \"(.*)\"$"));
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(reader.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& l : lines) {
         const QRegularExpressionMatch m = line.match(l);
         const qsizetype index = files.indexOf(m.captured(1));

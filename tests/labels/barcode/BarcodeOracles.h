@@ -16,11 +16,12 @@ QString modules(const std::string& elements, const ElementWidths& widths, bool t
 
 // zint's dump rows of each data line, encoded as `zintType` with `args`: one list per data line, holding
 // `rowsPerSymbol` rows of '1'/'0' modules with the zero padding of the last byte removed. An empty
-// result and a message in `error` when zint is missing or fails.
+// result and zint's own error in `error` when zint is missing or fails.
 QList<QStringList> zintDump(int zintType, const QStringList& args, const QStringList& data, int rowsPerSymbol,
                             QString* error);
 
-// Decodes each image with ZXingReader; per image the format and text it read ("" when nothing).
+// Decodes each image with ZXingReader; per image the format and text it read ("" when nothing). An
+// empty result and the reader's error in `error` when it is missing or fails.
 struct Decoded {
     QString format;
     QString text;

@@ -2,13 +2,12 @@
 // has the symbology, and an image drawn by TBarcode decodes back with zxing-cpp where it reads it.
 #include "BarcodeOracles.h"
 #include "TBarcode.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,8 +189,8 @@ void TstBarcodeOracles::matchesZint_data()
 void TstBarcodeOracles::matchesZint()
 {
     QFETCH(int, index);
-    if (m_zint.isEmpty())
-        QSKIP(qPrintable(m_zintError));
+    KVEL_SKIP_WITHOUT_TOOL("zint");
+    QVERIFY2(m_zintError.isEmpty(), qPrintable(m_zintError));
     const OracleCase& c = Cases[index];
     TBarcode barcode;
     setUp(barcode, c, 1);
@@ -220,8 +219,8 @@ void TstBarcodeOracles::decodesWithZxing_data()
 void TstBarcodeOracles::decodesWithZxing()
 {
     QFETCH(int, index);
-    if (m_zxing.isEmpty())
-        QSKIP(qPrintable(m_zxingError));
+    KVEL_SKIP_WITHOUT_TOOL("ZXingReader");
+    QVERIFY2(m_zxingError.isEmpty(), qPrintable(m_zxingError));
     const OracleCase& c = Cases[index];
     const BarcodeOracles::Decoded read = m_zxing.value(QLatin1String(c.name));
     QCOMPARE(read.format, QLatin1String(c.zxingFormat));
@@ -249,8 +248,8 @@ void TstBarcodeOracles::decodesTurned()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    if (m_turned.isEmpty())
-        QSKIP(qPrintable(m_zxingError));
+    KVEL_SKIP_WITHOUT_TOOL("ZXingReader");
+    QVERIFY2(m_zxingError.isEmpty(), qPrintable(m_zxingError));
     QCOMPARE(m_turned.value(name).text, expected);
 }
 
@@ -258,10 +257,9 @@ void TstBarcodeOracles::decodesTurned()
 // rasterised by poppler, decodes at every quarter turn.
 void TstBarcodeOracles::pdfHoldsVectorBarsThatDecode()
 {
-    const QString toPng = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    const QString listImages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
-    if (toPng.isEmpty() || listImages.isEmpty())
-        QSKIP("poppler-utils is not installed (tools/install-deps.sh --tests)");
+    KVEL_SKIP_WITHOUT_TOOL("pdftoppm");
+    KVEL_SKIP_WITHOUT_TOOL("pdfimages");
+    KVEL_SKIP_WITHOUT_TOOL("ZXingReader");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     {
@@ -284,15 +282,14 @@ void TstBarcodeOracles::pdfHoldsVectorBarsThatDecode()
             barcode.DrawBarcode(painter);
         }
     }
-    QProcess images;
-    images.start(listImages, {QStringLiteral("-list"), pdf});
-    QVERIFY(images.waitForFinished(30000));
-    const QStringList listed = QString::fromLatin1(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const TestTools::ToolRun images = TestTools::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    KVEL_VERIFY_TOOL(images);
+    const QStringList listed = QString::fromLatin1(images.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(listed.size(), 2); // the header lines only
 
-    QProcess raster;
-    raster.start(toPng, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
-    QVERIFY(raster.waitForFinished(30000));
+    const TestTools::ToolRun raster = TestTools::run(
+        QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+    KVEL_VERIFY_TOOL(raster);
     QList<QImage> pages;
     for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
         pages << QImage(dir.filePath(name));

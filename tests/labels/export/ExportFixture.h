@@ -6,11 +6,11 @@
 #include "SqlDialect.h"  // Currency as a QVariant type
 #include "Dictionary.h"
 #include "ExportFields.h"
+#include "TestTools.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QProcess>
 #include <QTest>
 #include <QStringList>
 #include <QTime>
@@ -68,15 +68,18 @@ inline void addGoldenFormats()
     QTest::newRow("excel") << ExportFormat::Excel << "items.xls";
 }
 
-// Runs the independent reader on a file and gives its lines.
+// Runs the independent reader on a file and gives its lines; a reader that fails (a module that does
+// not import included) fails the running test with its error.
 inline QStringList readBack(const QString& kind, const QString& file, const QStringList& more = {})
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(KVEL_SOURCE_DIR "/tests/labels/export/readback.py"), kind, file} + more);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return {QStringLiteral("reader failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const TestTools::ToolRun reader = TestTools::run(
+        QStringLiteral("python3"),
+        QStringList{QStringLiteral(KVEL_SOURCE_DIR "/tests/labels/export/readback.py"), kind, file} + more);
+    if (!reader.ok) {
+        QTest::qFail(qPrintable(reader.failure), __FILE__, __LINE__);
+        return {QStringLiteral("<reader failed>")};
+    }
+    QStringList lines = QString::fromUtf8(reader.out).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

@@ -40,6 +40,7 @@ const TableDictionary NumberedDictionary = [] {
     return d;
 }();
 
+#ifndef KVEL_TEST_POSTGRES
 // One field of every exported type, stored with plain SQL in the forms the program writes and in others
 // a file may hold (SQLite keeps what it is given): texts in number and date fields, numbers in date
 // fields, impossible dates and times, a time in the hour skipped in spring, texts beyond ASCII or longer
@@ -73,6 +74,7 @@ QList<QVariantList> oddRows()
         {null, null, null, null, null, null, null, null, null, null},
     };
 }
+#endif
 
 }  // namespace
 
@@ -86,8 +88,10 @@ private Q_SLOTS:
     void pagesInOrder();
     void stoppedExportIsComplete();
     void emptyAndMissingTables();
+#ifndef KVEL_TEST_POSTGRES
     void storedValuesWriteAsTypedValues_data();
     void storedValuesWriteAsTypedValues();
+#endif
 
 private:
     void storeFixture(Database& db);
@@ -199,6 +203,7 @@ void TstExportTable::emptyAndMissingTables()
     QVERIFY(!QFile::exists(m_fixture.scratch(QStringLiteral("Nowhere.csv"))));
 }
 
+#ifndef KVEL_TEST_POSTGRES
 void TstExportTable::storedValuesWriteAsTypedValues_data()
 {
     goldenThroughCursor_data();
@@ -207,8 +212,6 @@ void TstExportTable::storedValuesWriteAsTypedValues_data()
 void TstExportTable::storedValuesWriteAsTypedValues()
 {
     QFETCH(ExportFormat, format);
-    if (DbTest::Engine != DatabaseEngine::SQLite)
-        QSKIP("the server's tables are read through the cursor only");
     KVEL_FRESH_DATABASE(m_fixture);
     std::unique_ptr<Database> db = m_fixture.open();
     db->createTable(OddDictionary);
@@ -241,6 +244,7 @@ void TstExportTable::storedValuesWriteAsTypedValues()
     if (format != ExportFormat::Excel && format != ExportFormat::Dbase)
         QVERIFY(written.contains(" 02:30:00"));
 }
+#endif
 
 QTEST_GUILESS_MAIN(TstExportTable)
 #include "tst_exporttable.moc"

@@ -3,6 +3,7 @@
 #include "MailStaging.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TAboutForm.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
+    RegisterLabelPrinting();
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();

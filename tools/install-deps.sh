@@ -25,6 +25,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     libzxing-dev
     poppler-utils
     cups-daemon
+    zbar-tools
+    fonts-liberation2
     unrtf
     librsvg2-bin
     libxml2-utils

@@ -20,24 +20,17 @@ Exception unableToWrite(const QString& fileName)
     return Exception(QCoreApplication::translate("Kvel", "Unable to write to %1").arg(fileName));
 }
 
-QStringList fieldsOf(const QList<GridExportColumn>& columns)
-{
-    QStringList fields;
-    for (const GridExportColumn& c : columns)
-        fields << c.field;
-    return fields;
-}
-
-// Calls each(record) for every record of the source, a page at a time.
-template <typename Each> void forEachRecord(const CursorSource& source, const QStringList& fields, Each each)
+// Calls each(record) with the columns' values of every record of the source, a page at a time.
+template <typename Each> void forEachRecord(const CursorSource& source, const GridRowReader& reader, Each each)
 {
     const qint64 count = source.recordCount();
     for (qint64 first = 0; first < count; first += PageRows) {
-        const QList<QVariantList> page = source.readRows(first, int(std::min<qint64>(PageRows, count - first)), fields);
+        const QList<QVariantList> page
+            = source.readRows(first, int(std::min<qint64>(PageRows, count - first)), reader.fields());
         if (page.isEmpty())
             break;
         for (const QVariantList& record : page)
-            each(record);
+            each(reader.values(record));
     }
 }
 
@@ -122,11 +115,11 @@ QString ExportFileName(const QString& fileName, const QString& extension)
 QString ExportGridToText(CursorSource& source, const QList<GridExportColumn>& columns, const QString& fileName)
 {
     const QString target = ExportFileName(fileName, QStringLiteral("txt"));
-    const QStringList fields = fieldsOf(columns);
+    const GridRowReader reader(columns);
     QList<qsizetype> widths;
     for (const GridExportColumn& c : columns)
         widths << c.caption.size();
-    forEachRecord(source, fields, [&](const QVariantList& record) {
+    forEachRecord(source, reader, [&](const QVariantList& record) {
         for (int c = 0; c < columns.size() && c < record.size(); ++c)
             widths[c] = std::max(widths[c], CellText(record.at(c), columns.at(c).type).size());
     });
@@ -145,7 +138,7 @@ QString ExportGridToText(CursorSource& source, const QList<GridExportColumn>& co
     for (const GridExportColumn& c : columns)
         captions << c.caption;
     line(captions);
-    forEachRecord(source, fields, [&](const QVariantList& record) {
+    forEachRecord(source, reader, [&](const QVariantList& record) {
         QStringList texts;
         for (int c = 0; c < columns.size(); ++c)
             texts << (c < record.size() ? CellText(record.at(c), columns.at(c).type) : QString());
@@ -167,7 +160,7 @@ QString ExportGridToHtml(CursorSource& source, const QList<GridExportColumn>& co
     head += QStringLiteral("</tr>\n");
     file.write(head.toUtf8());
     QString chunk;
-    forEachRecord(source, fieldsOf(columns), [&](const QVariantList& record) {
+    forEachRecord(source, GridRowReader(columns), [&](const QVariantList& record) {
         chunk += QStringLiteral("<tr>");
         for (int c = 0; c < columns.size(); ++c) {
             const QString text = c < record.size() ? CellText(record.at(c), columns.at(c).type) : QString();
@@ -190,7 +183,7 @@ QString ExportGridToHtml(CursorSource& source, const QList<GridExportColumn>& co
 QString ExportGridToExcel(CursorSource& source, const QList<GridExportColumn>& columns, const QString& fileName)
 {
     const QString target = ExportFileName(fileName, QStringLiteral("xls"));
-    const QStringList fields = fieldsOf(columns);
+    const GridRowReader reader(columns);
     const qint64 count = std::min(source.recordCount(), ExcelRecordLimit);
     QList<QVariantList> page;
     qint64 next = 0;
@@ -199,12 +192,12 @@ QString ExportGridToExcel(CursorSource& source, const QList<GridExportColumn>& c
         if (inPage >= page.size()) {
             if (next >= count)
                 return false;
-            page = source.readRows(next, int(std::min<qint64>(PageRows, count - next)), fields);
+            page = source.readRows(next, int(std::min<qint64>(PageRows, count - next)), reader.fields());
             inPage = 0;
             if (page.isEmpty())
                 return false;
         }
-        record = page.at(inPage++);
+        record = reader.values(page.at(inPage++));
         ++next;
         return true;
     });

@@ -14,16 +14,11 @@
 #pragma once
 
 #include "CursorSource.h"
+#include "GridColumn.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
-
-struct GridExportColumn {
-    QString field = {};
-    QString caption = {};
-    FieldType type = FieldType::ShortString;
-};
 
 // A worksheet holds 65,535 rows: the caption row and 65,534 records.
 inline constexpr qint64 ExcelRecordLimit = 65534;

@@ -14,9 +14,8 @@ GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* p
     : QAbstractTableModel(parent)
     , m_source(source)
     , m_columns(std::move(columns))
+    , m_reader(m_columns)
 {
-    for (const GridColumn& c : m_columns)
-        m_fields << c.field;
     m_rowCount = m_source ? m_source->recordCount() : 0;
     if (m_source)
         connect(m_source, &CursorSource::changed, this, &GridModel::reload);
@@ -46,7 +45,7 @@ const QList<QVariantList>& GridModel::page(qint64 number) const
         QList<QVariantList> rows;
         try {
             if (m_source)
-                rows = m_source->readRows(number * PageRows, PageRows, m_fields);
+                rows = m_source->readRows(number * PageRows, PageRows, m_reader.fields());
         } catch (const Exception& e) {
             // Painting cannot report; the rows stay blank and the reason goes to the log.
             qCWarning(lcGridModel) << "rows" << number * PageRows << "not read:" << e.message();
@@ -69,7 +68,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const int at = index.row() % PageRows;
     if (at >= rows.size())
         return {};
-    const QVariant value = rows.at(at).value(index.column());
+    const QVariant value = m_reader.value(rows.at(at), index.column());
     return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
 }
 
@@ -101,8 +100,12 @@ void GridModel::sort(int column, Qt::SortOrder order)
     if (!m_sortingAllowed || !m_source)
         return;
     QList<SortField> fields;
-    if (column >= 0 && column < m_columns.size())
-        fields << SortField { .field = m_columns.at(column).field, .descending = order == Qt::DescendingOrder };
+    if (column >= 0 && column < m_columns.size()) {
+        const QString field = m_columns.at(column).dataField();
+        if (field.isEmpty())
+            return;
+        fields << SortField { .field = field, .descending = order == Qt::DescendingOrder };
+    }
     m_source->setSortOrder(fields);
     reload();
 }
@@ -133,7 +136,9 @@ QString GridModel::footerText(int column) const
         text = locale.toString(m_source->recordCount());
         break;
     case FooterSummary::Sum: {
-        const Currency sum = m_source->columnSum(c.field);
+        if (c.dataField().isEmpty())
+            break;
+        const Currency sum = m_source->columnSum(c.dataField());
         text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
         break;
     }

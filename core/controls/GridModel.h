@@ -7,25 +7,17 @@
 //  (2) the row count and the pages are read again whenever the cursor says its rows, order or filter
 //      changed;
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
-//      order.
+//      order;
+//  (4) computed columns are worked out from the fields read with the page (GridColumn.h).
 #pragma once
 
 #include "CursorSource.h"
+#include "GridColumn.h"
 #include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
-
-enum class FooterSummary { None, Count, Sum };
-
-struct GridColumn {
-    QString field = {};
-    QString caption = {};
-    FieldType type = FieldType::ShortString;
-    int width = 100; // pixels
-    FooterSummary summary = FooterSummary::None;
-};
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -68,7 +60,7 @@ private:
 
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
-    QStringList m_fields;
+    GridRowReader m_reader;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
     mutable RowBlockCache m_pages { MaxPages };

@@ -216,13 +216,12 @@ BarcodeBars TBarcode::Bars()
     return bars;
 }
 
-void TBarcode::DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topLeft)
+QTransform TBarcode::BarsFrame(const BarcodeBars& bars, QPointF topLeft)
 {
     const double w = bars.width;
     const double h = bars.height;
     double s, c;
     sinCos(bars.angle, s, c);
-
     // The origin keeps the top-left corner of the turned bounding box at topLeft.
     QPointF origin = topLeft;
     if (s >= 0 && c >= 0)
@@ -233,7 +232,20 @@ void TBarcode::DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topL
         origin += QPointF(-roundEven(s * h), 0);
     else
         origin += QPointF(-roundEven(c * w) - roundEven(s * h), -roundEven(c * h));
-    auto turned = [&](double px, double py) { return QPointF(c * px + s * py, -s * px + c * py) + origin; };
+    // (px, py) goes to (c px + s py, -s px + c py) + origin.
+    return QTransform(c, -s, s, c, origin.x(), origin.y());
+}
+
+QTransform TBarcode::BarsTransform()
+{
+    return BarsFrame(Bars(), QPointF(m_left, m_top));
+}
+
+void TBarcode::DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topLeft)
+{
+    const double h = bars.height;
+    const QTransform frame = BarsFrame(bars, topLeft);
+    auto turned = [&](double px, double py) { return frame.map(QPointF(px, py)); };
 
     painter.save();
     painter.setPen(Qt::NoPen);

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <string>
@@ -104,6 +105,11 @@ public:
     // Draws bars (no human-readable line) with the top-left corner of their turned bounding box at
     // topLeft, as DrawBarcode draws them.
     static void DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topLeft);
+    // The map from the bars' own frame (x along the bars from the first element, y down from their top)
+    // to the painter's coordinates, as DrawBars turns and places them at topLeft.
+    static QTransform BarsFrame(const BarcodeBars& bars, QPointF topLeft);
+    // The same for this barcode at (Left, Top); encodes the text.
+    QTransform BarsTransform();
     // Where the human-readable line goes on `painter`'s device: the top-left corner of the text, and
     // of the type name.
     QPointF CodeTextPosition(const QPainter& painter);

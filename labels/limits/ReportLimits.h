@@ -55,7 +55,7 @@ struct ItemLimits {
     bool IncludeNonActive = false;
     // Out: the dialog starts these afresh at every run.
     QString Start;
-    QString End;
+    QString End = DefaultTextEnd();
     QString SubCategory;
     QString Location;
     QString Supplier;

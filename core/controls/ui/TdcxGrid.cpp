@@ -325,7 +325,8 @@ void TdcxGrid::setFilterActive(bool on)
 
 void TdcxGrid::setColumnFilter(int column, const QString& text)
 {
-    if (!m_model || !m_source || column < 0 || column >= m_model->columnCount())
+    if (!m_model || !m_source || column < 0 || column >= m_model->columnCount()
+        || m_model->columns().at(column).dataField().isEmpty())
         return;
     QMap<int, QString> filters = m_filters;
     if (text.trimmed().isEmpty())
@@ -335,7 +336,9 @@ void TdcxGrid::setColumnFilter(int column, const QString& text)
     QList<ColumnFilter> list;
     for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
         const GridColumn& c = m_model->columns().at(it.key());
-        list << ColumnFilter { .field = c.field, .type = c.type, .text = it.value() };
+        // A computed column filters on its stored field, read as that field is.
+        const FieldType type = c.computed() ? m_source->fieldType(c.dataField()) : c.type;
+        list << ColumnFilter { .field = c.dataField(), .type = type, .text = it.value() };
     }
     QString expression;
     try {
@@ -351,7 +354,7 @@ void TdcxGrid::setColumnFilter(int column, const QString& text)
 
 void TdcxGrid::askColumnFilter(int logical)
 {
-    if (!m_model || logical < 0 || logical >= m_model->columnCount())
+    if (!m_model || logical < 0 || logical >= m_model->columnCount() || m_model->columns().at(logical).dataField().isEmpty())
         return;
     QString text = m_filters.value(logical);
     const QString prompt = tr("Show the records whose %1 is:").arg(m_model->columns().at(logical).caption);
@@ -472,8 +475,7 @@ QList<GridExportColumn> TdcxGrid::exportColumns() const
         const int logical = header->logicalIndex(v);
         if (header->isSectionHidden(logical))
             continue;
-        const GridColumn& c = m_model->columns().at(logical);
-        columns << GridExportColumn { .field = c.field, .caption = c.caption, .type = c.type };
+        columns << m_model->columns().at(logical);
     }
     return columns;
 }

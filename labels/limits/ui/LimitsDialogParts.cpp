@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QValidator>
 
-void SetupLimitsDialog(QDialog* dialog)
+void SetupDialogLanguageAndColours(QWidget* dialog)
 {
     const QString language = LanguageForSetting(Settings().language);
     if (CurrentLanguage() != language)

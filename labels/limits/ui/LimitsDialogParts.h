@@ -14,7 +14,7 @@ class Table;
 
 // Selects the language of the "Language" setting and, unless "Windows Colours" is on, applies the
 // form and text colours.
-void SetupLimitsDialog(QDialog* dialog);
+void SetupDialogLanguageAndColours(QWidget* dialog);
 
 // Enter and Return in any control of the dialog move the focus to the next control and never close it.
 void MakeEnterMoveFocus(QDialog* dialog);

@@ -47,7 +47,7 @@ TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("ItemPrintDialog01"));
-    SetupLimitsDialog(this);
+    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Item Report Limits"));
 
     auto* rangeGroup = new QGroupBox(tr("Item Limits:"), this);

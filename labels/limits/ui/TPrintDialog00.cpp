@@ -12,7 +12,7 @@ TPrintDialog00::TPrintDialog00(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("PrintDialog00"));
-    SetupLimitsDialog(this);
+    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Select Report output"));
 
     m_title = new QLabel(this);

@@ -15,7 +15,7 @@ TPrintDialog10::TPrintDialog10(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("PrintDialog10"));
-    SetupLimitsDialog(this);
+    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Report Limits"));
 
     m_group = new QGroupBox(tr("Category Limits"), this);

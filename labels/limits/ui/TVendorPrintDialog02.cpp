@@ -18,7 +18,7 @@ TVendorPrintDialog02::TVendorPrintDialog02(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("VendorPrintDialog02"));
-    SetupLimitsDialog(this);
+    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Supplier Report Limits"));
 
     auto* group = new QGroupBox(tr("Supplier Limits:"), this);

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void menuChecks();
     void loadAllSortsInTheDatabase();
     void columnFilters();
+    void computedColumns();
     void exportsThroughMenu();
     void excelOverflowAsks();
     void rowsHeldStayBounded();
@@ -268,6 +269,66 @@ void TstGrid::columnFilters()
     f.grid.runMenuCommand(TdcxGrid::FilterTag);
     QCOMPARE(f.source->filterExpression, QString());
     QCOMPARE(f.grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Description"));
+}
+
+void TstGrid::computedColumns()
+{
+    QTemporaryDir dir;
+    GridFixture f;
+    // "Stock" blanks the quantity of the codes beginning with B; "Offer" shows the price or, for a large
+    // quantity, its half, and filters and sorts on the price; "Kind" names the quantity and has no field.
+    QList<GridColumn> columns = FruitColumns;
+    columns << GridColumn { .field = "Stock", .caption = "Stock", .type = FieldType::Int32,
+        .sourceFields = { "Code", "Qty" },
+        .compute = [](const QVariantList& v) { return v.at(0).toString().startsWith(u'B') ? QVariant() : v.at(1); } };
+    columns << GridColumn { .field = "Offer", .caption = "Offer", .type = FieldType::Currency,
+        .sourceFields = { "Qty", "Price" },
+        .compute = [](const QVariantList& v) {
+            const Currency price = v.at(1).value<Currency>();
+            return QVariant::fromValue(v.at(0).toInt() > 100 ? Currency::fromRaw(price.raw() / 2) : price);
+        },
+        .filterField = "Price" };
+    columns << GridColumn { .field = "Kind", .caption = "Kind", .sourceFields = { "Qty" },
+        .compute = [](const QVariantList& v) { return v.at(0).toInt() > 100 ? QStringLiteral("Many") : QStringLiteral("Few"); } };
+    f.source->readRowsCalls = 0;
+    f.grid.setSource(f.source.get(), columns);
+    QAbstractItemModel* m = f.grid.model();
+    const auto cells = [m](int column) {
+        QStringList texts;
+        for (int r = 0; r < m->rowCount(); ++r)
+            texts << m->index(r, column).data().toString();
+        return texts;
+    };
+    QCOMPARE(cells(4), (QStringList { "17", "", "", "120" }));
+    QCOMPARE(cells(5), (QStringList { "1.20", "0.45", "49.50", "4.00" }));
+    QCOMPARE(cells(6), (QStringList { "Few", "Few", "Many", "Many" }));
+    QCOMPARE(f.source->readRowsCalls, 1); // one page read for every column, computed or not
+
+    ScriptedDialogAnswerer user;
+    f.grid.runMenuCommand(TdcxGrid::FilterTag);
+    f.grid.setColumnFilter(5, QStringLiteral(">5"));
+    QCOMPARE(f.source->filterExpression, QStringLiteral("[Price] > 5.0000"));
+    f.grid.setColumnFilter(6, QStringLiteral("Many")); // no field to filter on
+    QCOMPARE(f.source->filterExpression, QStringLiteral("[Price] > 5.0000"));
+    Q_EMIT f.grid.horizontalHeader()->sectionDoubleClicked(6);
+    QCOMPARE(user.requests().size(), 0);
+    f.grid.runMenuCommand(TdcxGrid::FilterTag);
+
+    f.grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    f.grid.sortByColumn(5, Qt::AscendingOrder);
+    QCOMPARE(f.source->sortOrder.size(), 1);
+    QCOMPARE(f.source->sortOrder.first().field, QStringLiteral("Price"));
+    f.grid.runMenuCommand(TdcxGrid::LoadAllTag);
+
+    for (int c = 1; c < 4; ++c)
+        f.grid.setColumnHidden(c, true);
+    f.grid.setSaveFileAsker([&](const QString& proposed, const QString&, const QString&) { return dir.filePath(proposed); });
+    f.grid.runMenuCommand(TdcxGrid::TextTag);
+    QFile text(dir.filePath(QStringLiteral("Grid.txt")));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(),
+        QByteArray("Item Code Stock Offer Kind\r\nAPPLE     17    1.20  Few\r\nBANANA          0.45  Few\r\n"
+                   "BANJO           49.50 Many\r\nCHERRY    120   4.00  Many\r\n"));
 }
 
 void TstGrid::exportsThroughMenu()

@@ -225,7 +225,7 @@ QString BackupSummaryText(const BackupSummary& summary)
 
 QString MissingBackupFolderQuestion(const QString& folder)
 {
-    return tr("Directory ") + folder
-        + tr(" does not exist, do you want to create this directory? (You should reply No if the server does "
-             "not run on this machine, as creating the directory only works locally.)");
+    return tr("Directory ") + folder + tr(" does not exist, do you want to create this directory?") + QLatin1Char('\r')
+        + tr("(You should reply No if the server does not run on this machine, as creating the directory only works "
+             "locally.)");
 }

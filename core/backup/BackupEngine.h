@@ -42,5 +42,5 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
 // processed." and a line break.
 QString BackupSummaryText(const BackupSummary& summary);
 
-// The question asked when the chosen folder does not exist.
+// The question asked when the chosen folder does not exist (its advice on a line of its own).
 QString MissingBackupFolderQuestion(const QString& folder);

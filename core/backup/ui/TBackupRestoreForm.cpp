@@ -3,6 +3,7 @@
 
 #include "BackupEngine.h"
 #include "Database.h"
+#include "DialogText.h"
 #include "Dialogs.h"
 #include "FormUtils.h"
 #include "MainFormModules.h"
@@ -67,11 +68,14 @@ void TBackupRestoreForm::BtnOkClick()
 {
     const QString folder = BackupPath->text();
     if (!QFileInfo(folder).isDir()) {
-        const QChar answer = ShowDialog(
-            tr("Confirmation"), QStringLiteral("?"), MissingBackupFolderQuestion(folder), tr("&Yes &No &Cancel"));
-        if (answer == QLatin1Char('C'))
+        // The answer is the hot key of the button in the language shown ("&Oui" answers 'O').
+        const QString buttons = tr("&Yes &No &Cancel");
+        const QStringList words = DialogButtons(buttons);
+        const QChar answer
+            = ShowDialog(tr("Confirmation"), QStringLiteral("?"), MissingBackupFolderQuestion(folder), buttons);
+        if (answer == ButtonAnswer(words.value(2)))
             return;
-        if (answer == QLatin1Char('Y'))
+        if (answer == ButtonAnswer(words.value(0)))
             QDir().mkpath(folder);
     }
 

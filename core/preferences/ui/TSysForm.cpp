@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
@@ -139,8 +140,10 @@ const ColourBox ColourBoxes[] = {
     { "EditText", QT_TRANSLATE_NOOP("Kvel", "Edit Text Color:"), &PreferenceBoxes::editText, QPalette::Text },
     { "FormColorEdit", QT_TRANSLATE_NOOP("Kvel", "Form Color:"), &PreferenceBoxes::formColor, QPalette::Window },
     { "TextColorEdit", QT_TRANSLATE_NOOP("Kvel", "Text Color:"), &PreferenceBoxes::textColor, QPalette::WindowText },
-    { "ActiveTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Active Tab Color:"), &PreferenceBoxes::activeTab, QPalette::Window },
-    { "RegularTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Regular Tab Color:"), &PreferenceBoxes::regularTab, QPalette::Window },
+    { "ActiveTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Active Tab Color:"), &PreferenceBoxes::activeTab,
+        QPalette::Window },
+    { "RegularTabColorEdit", QT_TRANSLATE_NOOP("Kvel", "Regular Tab Color:"), &PreferenceBoxes::regularTab,
+        QPalette::Window },
 };
 
 struct CodeRow {
@@ -643,8 +646,8 @@ void TSysForm::repaintSamples()
     edit.setColor(QPalette::Base, colour("EditBack")->plainColor());
     edit.setColor(QPalette::Text, colour("EditText")->plainColor());
     SampleEdit->setPalette(edit);
-    SampleEdit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; }")
-                                  .arg(colour("BorderColor1")->plainColor().name()));
+    SampleEdit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; }").arg(colour("BorderColor1")->plainColor().name()));
     QPalette panel = SamplePanel->palette();
     panel.setColor(QPalette::Window, colour("FormColorEdit")->plainColor());
     SamplePanel->setPalette(panel);
@@ -724,7 +727,7 @@ void TSysForm::BtnOkClick()
         Q_EMIT style->editStyleChanged();
         style->SelectGridStyleSheet(b.gridStyle);
     }
-    close();
+    closeWindow();
     if (Settings().language != languageBefore)
         BroadcastLanguageChange();
     if (QWidget* main = MainForm()) {
@@ -741,7 +744,16 @@ void TSysForm::BtnOkClick()
 
 void TSysForm::BtnCancelClick()
 {
-    close();
+    closeWindow();
+}
+
+void TSysForm::closeWindow()
+{
+    // In the main window's document area the frame closes, and with it the window.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void TSysForm::applyColours()

@@ -92,6 +92,7 @@ protected:
 private:
     void build();
     void addPage(QWidget* page);
+    void closeWindow();
     void retranslate();
     void applyColours();
     void repaintSamples();

@@ -3,6 +3,7 @@
 // the summary, one snapshot while another workstation moves stock, and a failure or a killed backup that
 // leaves the previous backup byte for byte as it was.
 #include "BackupEngine.h"
+#include "DatabaseClients.h"
 #include "DatabaseVerifier.h"
 #include "DbTestFixture.h"
 #include "Exceptions.h"
@@ -136,6 +137,9 @@ void TstBackup::copyIsADataFolder()
             QStringList(q.value(0).toString()));
     }
     QCOMPARE(sqliteClient(copy, QStringLiteral("PRAGMA journal_mode")), QStringList(QStringLiteral("delete")));
+    // The client, with the program's collations loaded, checks the whole file, indexes included.
+    QCOMPARE(
+        DatabaseClients::sqlite(copy, QStringLiteral("PRAGMA integrity_check")), QStringList(QStringLiteral("ok")));
 
     // The folder is a data folder the program opens as it is: nothing to create or restructure.
     m_user = std::make_unique<ScriptedDialogAnswerer>();
@@ -234,7 +238,7 @@ void TstBackup::summaryAndQuestionTexts()
     QCOMPARE(BackupSummaryText({ .tablesSelected = 10, .tablesProcessed = 10, .fileName = {} }),
         QStringLiteral("\n10 Tables selected for this operation.\n\n10 Tables successfully processed.\n"));
     QCOMPARE(MissingBackupFolderQuestion(QStringLiteral("/srv/backup")),
-        QStringLiteral("Directory /srv/backup does not exist, do you want to create this directory? (You should "
+        QStringLiteral("Directory /srv/backup does not exist, do you want to create this directory?\r(You should "
                        "reply No if the server does not run on this machine, as creating the directory only works "
                        "locally.)"));
 }

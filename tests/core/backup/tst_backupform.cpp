@@ -8,6 +8,7 @@
 #include "ScriptedDialogAnswerer.h"
 #include "TBackupRestoreForm.h"
 #include "TfrmRebuildProgress.h"
+#include "Translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void cleanup();
 
     void intoNewFolder();
+    void frenchYesMakesTheFolder();
     void cancelInTheQuestion();
     void noWithAFolderThatCannotBeMade();
     void progressWindow();
@@ -76,6 +78,20 @@ void TstBackupForm::intoNewFolder()
     QCOMPARE(summary.dlgType, QStringLiteral("I"));
     QCOMPARE(summary.lines(),
         QStringList({ "", "2 Tables selected for this operation.", "", "2 Tables successfully processed.", "" }));
+    QVERIFY(QFileInfo(QDir(Settings().backupDir).filePath(QStringLiteral("Kvel.db"))).isFile());
+}
+
+void TstBackupForm::frenchYesMakesTheFolder()
+{
+    // "&Oui" answers 'O': the folder is made and the backup runs, in French as in English.
+    QVERIFY(SetupTranslation(QStringLiteral("fr"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale")));
+    m_user->press('O');
+    TBackupRestoreForm form(*m_db);
+    form.show();
+    form.BtnOkClick();
+    SetupTranslation(QStringLiteral("en"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale"));
+    QCOMPARE(m_user->requests().at(0).buttons, QStringList({ "&Oui", "&Non", "&Annuler" }));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
     QVERIFY(QFileInfo(QDir(Settings().backupDir).filePath(QStringLiteral("Kvel.db"))).isFile());
 }
 

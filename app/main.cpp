@@ -1,6 +1,7 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "MailStaging.h"
+#include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
+    RegisterCategoryForms();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -943,6 +943,8 @@ bool Table::gotoBookmark(const Bookmark& bookmark)
     Row r;
     if (!d->readByRowId(bookmark.rowId, r, true))
         return false;
+    if (beforeScroll)
+        beforeScroll(*this);
     d->dropBuffers();
     d->setCurrent(r);
     d->bof = d->eof = false;

@@ -193,7 +193,8 @@ public:
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark& bookmark);
 
-    // Events, as the windows hook them. An exception from a before-event stops the action.
+    // Events, as the windows hook them. An exception from a before-event stops the action. Every move
+    // of the current record (gotoBookmark included) runs beforeScroll first.
     TableEvent beforeOpen, afterOpen, beforeClose, afterClose;
     TableEvent beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost;
     TableEvent beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll;

@@ -33,6 +33,8 @@ void TdBaseISE::searchShowingErrors()
 {
     try {
         Search();
+    } catch (const EAbort&) {
+        // the window kept its record; it said why
     } catch (const Exception& e) {
         ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QString());
     }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <limits>
 
 namespace {
@@ -210,6 +211,10 @@ void TdcxGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
             m_following = false;
             m_source->afterScroll();
         }
+    } catch (const EAbort&) {
+        // The window kept its record (an edit it could not settle): the selection goes back to it.
+        m_following = false;
+        QTimer::singleShot(0, this, [this] { followSource(); });
     } catch (const Exception& e) {
         m_following = false;
         ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
@@ -254,6 +259,8 @@ void TdcxGrid::keyPressEvent(QKeyEvent* event)
             QTableView::keyPressEvent(event);
             return;
         }
+    } catch (const EAbort&) {
+        endSearch();
     } catch (const Exception& e) {
         endSearch();
         ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());

@@ -1,0 +1,195 @@
+// Editors bound to the fields of an edited record.
+#include "RecordBinder.h"
+
+#include "Dialogs.h"
+#include "TMaskEdit.h"
+#include "dUtils06.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+RecordBinder::RecordBinder(RecordEditor& editor, QObject* parent)
+    : QObject(parent)
+    , m_editor(editor)
+{
+    connect(&m_editor, &RecordEditor::valuesChanged, this, &RecordBinder::load);
+    connect(&m_editor, &RecordEditor::valueChanged, this, [this](const QString& field) {
+        for (Binding& b : m_bindings)
+            if (b.field.compare(field, Qt::CaseInsensitive) == 0 && !b.pending && !(b.widget && b.widget->hasFocus()))
+                loadOne(b);
+    });
+}
+
+RecordBinder::~RecordBinder() = default;
+
+bool RecordBinder::readsOnLeave(const QString& field) const
+{
+    const FieldDef* def = m_editor.table().dictionary().field(field);
+    if (!def)
+        return false;
+    switch (def->type) {
+    case FieldType::ShortString:
+    case FieldType::BlobMemo:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void RecordBinder::bind(QLineEdit* edit, const QString& field, DisplayFormat display)
+{
+    m_bindings.append({.widget = edit, .field = field, .display = std::move(display)});
+    const int index = int(m_bindings.size()) - 1;
+    auto typed = [this, index] {
+        Binding& b = m_bindings[index];
+        if (m_loading)
+            return;
+        if (readsOnLeave(b.field)) {
+            b.pending = true;
+            m_editor.edit();
+            return;
+        }
+        readLine(b, false);
+    };
+    if (auto* masked = qobject_cast<TMaskEdit*>(edit))
+        connect(masked, &TMaskEdit::valueChanged, this, typed);
+    else
+        connect(edit, &QLineEdit::textEdited, this, typed);
+    connect(edit, &QLineEdit::editingFinished, this, [this, index] {
+        Binding& b = m_bindings[index];
+        if (b.pending)
+            readLine(b, true);
+    });
+    loadOne(m_bindings.last());
+}
+
+bool RecordBinder::readLine(Binding& b, bool showError)
+{
+    auto* edit = qobject_cast<QLineEdit*>(b.widget.data());
+    if (!edit)
+        return true;
+    const auto* masked = qobject_cast<TMaskEdit*>(edit);
+    const QString text = masked ? masked->value() : edit->text();
+    try {
+        m_editor.setValue(b.field, text);
+        b.pending = false;
+        b.refused.clear();
+        return true;
+    } catch (const Exception& e) {
+        b.pending = true;
+        if (showError) {
+            const bool shown = b.refused == text;
+            b.refused = text;
+            edit->setFocus();
+            if (shown)
+                return false;
+            ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), e.message(),
+                QCoreApplication::translate("Kvel", "&Ok"));
+        }
+        return false;
+    }
+}
+
+void RecordBinder::bind(QCheckBox* box, const QString& field)
+{
+    m_bindings.append({.widget = box, .field = field});
+    connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
+        if (!m_loading)
+            m_editor.setValue(field, on);
+    });
+    loadOne(m_bindings.last());
+}
+
+void RecordBinder::bind(QComboBox* box, const QString& field, bool byText)
+{
+    m_bindings.append({.widget = box, .field = field, .byText = byText});
+    connect(box, &QComboBox::activated, this, [this, box, field, byText](int index) {
+        if (!m_loading)
+            m_editor.setValue(field, byText ? QVariant(box->itemText(index)) : QVariant(index));
+    });
+    if (box->isEditable())
+        connect(box, &QComboBox::editTextChanged, this, [this, box, field, byText](const QString& text) {
+            if (!m_loading && byText && box->hasFocus())
+                m_editor.setValue(field, text);
+        });
+    loadOne(m_bindings.last());
+}
+
+void RecordBinder::bind(QPlainTextEdit* memo, const QString& field)
+{
+    m_bindings.append({.widget = memo, .field = field});
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
+        if (!m_loading)
+            m_editor.setValue(field, memo->toPlainText());
+    });
+    loadOne(m_bindings.last());
+}
+
+void RecordBinder::bindDisplay(QLabel* label, const QString& field, DisplayFormat display)
+{
+    m_bindings.append({.widget = label, .field = field, .display = std::move(display)});
+    loadOne(m_bindings.last());
+}
+
+void RecordBinder::loadOne(Binding& b)
+{
+    if (!b.widget)
+        return;
+    const bool wasLoading = std::exchange(m_loading, true);
+    const QVariant v = m_editor.value(b.field);
+    const QString text = b.display ? b.display(v) : (v.isValid() ? v.toString() : QString());
+    if (auto* masked = qobject_cast<TMaskEdit*>(b.widget.data())) {
+        masked->setValue(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget.data())) {
+        if (edit->text() != text)
+            edit->setText(text);
+    } else if (auto* box = qobject_cast<QCheckBox*>(b.widget.data())) {
+        box->setChecked(v.toBool());
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.widget.data())) {
+        if (b.byText) {
+            const int i = combo->findText(text, Qt::MatchFixedString);
+            if (i >= 0)
+                combo->setCurrentIndex(i);
+            else if (combo->isEditable())
+                combo->setEditText(text);
+            else
+                combo->setCurrentIndex(-1);
+        } else {
+            combo->setCurrentIndex(v.isValid() ? v.toInt() : -1);
+        }
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
+        if (memo->toPlainText() != text)
+            memo->setPlainText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(b.widget.data())) {
+        label->setText(text);
+    }
+    b.pending = false;
+    b.refused.clear();
+    m_loading = wasLoading;
+}
+
+void RecordBinder::load()
+{
+    for (Binding& b : m_bindings)
+        loadOne(b);
+}
+
+bool RecordBinder::commitPending()
+{
+    for (Binding& b : m_bindings)
+        if (b.pending && !readLine(b, true))
+            return false;
+    return true;
+}
+
+QWidget* RecordBinder::editorFor(const QString& field) const
+{
+    for (const Binding& b : m_bindings)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0 && !qobject_cast<QLabel*>(b.widget.data()))
+            return b.widget;
+    return nullptr;
+}

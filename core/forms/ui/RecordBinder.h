@@ -1,0 +1,65 @@
+// Binds a window's editors to the fields of the record it edits (a RecordEditor): each editor shows its
+// field of the record shown, and what the user types goes into the record at once, so that the first
+// keystroke begins the edit. Texts typed for numbers and dates are read when the editor is left;
+// one that is no value of its field is refused with the conversion's message and stays in its box.
+#pragma once
+
+#include "RecordEditor.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+class RecordBinder : public QObject {
+    Q_OBJECT
+public:
+    using DisplayFormat = std::function<QString(const QVariant& value)>;
+
+    explicit RecordBinder(RecordEditor& editor, QObject* parent = nullptr);
+    ~RecordBinder() override;
+
+    // A line editor (a TMaskEdit by its value). display turns a stored value into the text shown.
+    void bind(QLineEdit* edit, const QString& field, DisplayFormat display = {});
+    void bind(QCheckBox* box, const QString& field);
+    // A list whose item numbers are the field's values (0 "None", 1 "English", ...); with byText, the
+    // item's text is the value (a list of codes).
+    void bind(QComboBox* box, const QString& field, bool byText = false);
+    void bind(QPlainTextEdit* memo, const QString& field);
+    // A read-only caption of the field.
+    void bindDisplay(QLabel* label, const QString& field, DisplayFormat display = {});
+
+    // Shows the record's values in every editor.
+    void load();
+    // Reads every box whose text is still waiting (a number being typed); false, after showing the
+    // message and focusing the box, when one holds no value of its field.
+    bool commitPending();
+
+    // The editor bound to a field (the first one), or nullptr.
+    QWidget* editorFor(const QString& field) const;
+
+private:
+    struct Binding {
+        QPointer<QWidget> widget = {};
+        QString field = {};
+        DisplayFormat display = {};
+        bool byText = false;
+        bool pending = false; // a line editor's text not yet read into the record
+        QString refused = {}; // the text whose refusal was shown last (shown once)
+    };
+    void loadOne(Binding& b);
+    bool readLine(Binding& b, bool showError);
+    bool readsOnLeave(const QString& field) const;
+
+    RecordEditor& m_editor;
+    QList<Binding> m_bindings;
+    bool m_loading = false;
+};

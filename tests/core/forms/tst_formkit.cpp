@@ -1,0 +1,226 @@
+// The window kit on real widgets: the masked editor, editors bound to a record, the record navigator
+// (focus bounced before it acts), Enter as the next control, and the page tab colours.
+#include "../db/TableFixture.h"
+#include "EnterAsTab.h"
+#include "MasterFile.h"
+#include "PageTabs.h"
+#include "ProgramSettings.h"
+#include "RecordBinder.h"
+#include "ScriptedDialogAnswerer.h"
+#include "TDBNavigator.h"
+#include "TMaskEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TableDictionary pricesDict()
+{
+    TableDictionary d;
+    d.tableName = QStringLiteral("Prices");
+    d.fields = {
+        {.name = "Code", .type = FieldType::ShortString, .size = 10},
+        {.name = "Phone", .type = FieldType::ShortString, .size = 10},
+        {.name = "Ratio", .type = FieldType::Double},
+    };
+    d.indexes = {{.name = "By Code", .unique = true, .keys = {{.field = "Code"}}}};
+    return d;
+}
+
+class PriceFile : public MasterFile {
+public:
+    using MasterFile::MasterFile;
+
+protected:
+    QStringList keyFields() const override { return {QStringLiteral("Code")}; }
+    QString notSavedText() const override { return QStringLiteral("Price record is not saved."); }
+};
+
+void showActive(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+} // namespace
+
+class TstFormKit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void maskEditTyping_data();
+    void maskEditTyping();
+    void maskEditShowsStoredValue();
+    void navigatorSavesWhatIsTyped();
+    void enterMovesToTheNextControl();
+    void pageTabColours();
+};
+
+void TstFormKit::maskEditTyping_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("telephone") << "!\\(999\\) 999-9999;0; " << false << "5145551234" << "(514) 555-1234" << "5145551234";
+    QTest::newRow("telephone refuses letters") << "!\\(999\\) 999-9999;0; " << false << "51a4" << "(514)    -    " << "514";
+    QTest::newRow("item code in capitals") << "ccc-cccccccccccc;0; " << true << "bev12" << "BEV-12          " << "BEV12";
+    QTest::newRow("plain editor in capitals") << "" << true << "north 1" << "NORTH 1" << "NORTH 1";
+}
+
+void TstFormKit::maskEditTyping()
+{
+    QFETCH(QString, mask);
+    QFETCH(bool, upper);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, value);
+    TMaskEdit edit;
+    edit.setEditMask(mask);
+    edit.setUpperCase(upper);
+    QSignalSpy changes(&edit, &TMaskEdit::valueChanged);
+    showActive(edit);
+    edit.setFocus();
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.displayText(), shown);
+    QCOMPARE(edit.value(), value);
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.last().at(0).toString(), value);
+}
+
+void TstFormKit::maskEditShowsStoredValue()
+{
+    TMaskEdit edit;
+    edit.setEditMask(QStringLiteral("!\\(999\\) 999-9999;0; "));
+    QSignalSpy changes(&edit, &TMaskEdit::valueChanged);
+    edit.setValue(QStringLiteral("5551234"));
+    QCOMPARE(edit.displayText(), QStringLiteral("(   ) 555-1234"));
+    QCOMPARE(edit.value(), QStringLiteral("5551234"));
+    edit.setValue(QString());
+    QCOMPARE(edit.value(), QString());
+    QCOMPARE(changes.size(), 0);
+    edit.setMaxValueLength(3); // a masked editor keeps its places
+    edit.setValue(QStringLiteral("5145551234"));
+    QCOMPARE(edit.value(), QStringLiteral("5145551234"));
+}
+
+void TstFormKit::navigatorSavesWhatIsTyped()
+{
+    TestDatabase tdb(Backend::SqliteMemory);
+    auto table = tdb.open(tdb.create(pricesDict()), QStringLiteral("By Code"));
+    table->append();
+    table->setValue("Code", "P1");
+    table->setValue("Ratio", 1.0);
+    table->post();
+    table->first();
+    PriceFile file(*table);
+    ScriptedDialogAnswerer user;
+
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* navigator = new TDBNavigator(&form);
+    auto* phone = new TMaskEdit(&form);
+    phone->setEditMask(QStringLiteral("!\\(999\\) 999-9999;0; "));
+    auto* ratio = new QLineEdit(&form);
+    layout->addWidget(navigator);
+    layout->addWidget(phone);
+    layout->addWidget(ratio);
+    RecordBinder binder(file.editor());
+    binder.bind(phone, QStringLiteral("Phone"));
+    binder.bind(ratio, QStringLiteral("Ratio"));
+    file.setInputCheck([&binder] { return binder.commitPending(); });
+    navigator->setTarget(&file);
+    showActive(form);
+
+    QVERIFY(!navigator->button(TDBNavigator::Button::Post)->isEnabled());
+    QVERIFY(!navigator->click(TDBNavigator::Button::Post)); // nothing edited: nothing happens
+    QCOMPARE(ratio->text(), QStringLiteral("1"));
+
+    phone->setFocus();
+    phone->setCursorPosition(0);
+    QTest::keyClicks(phone, QStringLiteral("5145551234"));
+    QVERIFY(file.isEditing());
+    QVERIFY(navigator->button(TDBNavigator::Button::Post)->isEnabled());
+    ratio->setFocus();
+    ratio->selectAll();
+    QTest::keyClicks(ratio, QStringLiteral("2.5"));
+    QCOMPARE(file.editor().value("Ratio").toDouble(), 1.0); // a number is read when its box is left
+    QVERIFY(navigator->click(TDBNavigator::Button::Post));
+    QCOMPARE(user.requests().size(), 0);
+    QVERIFY(!file.isEditing());
+    QCOMPARE(table->value("Phone").toString(), QStringLiteral("5145551234"));
+    QCOMPARE(table->value("Ratio").toDouble(), 2.5);
+    QCOMPARE(ratio->text(), QStringLiteral("2.5"));
+
+    // A text that is no number is refused when the post reads it, and stays in its box.
+    ratio->setFocus();
+    ratio->selectAll();
+    QTest::keyClicks(ratio, QStringLiteral("abc"));
+    user.setAcknowledgeMessages(true);
+    QVERIFY(!navigator->click(TDBNavigator::Button::Post));
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests()[0].caption, QStringLiteral("Error"));
+    QCOMPARE(ratio->text(), QStringLiteral("abc"));
+    QVERIFY(file.isEditing());
+    QCOMPARE(table->value("Ratio").toDouble(), 2.5);
+    QVERIFY(navigator->click(TDBNavigator::Button::Cancel));
+    QCOMPARE(ratio->text(), QStringLiteral("2.5"));
+}
+
+void TstFormKit::enterMovesToTheNextControl()
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    auto* notes = new QPlainTextEdit(&form);
+    auto* last = new QLineEdit(&form);
+    auto* kept = new QLineEdit(&form);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(notes), static_cast<QWidget*>(last),
+             static_cast<QWidget*>(kept)})
+        layout->addWidget(w);
+    InstallEnterAsTab(&form, {kept});
+    QSignalSpy returns(kept, &QLineEdit::returnPressed);
+    showActive(form);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), notes);
+    QTest::keyClicks(notes, QStringLiteral("a"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("b"));
+    QCOMPARE(notes->toPlainText(), QStringLiteral("a\nb"));
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(QApplication::focusWidget(), kept);
+    QTest::keyClick(kept, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), kept);
+    QCOMPARE(returns.size(), 1);
+}
+
+void TstFormKit::pageTabColours()
+{
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("General"));
+    tabs.addTab(new QWidget, QStringLiteral("Details"));
+    Settings().windowsColours = false;
+    Settings().activeTab = 0x91D0FF;  // $BBGGRR: orange-ish, RGB(255, 208, 145)
+    Settings().regularTab = 0xCAF3FF; // RGB(255, 243, 202)
+    SetupPageTabs(&tabs);
+    const QString sheet = tabs.tabBar()->styleSheet();
+    QVERIFY2(sheet.contains(QStringLiteral("QTabBar::tab:selected { background: #ffd091; font-weight: bold; }")), qPrintable(sheet));
+    QVERIFY2(sheet.contains(QStringLiteral("QTabBar::tab { background: #fff3ca;")), qPrintable(sheet));
+    Settings().windowsColours = true;
+    SetupPageTabs(&tabs);
+    QCOMPARE(tabs.tabBar()->styleSheet(), QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+}
+
+QTEST_MAIN(TstFormKit)
+#include "tst_formkit.moc"

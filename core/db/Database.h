@@ -65,6 +65,17 @@ struct ConnectionSpec {
 // (the work is then undone). Called on the caller's thread; the caller may let window messages run.
 using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
 
+// A field of a restructured table whose stored values did not all survive as they were: cut, rounded,
+// outside the new type's range or no longer convertible (these become empty, or the field's default
+// where it is required).
+struct RestructureChange {
+    QString field;
+    qint64 values = 0;
+
+    bool operator==(const RestructureChange&) const = default;
+};
+using RestructureReport = QList<RestructureChange>;
+
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -112,9 +123,9 @@ public:
     // Brings a stored table to expected, keeping the data of the fields whose names stay (values cut
     // or converted to the new type; a value that does not convert becomes null). One transaction: a
     // failure or a stop from progress leaves the old table and its data untouched and raises (EAbort
-    // for a stop).
-    void restructureTable(const QString& tableName, const TableDictionary& expected,
-                          const ProgressFn& progress = {});
+    // for a stop). Answers, per field, how many values could not be kept as they were.
+    RestructureReport restructureTable(const QString& tableName, const TableDictionary& expected,
+                                       const ProgressFn& progress = {});
 
     // Copies every table of the program, with its catalogue entry and AutoInc counters, into a new
     // SQLite file from one consistent snapshot. The file must not exist and no transaction may be
@@ -169,6 +180,8 @@ bool TableMatchesDictionary(Database& db, const QString& tableName, const QStrin
                             const TableDictionary& expected);
 
 // Restructures tableName to expected. False when the engine gave no way to do it (never here, kept for
-// the callers' answer); true when done. Window messages run between steps.
+// the callers' answer); true when done, with the values that changed in *changes when given. Window
+// messages run between steps, the user's input held off until the work is done (see UnitOfWorkGate).
 bool RestructureTable(Database& db, const QString& tableName, const QString& password,
-                      const TableDictionary& expected, const ProgressFn& progress = {});
+                      const TableDictionary& expected, const ProgressFn& progress = {},
+                      RestructureReport* changes = nullptr);

@@ -12,6 +12,9 @@
 //  (5) rows move in chunks by row id, with progress reported between chunks.
 #include "DatabasePrivate.h"
 
+#include "Exceptions.h"
+#include "FieldValue.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -26,23 +29,6 @@ using namespace DbInternal;
 
 namespace {
 
-struct IntRange {
-    qint64 low;
-    qint64 high;
-};
-
-IntRange integerRange(FieldType type)
-{
-    switch (type) {
-    case FieldType::Byte: return {0, 255};
-    case FieldType::Int8: return {-128, 127};
-    case FieldType::Int16: return {-32768, 32767};
-    case FieldType::Int32: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    case FieldType::AutoInc: return {0, std::numeric_limits<quint32>::max()};
-    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
-    }
-}
-
 // One column of the new layout and where its values come from.
 struct ColumnMove {
     FieldDef to;
@@ -52,7 +38,7 @@ struct ColumnMove {
 };
 
 // The engine converts the kinds of change that cannot lose more than the rules allow; everything
-// else goes through convertValue(). Empty: the program converts.
+// else goes through carryValue(). Empty: the program converts.
 QString sqlConversion(const SqlDialect& dialect, const FieldDef& from, const FieldDef& to)
 {
     const QString col = SqlDialect::quote(from.name);
@@ -65,14 +51,35 @@ QString sqlConversion(const SqlDialect& dialect, const FieldDef& from, const Fie
     if (from.type == to.type)
         return col;
     if (SqlDialect::isInteger(from.type) && SqlDialect::isInteger(to.type)) {
-        const IntRange f = integerRange(from.type);
-        const IntRange t = integerRange(to.type);
+        const IntegerRange f = integerRangeOf(from.type);
+        const IntegerRange t = integerRangeOf(to.type);
         if (t.low <= f.low && f.high <= t.high)
             return col;
         return QStringLiteral("CASE WHEN %1 BETWEEN %2 AND %3 THEN %1 END").arg(col).arg(t.low).arg(t.high);
     }
     if (SqlDialect::isInteger(from.type) && to.type == FieldType::Double)
         return QStringLiteral("CAST(%1 AS %2)").arg(col, dialect.columnType(to));
+    return QString();
+}
+
+// An SQL expression that is 1 for a row whose value the engine's conversion changes (a text cut, an
+// integer outside the new range), else 0; empty when sqlConversion keeps every value.
+QString sqlChangedValue(const FieldDef& from, const FieldDef& to)
+{
+    const QString col = SqlDialect::quote(from.name);
+    if (SqlDialect::isText(from.type) && to.type == FieldType::ShortString
+        && (from.type == FieldType::BlobMemo || from.size > to.size))
+        return QStringLiteral("CASE WHEN length(%1) > %2 THEN 1 ELSE 0 END").arg(col).arg(to.size);
+    if (SqlDialect::isInteger(from.type) && SqlDialect::isInteger(to.type)) {
+        const IntegerRange f = integerRangeOf(from.type);
+        const IntegerRange t = integerRangeOf(to.type);
+        if (t.low <= f.low && f.high <= t.high)
+            return QString();
+        return QStringLiteral("CASE WHEN %1 BETWEEN %2 AND %3 THEN 0 WHEN %1 IS NULL THEN 0 ELSE 1 END")
+            .arg(col)
+            .arg(t.low)
+            .arg(t.high);
+    }
     return QString();
 }
 
@@ -114,10 +121,12 @@ QString fillLiteral(const SqlDialect& dialect, const FieldDef& to, const QVarian
 }
 
 // The rows after afterRid, at most limit of them, from one table into another, converted field by
-// field by the program. Answers the number of rows and sets lastRid to the last row id moved.
+// field by the program. Answers the number of rows and sets lastRid to the last row id moved; adds to
+// (*changed)[i], when given, the values of moves[i] that did not survive as they were.
 qint64 copyChunkByProgram(const QSqlDatabase& srcDb, const SqlDialect& srcDialect, const QString& srcTable,
                           const QSqlDatabase& dstDb, const SqlDialect& dstDialect, const QString& dstTable,
-                          const QList<ColumnMove>& moves, qint64 afterRid, qint64* lastRid, const QString& userText)
+                          const QList<ColumnMove>& moves, qint64 afterRid, qint64* lastRid, const QString& userText,
+                          QList<qint64>* changed = nullptr)
 {
     QStringList sourceColumns{SqlDialect::quote(SqlDialect::rowIdColumn())};
     QStringList targetColumns{SqlDialect::quote(SqlDialect::rowIdColumn())};
@@ -154,8 +163,12 @@ qint64 copyChunkByProgram(const QSqlDatabase& srcDb, const SqlDialect& srcDialec
             QVariant value;
             if (m.from) {
                 value = srcDialect.fromStorage(*m.from, read.value(source++));
-                if (m.from->type != m.to.type || m.from->size != m.to.size)
-                    value = convertValue(value, *m.from, m.to);
+                if (m.from->type != m.to.type || m.from->size != m.to.size) {
+                    const CarriedValue carried = carryValue(value, *m.from, m.to);
+                    value = carried.value;
+                    if (carried.changed && changed)
+                        ++(*changed)[i];
+                }
             }
             if (!value.isValid())
                 value = m.fill;
@@ -166,6 +179,32 @@ qint64 copyChunkByProgram(const QSqlDatabase& srcDb, const SqlDialect& srcDialec
         ++rows;
     }
     return rows;
+}
+
+// Adds to (*changed)[i] the values of moves[i] that the engine's conversion will change, counted in
+// one pass before the rows move.
+void countSqlChanges(const QSqlDatabase& db, const QString& table, const QList<ColumnMove>& moves,
+                     QList<qint64>* changed, const QString& userText)
+{
+    QStringList sums;
+    QList<int> counted;
+    for (int i = 0; i < moves.size(); ++i) {
+        if (!moves[i].from)
+            continue;
+        const QString one = sqlChangedValue(*moves[i].from, moves[i].to);
+        if (one.isEmpty())
+            continue;
+        sums << QStringLiteral("COALESCE(SUM(%1), 0)").arg(one);
+        counted << i;
+    }
+    if (sums.isEmpty())
+        return;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), SqlDialect::quote(table)));
+    exec(q, userText);
+    if (q.next())
+        for (int k = 0; k < counted.size(); ++k)
+            (*changed)[counted[k]] += q.value(k).toLongLong();
 }
 
 qint64 rowCount(const QSqlDatabase& db, const QString& table, const QString& userText)
@@ -190,152 +229,66 @@ std::optional<qint64> chunkEnd(const QSqlDatabase& db, const QString& table, qin
     return q.value(0).toLongLong();
 }
 
-bool textToBool(const QString& text, bool* ok)
+}  // namespace
+
+namespace DbInternal {
+
+namespace {
+
+// The value in the new field's type; null when it does not convert. Pictures and other values do not
+// become one another.
+QVariant convertInto(const QVariant& value, const FieldDef& from, const FieldDef& to)
 {
-    const QString t = text.trimmed();
-    *ok = true;
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")
-        || t.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")
-        || t.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
-        return false;
-    *ok = false;
-    return false;
+    if (!value.isValid())
+        return QVariant();
+    const bool fromOpaque = from.type == FieldType::BlobGraphic && !SqlDialect::isText(to.type);
+    const bool toOpaque = to.type == FieldType::BlobGraphic && !SqlDialect::isText(from.type);
+    if (from.type != to.type && (fromOpaque || toOpaque))
+        return QVariant();
+    try {
+        return ConvertToFieldType(to, value);
+    } catch (const EConvertError&) {
+        return QVariant();
+    }
 }
 
-// A read value as text, the way the program shows stored values in exchange files: ISO dates, '.'
-// decimals, True/False.
-QString valueText(const QVariant& value, FieldType type)
+bool sameValue(const QVariant& a, const QVariant& b, FieldType type)
 {
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
     switch (type) {
-    case FieldType::Boolean: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Currency: return value.value<Currency>().toString();
-    case FieldType::Double: return QString::number(value.toDouble(), 'g', 15);
-    case FieldType::Date: return value.toDate().toString(Qt::ISODate);
-    case FieldType::Time: return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    case FieldType::DateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case FieldType::BlobGraphic: return QString::fromUtf8(value.toByteArray());
-    default: return value.toString();
+    case FieldType::Boolean: return a.toBool() == b.toBool();
+    case FieldType::Double: return a.toDouble() == b.toDouble();
+    case FieldType::Currency: return a.value<Currency>().raw() == b.value<Currency>().raw();
+    case FieldType::Date: return a.toDate() == b.toDate();
+    case FieldType::Time: return a.toTime() == b.toTime();
+    case FieldType::DateTime: {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x.date() == y.date() && x.time() == y.time();
+    }
+    case FieldType::BlobGraphic: return a.toByteArray() == b.toByteArray();
+    default: return a.toLongLong() == b.toLongLong();
     }
 }
 
 }  // namespace
 
-namespace DbInternal {
-
-QVariant convertValue(const QVariant& value, const FieldDef& from, const FieldDef& to)
+CarriedValue carryValue(const QVariant& value, const FieldDef& from, const FieldDef& to)
 {
+    const QVariant carried = convertInto(value, from, to);
     if (!value.isValid())
-        return QVariant();
+        return {carried, false};
     const bool fromText = SqlDialect::isText(from.type);
-    bool ok = false;
-    switch (to.type) {
-    case FieldType::ShortString:
-    case FieldType::BlobMemo: {
-        const QString text = valueText(value, from.type);
-        return to.type == FieldType::ShortString ? SqlDialect::cutText(text, to.size) : text;
+    if (!carried.isValid()) {
+        // An empty text in a field that holds no texts was nothing to begin with.
+        return {QVariant(), !(fromText && value.toString().trimmed().isEmpty())};
     }
-    case FieldType::BlobGraphic:
-        if (from.type == FieldType::BlobGraphic)
-            return value;
-        return fromText ? QVariant(value.toString().toUtf8()) : QVariant();
-    case FieldType::Boolean: {
-        if (fromText) {
-            const bool b = textToBool(value.toString(), &ok);
-            return ok ? QVariant(b) : QVariant();
-        }
-        if (from.type == FieldType::Currency)
-            return value.value<Currency>().raw() != 0;
-        if (SqlDialect::isInteger(from.type) || from.type == FieldType::Double || from.type == FieldType::Boolean)
-            return value.toDouble() != 0.0;
-        return QVariant();
-    }
-    case FieldType::Byte:
-    case FieldType::Int8:
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::AutoInc: {
-        qint64 n = 0;
-        if (fromText) {
-            n = value.toString().trimmed().toLongLong(&ok);
-        } else if (from.type == FieldType::Double) {
-            const double r = std::nearbyint(value.toDouble());
-            ok = std::isfinite(r) && std::fabs(r) < 9.2e18;
-            n = ok ? qint64(r) : 0;
-        } else if (from.type == FieldType::Currency) {
-            // Rounded to the whole unit, halves to even, as a Double is.
-            const qint64 raw = value.value<Currency>().raw();
-            n = raw / Currency::Scale;
-            const qint64 twice = 2 * std::abs(raw % Currency::Scale);
-            if (twice > Currency::Scale || (twice == Currency::Scale && n % 2 != 0))
-                n += raw < 0 ? -1 : 1;
-            ok = true;
-        } else if (SqlDialect::isInteger(from.type) || from.type == FieldType::Boolean) {
-            n = value.toLongLong();
-            ok = true;
-        }
-        const IntRange range = integerRange(to.type);
-        return ok && n >= range.low && n <= range.high ? QVariant(n) : QVariant();
-    }
-    case FieldType::Double: {
-        double x = 0;
-        if (fromText)
-            x = value.toString().trimmed().toDouble(&ok);
-        else if (from.type == FieldType::Currency)
-            x = value.value<Currency>().toDouble(), ok = true;
-        else if (SqlDialect::isInteger(from.type) || from.type == FieldType::Double || from.type == FieldType::Boolean)
-            x = value.toDouble(), ok = true;
-        return ok ? QVariant(x) : QVariant();
-    }
-    case FieldType::Currency: {
-        if (fromText) {
-            const auto c = Currency::parse(value.toString().trimmed());
-            return c ? QVariant::fromValue(*c) : QVariant();
-        }
-        if (SqlDialect::isInteger(from.type) || from.type == FieldType::Boolean) {
-            const qint64 n = value.toLongLong();
-            if (std::abs(n) > std::numeric_limits<qint64>::max() / Currency::Scale)
-                return QVariant();
-            return QVariant::fromValue(Currency::fromUnits(n));
-        }
-        if (from.type == FieldType::Double) {
-            try {
-                return QVariant::fromValue(Currency::fromDouble(value.toDouble()));
-            } catch (const EConvertError&) {
-                return QVariant();
-            }
-        }
-        return QVariant();
-    }
-    case FieldType::Date:
-        if (from.type == FieldType::DateTime)
-            return value.toDateTime().date();
-        if (fromText) {
-            const QDate d = QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-            return d.isValid() ? QVariant(d) : QVariant();
-        }
-        return QVariant();
-    case FieldType::Time:
-        if (from.type == FieldType::DateTime)
-            return value.toDateTime().time();
-        if (fromText) {
-            const QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
-            return t.isValid() ? QVariant(t) : QVariant();
-        }
-        return QVariant();
-    case FieldType::DateTime:
-        if (from.type == FieldType::Date)
-            return QDateTime(value.toDate(), QTime(0, 0));
-        if (fromText) {
-            QString text = value.toString().trimmed();
-            text.replace(QLatin1Char(' '), QLatin1Char('T'));
-            const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-            return dt.isValid() ? QVariant(dt) : QVariant();
-        }
-        return QVariant();
-    }
-    return QVariant();
+    if (SqlDialect::isText(to.type))  // changed when cut
+        return {carried, carried.toString().trimmed() != ValueAsText(value).trimmed()};
+    if (fromText)  // a text that reads as the new type keeps its meaning
+        return {carried, false};
+    return {carried, !sameValue(convertInto(carried, to, from), value, from.type)};
 }
 
 qint64 rowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName)
@@ -383,7 +336,8 @@ void raiseRowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const
 
 }  // namespace DbInternal
 
-void Database::restructureTable(const QString& tableName, const TableDictionary& expected, const ProgressFn& progress)
+RestructureReport Database::restructureTable(const QString& tableName, const TableDictionary& expected,
+                                            const ProgressFn& progress)
 {
     const QString userText = tr("Cannot restructure table %1").arg(tableName);
     checkDictionary(expected, tableName);
@@ -391,7 +345,7 @@ void Database::restructureTable(const QString& tableName, const TableDictionary&
     if (!stored)
         fail(tr("Table %1 does not exist.").arg(tableName));
     if (tableMatches(tableName, expected))
-        return;
+        return {};
 
     // The columns really stored, typed by the catalogue where it knows them.
     QList<FieldDef> sourceFields = physicalFields(d->db, d->dialect, tableName);
@@ -425,6 +379,9 @@ void Database::restructureTable(const QString& tableName, const TableDictionary&
     exec(d->db, createTableSql(d->dialect, expected, newTable), userText);
 
     const qint64 total = rowCount(d->db, tableName, userText);
+    QList<qint64> changed(moves.size(), 0);
+    if (!programConverts)
+        countSqlChanges(d->db, tableName, moves, &changed, userText);
     qint64 done = 0;
     if (progress && !progress(done, total))
         throw EAbort();
@@ -432,7 +389,7 @@ void Database::restructureTable(const QString& tableName, const TableDictionary&
     for (;;) {
         if (programConverts) {
             const qint64 rows = copyChunkByProgram(d->db, d->dialect, tableName, d->db, d->dialect, newTable, moves,
-                                                   afterRid, &afterRid, userText);
+                                                   afterRid, &afterRid, userText, &changed);
             done += rows;
             if (rows < CopyChunkRows)
                 break;
@@ -481,6 +438,11 @@ void Database::restructureTable(const QString& tableName, const TableDictionary&
         throw EAbort();
     work.commit();
     notifyChanged(tableName);
+    RestructureReport report;
+    for (int i = 0; i < moves.size(); ++i)
+        if (changed[i] > 0)
+            report.append(RestructureChange{.field = moves[i].to.name, .values = changed[i]});
+    return report;
 }
 
 namespace {
@@ -574,12 +536,14 @@ bool TableMatchesDictionary(Database& db, const QString& tableName, const QStrin
 }
 
 bool RestructureTable(Database& db, const QString& tableName, const QString& password,
-                      const TableDictionary& expected, const ProgressFn& progress)
+                      const TableDictionary& expected, const ProgressFn& progress, RestructureReport* changes)
 {
     // Window messages run between the steps, so the windows stay responsive during a long restructure.
-    db.restructureTable(tableName, expected, [&progress](qint64 done, qint64 total) {
+    const RestructureReport report = db.restructureTable(tableName, expected, [&progress](qint64 done, qint64 total) {
         QCoreApplication::processEvents();
         return !progress || progress(done, total);
     });
+    if (changes)
+        *changes = report;
     return true;
 }

@@ -69,8 +69,15 @@ qint64 rowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QS
 void raiseRowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName,
                         qint64 value);
 
-// A value read in one field's type, converted to another field's type; null when it does not convert.
-QVariant convertValue(const QVariant& value, const FieldDef& from, const FieldDef& to);
+// A value read in one field's type, carried into another field's type by the conversion rules of
+// FieldValue.h (null when it does not convert or lies outside the new range), and whether it changed on
+// the way: true when the new value, taken back to the old type, is not the old value (a text cut, a
+// number rounded, refused or no longer readable, a date's time dropped).
+struct CarriedValue {
+    QVariant value;
+    bool changed = false;
+};
+CarriedValue carryValue(const QVariant& value, const FieldDef& from, const FieldDef& to);
 
 }  // namespace DbInternal
 

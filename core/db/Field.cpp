@@ -53,9 +53,9 @@ qint64 Field::asInteger() const
     if (!v.isValid())
         return 0;
     if (def().type == FieldType::Currency)
-        return qRound64(v.value<Currency>().toDouble());
+        return RoundToWhole(v.value<Currency>().toDouble(), name());
     if (def().type == FieldType::Double)
-        return qRound64(v.toDouble());
+        return RoundToWhole(v.toDouble(), name());
     return ConvertToFieldType(FieldDef{.name = name(), .type = FieldType::Int32}, v).toLongLong();
 }
 

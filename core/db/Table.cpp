@@ -413,7 +413,7 @@ bool Table::locate(const QString& fieldNames, const QVariantList& values, Locate
         const int f = d->fieldIndexOrThrow(names[i].trimmed());
         const FieldDef& def = d->dict.fields[f];
         const QString col = SqlDialect::quote(def.name);
-        const QVariant typed = ConvertToFieldType(def, values[i]);
+        const QVariant typed = ConvertToFieldType(def, values[i], ConversionUse::Compared);
         if (!typed.isValid()) {
             c.add(col + QStringLiteral(" IS NULL"));
             continue;

@@ -360,7 +360,8 @@ struct Table::Private {
 
     QVariant stored(int field, const QVariant& typed) const
     {
-        return dialect().toStorage(dict.fields[field], ConvertToFieldType(dict.fields[field], typed));
+        return dialect().toStorage(dict.fields[field],
+                                   ConvertToFieldType(dict.fields[field], typed, ConversionUse::Compared));
     }
 
     // --- conditions on one order part, in the order's sense (nulls first going forwards) ---
@@ -707,7 +708,7 @@ struct Table::Private {
                 return FilterField{.column = col, .likeColumn = like, .def = *def};
             },
             [this](const FieldDef& def, const QVariant& v) {
-                return dialect().toStorage(def, ConvertToFieldType(def, v));
+                return dialect().toStorage(def, ConvertToFieldType(def, v, ConversionUse::Compared));
             },
             FilterLikeSyntax{.keyword = pg ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"),
                              .escapeClause = pg ? QStringLiteral(" ESCAPE ''") : QString()});

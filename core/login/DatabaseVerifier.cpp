@@ -42,6 +42,22 @@ QChar askAboutTable(const QString& tableName, const QString& caption, const QStr
         warning, QStringLiteral("?"), tableName + QStringLiteral(" - ") + caption + u'\n' + question, buttons);
 }
 
+// After a correction: the fields whose stored values could not all be kept as they were, and how many,
+// so that nothing is changed without the user being told.
+void reportChangedValues(const QString& tableName, const QString& caption, const RestructureReport& changes)
+{
+    if (changes.isEmpty())
+        return;
+    QString text = tableName + QStringLiteral(" - ") + caption + u'\n'
+        + tr("The correction could not keep every value as it was:");
+    for (const RestructureChange& c : changes) {
+        text += u'\n'
+            + (c.values == 1 ? tr("%1: 1 value cut, rounded or emptied").arg(c.field)
+                             : tr("%1: %2 values cut, rounded or emptied").arg(c.field).arg(c.values));
+    }
+    ShowDialog(tr("Warning"), QStringLiteral("!"), text, QStringLiteral("&Ok"));
+}
+
 // Lets pending window messages run while a table is restructured.
 bool keepWindowsResponsive(qint64, qint64)
 {
@@ -202,8 +218,10 @@ bool DatabaseVerifier::CheckTable(const QString& tableName, const QString& capti
                     m_flags.correctAll = true;
             }
         }
-        if (correct && !RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive))
+        RestructureReport changes;
+        if (correct && !RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive, &changes))
             m_flags.correctionRefused = true;
+        reportChangedValues(tableName, caption, changes);
     }
 
     if (!dontOpen && table)
@@ -233,8 +251,11 @@ void DatabaseVerifier::CheckTableSimple(const QString& tableName, const QString&
     if (!TableMatchesDictionary(m_db, tableName, QString(), *dictionary)) {
         const QChar answer = askAboutTable(
             tableName, caption, tr("Data structure mismatch. Do you wish to correct?"), tr("Warning"), tr("&Yes &No"));
-        if (answer != u'N')
-            RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive);
+        if (answer != u'N') {
+            RestructureReport changes;
+            RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive, &changes);
+            reportChangedValues(tableName, caption, changes);
+        }
     }
     if (!dontOpen && table) {
         if (table->tableName().isEmpty())

@@ -4,6 +4,7 @@
 #include "DbTestFixture.h"
 
 #include "Exceptions.h"
+#include "Table.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -215,12 +216,17 @@ void TstDatabaseRestructure::failureLeavesTheTableAsItWas()
     QVERIFY(again->tableMatches("KvelTst", old));
 }
 
+// One conversion for every path a value takes into a field: the cursor refuses what a restructure
+// cannot keep (with the field named), and both give the same value for the rest, on either engine. The
+// restructure counts what it could not keep as it was.
 void TstDatabaseRestructure::convertsValuesToTheNewType_data()
 {
     QTest::addColumn<FieldDef>("from");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<FieldDef>("to");
-    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QVariant>("expected");   // what both paths store; null where the cursor refuses
+    QTest::addColumn<QString>("refusal");     // the cursor's message; empty when it takes the value
+    QTest::addColumn<bool>("changed");        // the restructure counts the value as not kept
     const FieldDef int32{.name = "V", .type = FieldType::Int32, .size = 10};
     const FieldDef int16{.name = "V", .type = FieldType::Int16, .size = 5};
     const FieldDef byte{.name = "V", .type = FieldType::Byte, .size = 3};
@@ -232,27 +238,47 @@ void TstDatabaseRestructure::convertsValuesToTheNewType_data()
     const FieldDef stamp{.name = "V", .type = FieldType::DateTime};
     const FieldDef flag{.name = "V", .type = FieldType::Boolean};
     const auto cur = [](qint64 raw) { return QVariant::fromValue(Currency::fromRaw(raw)); };
-    QTest::newRow("Int32 to text") << int32 << QVariant(qint64(-12)) << text << QVariant("-12");
-    QTest::newRow("text to Int32") << text << QVariant(" 42 ") << int32 << QVariant(qint64(42));
-    QTest::newRow("text no number to Int32") << text << QVariant("abc") << int32 << QVariant();
-    QTest::newRow("Int32 too big for Byte") << int32 << QVariant(qint64(256)) << byte << QVariant();
-    QTest::newRow("Int32 into Int16") << int32 << QVariant(qint64(-32768)) << int16 << QVariant(qint64(-32768));
-    QTest::newRow("Int16 to Double") << int16 << QVariant(qint64(7)) << real << QVariant(7.0);
-    QTest::newRow("Double half to even") << real << QVariant(2.5) << int32 << QVariant(qint64(2));
-    QTest::newRow("Currency half to even") << money << cur(35000) << int32 << QVariant(qint64(4));
-    QTest::newRow("Currency to Double") << money << cur(125000) << real << QVariant(12.5);
-    QTest::newRow("Currency to text") << money << cur(-10001) << text << QVariant("-1.0001");
-    QTest::newRow("text to Currency") << text << QVariant("12.34") << money << cur(123400);
-    QTest::newRow("memo cut to text") << memo << QVariant("abcdefghijkl") << text << QVariant("abcdefghij");
+    const auto range = [](const char* value, const char* low, const char* high) {
+        return QStringLiteral("%1 is not a valid value for field 'V'. The allowed range is %2 to %3.")
+            .arg(QLatin1String(value), QLatin1String(low), QLatin1String(high));
+    };
+    const QVariant none;
+    QTest::newRow("Int32 to text") << int32 << QVariant(qint64(-12)) << text << QVariant("-12") << "" << false;
+    QTest::newRow("text to Int32") << text << QVariant(" 42 ") << int32 << QVariant(qint64(42)) << "" << false;
+    QTest::newRow("text no number to Int32") << text << QVariant("abc") << int32 << none
+                                             << "'abc' is not a valid integer value" << true;
+    QTest::newRow("Int32 300 into Byte") << int32 << QVariant(qint64(300)) << byte << none
+                                         << range("300", "0", "255") << true;
+    QTest::newRow("Int32 into Int16") << int32 << QVariant(qint64(-32768)) << int16 << QVariant(qint64(-32768)) << ""
+                                      << false;
+    QTest::newRow("Double 70000 into Int16") << real << QVariant(70000.0) << int16 << none
+                                             << range("70000", "-32768", "32767") << true;
+    QTest::newRow("Double beyond 64 bits into Int32")
+        << real << QVariant(1e20) << int32 << none << range("1e+20", "-2147483648", "2147483647") << true;
+    QTest::newRow("Double beyond Currency") << real << QVariant(-1e16) << money << none
+                                            << range("-1e+16", "-922337203685477.5807", "922337203685477.5807") << true;
+    QTest::newRow("Int16 to Double") << int16 << QVariant(qint64(7)) << real << QVariant(7.0) << "" << false;
+    QTest::newRow("Double half to even down") << real << QVariant(2.5) << int32 << QVariant(qint64(2)) << "" << true;
+    QTest::newRow("Double half to even up") << real << QVariant(3.5) << int32 << QVariant(qint64(4)) << "" << true;
+    QTest::newRow("Double negative half") << real << QVariant(-2.5) << int16 << QVariant(qint64(-2)) << "" << true;
+    QTest::newRow("Currency half to even") << money << cur(35000) << int32 << QVariant(qint64(4)) << "" << true;
+    QTest::newRow("Currency to Double") << money << cur(125000) << real << QVariant(12.5) << "" << false;
+    QTest::newRow("Currency to text") << money << cur(-10001) << text << QVariant("-1.0001") << "" << false;
+    QTest::newRow("text to Currency") << text << QVariant("12.34") << money << cur(123400) << "" << false;
+    QTest::newRow("memo cut to text") << memo << QVariant("abcdefghijkl") << text << QVariant("abcdefghij") << ""
+                                      << true;
     QTest::newRow("Date to DateTime") << date << QVariant(QDate(2026, 2, 28)) << stamp
-                                      << QVariant(QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
-    QTest::newRow("DateTime to Date") << stamp << QVariant(QDateTime(QDate(2026, 2, 28), QTime(23, 59)))
-                                      << date << QVariant(QDate(2026, 2, 28));
-    QTest::newRow("text to Date") << text << QVariant("2026-02-28") << date << QVariant(QDate(2026, 2, 28));
-    QTest::newRow("Boolean to text") << flag << QVariant(true) << text << QVariant("True");
-    QTest::newRow("text to Boolean") << text << QVariant("False") << flag << QVariant(false);
-    QTest::newRow("text no Boolean") << text << QVariant("maybe") << flag << QVariant();
-    QTest::newRow("Date to Int32") << date << QVariant(QDate(2026, 2, 28)) << int32 << QVariant();
+                                      << QVariant(QDateTime(QDate(2026, 2, 28), QTime(0, 0))) << "" << false;
+    QTest::newRow("DateTime to Date") << stamp << QVariant(QDateTime(QDate(2026, 2, 28), QTime(23, 59))) << date
+                                      << QVariant(QDate(2026, 2, 28)) << "" << true;
+    QTest::newRow("text to Date") << text << QVariant("2026-02-28") << date << QVariant(QDate(2026, 2, 28)) << ""
+                                  << false;
+    QTest::newRow("Boolean to text") << flag << QVariant(true) << text << QVariant("True") << "" << false;
+    QTest::newRow("text to Boolean") << text << QVariant("False") << flag << QVariant(false) << "" << false;
+    QTest::newRow("text no Boolean") << text << QVariant("maybe") << flag << none
+                                     << "'maybe' is not a valid Boolean value" << true;
+    QTest::newRow("Date to Int32") << date << QVariant(QDate(2026, 2, 28)) << int32 << none
+                                   << "'2026-02-28' is not a valid integer value" << true;
 }
 
 void TstDatabaseRestructure::convertsValuesToTheNewType()
@@ -261,17 +287,45 @@ void TstDatabaseRestructure::convertsValuesToTheNewType()
     QFETCH(QVariant, value);
     QFETCH(FieldDef, to);
     QFETCH(QVariant, expected);
+    QFETCH(QString, refusal);
+    QFETCH(bool, changed);
     KVEL_FRESH_DATABASE(m_fixture);
     auto db = m_fixture.open();
+    const auto storedValue = [&db, &to](const char* table) {
+        QSqlQuery q(db->connection());
+        if (!q.exec(QStringLiteral("SELECT %1 FROM \"%2\"").arg(db->dialect().selectColumn(to), QLatin1String(table))) || !q.next())
+            return QVariant(QStringLiteral("<no row>"));
+        return db->dialect().fromStorage(to, q.value(0));
+    };
+
+    // Through a restructure of a stored value.
     const TableDictionary old{.tableName = "KvelVal", .description = {}, .fields = {from}, .indexes = {}};
     db->createTable(old);
     QVERIFY(insertRow(*db, old, "KvelVal", {{"V", value}}));
-    const TableDictionary changed{.tableName = "KvelVal", .description = {}, .fields = {to}, .indexes = {}};
-    db->restructureTable("KvelVal", changed);
-    QSqlQuery q(db->connection());
-    QVERIFY(q.exec("SELECT " + db->dialect().selectColumn(to) + " FROM \"KvelVal\""));
-    QVERIFY(q.next());
-    QCOMPARE(db->dialect().fromStorage(to, q.value(0)), expected);
+    const TableDictionary restructured{.tableName = "KvelVal", .description = {}, .fields = {to}, .indexes = {}};
+    const RestructureReport report = db->restructureTable("KvelVal", restructured);
+    QCOMPARE(storedValue("KvelVal"), expected);
+    RestructureReport expectedReport;
+    if (changed)
+        expectedReport.append({.field = "V", .values = 1});
+    QCOMPARE(report, expectedReport);
+
+    // Through the cursor, given the same value.
+    const TableDictionary target{.tableName = "KvelCur", .description = {}, .fields = {to}, .indexes = {}};
+    db->createTable(target);
+    Table cursor(db.get());
+    cursor.setTableName("KvelCur");
+    cursor.open();
+    cursor.append();
+    try {
+        cursor.setValue("V", value);
+        QVERIFY2(refusal.isEmpty(), "the cursor took the value");
+        cursor.post();
+        QCOMPARE(storedValue("KvelCur"), expected);
+    } catch (const EConvertError& e) {
+        QCOMPARE(e.message(), refusal);
+        cursor.cancel();
+    }
 }
 
 void TstDatabaseRestructure::requiredFieldAddedToATableWithRows()

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void dataVersion();
     void olderLayoutRestructured_data();
     void olderLayoutRestructured();
+    void valuesTheCorrectionChangesAreCounted();
     void tableThatCannotBeOpened();
     void tablesOfEachVariant_data();
     void tablesOfEachVariant();
@@ -338,6 +339,56 @@ void TstLoginVerify::olderLayoutRestructured()
         : QStringLiteral("SELECT name FROM pragma_table_info('KvelSal') WHERE name IN ('NonInventory', 'GSTRate') "
                          "ORDER BY 1");
     QCOMPARE(run.data.query(columns), restructured ? QStringList { "GSTRate" } : QStringList { "NonInventory" });
+}
+
+// A stored layout whose values the current one cannot all hold: telephones longer than the field is
+// now, and price codes stored as numbers with decimals or beyond a byte. After the correction the user
+// is told, per field, how many values were cut, rounded or emptied.
+void TstLoginVerify::valuesTheCorrectionChangesAreCounted()
+{
+    Verification run;
+    TableDictionary older = KvelStr::dictionary();
+    for (FieldDef& f : older.fields) {
+        if (f.name == QLatin1String(KvelStr::Telephone))
+            f.size = 40;
+        if (f.name == QLatin1String(KvelStr::PriceCode))
+            f = FieldDef{.name = f.name, .type = FieldType::Double, .size = 12, .decimals = 2};
+    }
+    run.data.db->createTable(older);
+    {
+        Table stores(run.data.db.get());
+        stores.setTableName(QString::fromLatin1(KvelStr::TableName));
+        stores.open();
+        const QList<std::tuple<int, QString, double>> rows = {
+            { 1, QStringLiteral("555-0100"), 1.0 },
+            { 2, QStringLiteral("+1 (514) 555-0199 extension 42"), 2.5 },
+            { 3, QStringLiteral("+1 (418) 555-0123 poste 7"), 300.0 },
+        };
+        for (const auto& [storeNo, telephone, code] : rows) {
+            stores.insert();
+            stores.setValue(KvelStr::StoreNo, storeNo);
+            stores.setValue(KvelStr::StoreName, QStringLiteral("Store %1").arg(storeNo));
+            stores.setValue(KvelStr::Telephone, telephone);
+            stores.setValue(KvelStr::PriceCode, code);
+            stores.post();
+        }
+    }
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    user.press(u'Y');
+    Table strFile(run.data.db.get());
+
+    DatabaseVerifier verifier = run.verifier();
+    QVERIFY(verifier.CheckTable(QString::fromLatin1(KvelStr::TableName), QStringLiteral("Stores File"), &strFile, false));
+
+    QCOMPARE(texts(user.requests()),
+        (QStringList { "KvelStr - Stores File;" + MismatchQuestion,
+            "KvelStr - Stores File;The correction could not keep every value as it was:;"
+            "Telephone: 2 values cut, rounded or emptied;PriceCode: 2 values cut, rounded or emptied" }));
+    QCOMPARE(user.requests().last().caption, QStringLiteral("Warning"));
+    QCOMPARE(run.data.query(QStringLiteral("SELECT \"StoreNo\", \"Telephone\", COALESCE(CAST(\"PriceCode\" AS TEXT), '-') "
+                                           "FROM \"KvelStr\" ORDER BY \"StoreNo\"")),
+        (QStringList { "1|555-0100|1", "2|+1 (514) 555-01|2", "3|+1 (418) 555-01|-" }));
 }
 
 void TstLoginVerify::tableThatCannotBeOpened()

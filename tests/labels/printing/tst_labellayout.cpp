@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void barcodeOnWholeDots_data();
     void barcodeOnWholeDots();
     void failedBarcodeLeavesTheLabelWithoutBars();
+    void pictureFitsItsBox_data();
+    void pictureFitsItsBox();
 };
 
 void TstLabelLayout::lineFormats_data()
@@ -359,6 +362,64 @@ void TstLabelLayout::failedBarcodeLeavesTheLabelWithoutBars()
     QCOMPARE(darkIn(bars0), 0);
     QVERIFY(darkIn(bars1) > 1000);
     QVERIFY(darkIn(sheet.labelRectMm(0).adjusted(0, 0, 0, -18)) > 0);
+}
+
+void TstLabelLayout::pictureFitsItsBox_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QRectF>("drawnMm");  // on the label
+    // The box: 40 x 20 mm at (10, 5).
+    QTest::newRow("wide, right") << QSize(400, 100) << 2 << QRectF(10, 5, 40, 10);
+    QTest::newRow("wide, centre") << QSize(400, 100) << 1 << QRectF(10, 5, 40, 10);
+    QTest::newRow("tall, left") << QSize(100, 400) << 0 << QRectF(10, 5, 5, 20);
+    QTest::newRow("tall, centre") << QSize(100, 400) << 1 << QRectF(27.5, 5, 5, 20);
+    QTest::newRow("tall, right") << QSize(100, 400) << 2 << QRectF(45, 5, 5, 20);
+    QTest::newRow("small, enlarged") << QSize(20, 10) << 0 << QRectF(10, 5, 40, 20);
+}
+
+void TstLabelLayout::pictureFitsItsBox()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(int, align);
+    QFETCH(QRectF, drawnMm);
+    QTemporaryDir dir;
+    QImage picture(pixels, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(picture.save(file));
+    LabelFormatData f;
+    f.recId = 1;
+    f.paperWidthMm = f.labelWidthMm = f.horizontalPitchMm = 60;
+    f.paperHeightMm = f.labelHeightMm = f.verticalPitchMm = 30;
+    f.columns = f.rows = 1;
+    f.printImage = true;
+    f.imageXMm = 10;
+    f.imageYMm = 5;
+    f.imageWidthMm = 40;
+    f.imageHeightMm = 20;
+    f.imageAlign = align;
+    QList<QueuedLabel> labels = queue({QStringLiteral("A")});
+    labels[0].image = file;
+    LabelPageRenderer renderer(f, LabelSheet(f, 1, 1, 1, 1), labels);
+    const int dpi = 300;
+    QImage image = pageImage(QSizeF(60, 30), dpi);
+    QPainter painter(&image);
+    renderer.paintPage(painter, 0);
+    painter.end();
+    // The red pixels' extent, in millimetres.
+    QRect red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60)
+                red |= QRect(x, y, 1, 1);
+    const double mm = 25.4 / dpi;
+    const QRectF got(red.x() * mm, red.y() * mm, red.width() * mm, red.height() * mm);
+    const double tolerance = 0.2;
+    QVERIFY2(std::abs(got.left() - drawnMm.left()) <= tolerance && std::abs(got.right() - drawnMm.right()) <= tolerance
+                 && std::abs(got.top() - drawnMm.top()) <= tolerance
+                 && std::abs(got.bottom() - drawnMm.bottom()) <= tolerance,
+             qPrintable(QStringLiteral("drawn at %1,%2 %3 x %4 mm").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
 }
 
 QTEST_MAIN(TstLabelLayout)

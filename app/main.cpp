@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
@@ -27,14 +28,15 @@ int main(int argc, char* argv[])
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
     RegisterCategoryForms();
-
-    // Mail attachments a run that ended abruptly left behind.
-    MailStaging::SweepMailStaging();
     RegisterLabelFmtForm();
     RegisterLabelPrinting();
+    RegisterListReports();
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();
+
+    // Mail attachments a run that ended abruptly left behind.
+    MailStaging::SweepMailStaging();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

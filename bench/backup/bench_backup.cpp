@@ -5,8 +5,15 @@
 //
 //     build/bin/bench_export FOLDER ROWS     (makes FOLDER/Dta/Kvel.db once)
 //     build/bin/bench_backup FOLDER
+//
+// On the server: the same item file loaded into the server's database (sqlite3 -csv into psql's \copy)
+// and its backup beside pg_dump of the same database, each in a process of its own:
+//
+//     tools/pg-cluster.sh run -- build/bin/bench_backup --server FOLDER
 #include "BackupEngine.h"
 #include "Database.h"
+#include "SqlDialect.h"
+#include "TableInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,14 +47,87 @@ Timed timed(const QString& program, const QStringList& arguments)
     return result;
 }
 
-int runOurs(const QString& folder)
+constexpr char ServerPassword[] = "47modrun";
+
+ConnectionSpec serverSpec()
 {
-    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
-    const QString target = folder + QStringLiteral("/ours");
+    return ConnectionSpec::server(qEnvironmentVariable("KVEL_PG_HOST"),
+        quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), QStringLiteral("KLBL"));
+}
+
+QStringList serverArguments()
+{
+    return { QStringLiteral("-h"), qEnvironmentVariable("KVEL_PG_HOST"), QStringLiteral("-p"),
+        qEnvironmentVariable("KVEL_PG_PORT"), QStringLiteral("-U"), QStringLiteral("admin") };
+}
+
+int runOurs(const QString& folder, bool server)
+{
+    Database db(server ? serverSpec() : ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+    const QString target = folder + (server ? QStringLiteral("/ours-server") : QStringLiteral("/ours"));
     QDir().mkpath(target);
+    QFile::remove(target + QStringLiteral("/Kvel.db"));
     const BackupSummary summary = BackupDatabase(db, target);
     QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << Qt::endl;
     return summary.tablesProcessed == summary.tablesSelected ? 0 : 1;
+}
+
+// The item file's rows into the server's "KvelItm" (made with its catalogue entry), once.
+bool loadServer(const QString& source, QTextStream& out)
+{
+    Database db(serverSpec());
+    const QString table = QStringLiteral("KvelItm");
+    if (db.tableExists(table))
+        return true;
+    const TableDictionary items = *GetTableDictionary(table);
+    db.createTable(items);
+    QStringList columns { SqlDialect::quote(SqlDialect::rowIdColumn()) };
+    for (const FieldDef& f : items.fields)
+        columns << SqlDialect::quote(f.name);
+    const QString list = columns.join(QLatin1Char(','));
+    QProcess dump, load;
+    dump.setStandardOutputProcess(&load);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(ServerPassword));
+    load.setProcessEnvironment(env);
+    load.setProcessChannelMode(QProcess::ForwardedChannels);
+    dump.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    dump.start(QStringLiteral("sqlite3"), { QStringLiteral("-csv"), source,
+        QStringLiteral("SELECT %1 FROM \"KvelItm\"").arg(list) });
+    load.start(QStringLiteral("psql"), serverArguments() + QStringList { QStringLiteral("-v"),
+        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), QStringLiteral("KLBL"), QStringLiteral("-c"),
+        QStringLiteral("\\copy \"KvelItm\" (%1) FROM STDIN WITH (FORMAT csv)").arg(list) });
+    dump.waitForFinished(-1);
+    load.waitForFinished(-1);
+    if (dump.exitCode() != 0 || load.exitCode() != 0) {
+        out << "loading the server failed" << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int benchServer(const QString& program, const QString& folder, QTextStream& out)
+{
+    if (!loadServer(folder + QStringLiteral("/Dta/Kvel.db"), out))
+        return 1;
+    const QString dumpFile = folder + QStringLiteral("/server.sql");
+    qputenv("PGPASSWORD", ServerPassword);
+    Timed ours, dump;
+    double oursBest = 1e9, dumpBest = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        QFile::remove(dumpFile);
+        dump = timed(QStringLiteral("pg_dump"),
+            serverArguments() + QStringList { QStringLiteral("-f"), dumpFile, QStringLiteral("KLBL") });
+        dumpBest = std::min(dumpBest, dump.seconds);
+        ours = timed(program, { QStringLiteral("--ours-server"), folder });
+        oursBest = std::min(oursBest, ours.seconds);
+    }
+    out << "KvelLbl backup of the server (copy and check): " << oursBest << " s, peak " << ours.peakKb / 1024
+        << " MB (" << ours.output << " tables whole)" << Qt::endl;
+    out << "pg_dump: " << dumpBest << " s, peak " << dump.peakKb / 1024 << " MB, "
+        << QFileInfo(dumpFile).size() / (1024 * 1024) << " MB written" << Qt::endl;
+    out << "ratio " << (dumpBest > 0 ? oursBest / dumpBest : 0) << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -57,10 +137,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--ours"))
-        return runOurs(args[2]);
+        return runOurs(args[2], false);
+    if (args.size() >= 3 && args[1] == QLatin1String("--ours-server"))
+        return runOurs(args[2], true);
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_backup FOLDER (FOLDER/Dta/Kvel.db made by bench_export)" << Qt::endl;
+        QTextStream(stderr) << "usage: bench_backup [--server] FOLDER (FOLDER/Dta/Kvel.db made by bench_export)"
+                            << Qt::endl;
         return 2;
+    }
+    if (args.size() >= 3 && args[1] == QLatin1String("--server")) {
+        QTextStream out(stdout);
+        return benchServer(app.applicationFilePath(), QFileInfo(args[2]).absoluteFilePath(), out);
     }
     const QString folder = QFileInfo(args[1]).absoluteFilePath();
     const QString source = folder + QStringLiteral("/Dta/Kvel.db");

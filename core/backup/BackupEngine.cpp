@@ -175,14 +175,11 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
     if (source.engine() == DatabaseEngine::SQLite && !source.isMemory()) {
         counts = copySqlite(source, tables, part.fileName, folder, observer);
     } else {
-        source.backupTo(
-            part.fileName,
-            [&observer](qint64 done, qint64 total) {
-                if (observer.copyProgress && total > 0)
-                    observer.copyProgress(int(done * 100 / total));
-                return true;
-            },
-            &counts);
+        source.backupTo(part.fileName, {}, &counts, [&observer](qint64 done, qint64 total) {
+            if (observer.copyProgress && total > 0)
+                observer.copyProgress(int(done * 100 / total));
+            return true;
+        });
     }
 
     {

@@ -21,7 +21,7 @@ constexpr char BackupFileName[] = "Kvel.db";
 constexpr char BackupPartFileName[] = "Kvel.db.part";
 
 struct BackupObserver {
-    // The copy's progress in percent (pages on SQLite, tables on the server).
+    // The copy's progress in percent (pages on SQLite, rows on the server).
     std::function<void(int percent)> copyProgress;
     // The table about to be checked in the copy, numbered from 1 of total.
     std::function<void(const QString& table, int number, int total)> tableChecked;

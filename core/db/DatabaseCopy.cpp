@@ -469,7 +469,8 @@ struct BackupTarget {
 
 }  // namespace
 
-void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, QHash<QString, qint64>* copiedRows)
+void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, QHash<QString, qint64>* copiedRows,
+                        const ProgressFn& rowProgress)
 {
     const QString fileText = QDir::toNativeSeparators(sqliteFile);
     if (QFileInfo::exists(sqliteFile))
@@ -487,6 +488,14 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     UnitOfWork snapshot(*d, userText, true);
     exec(target.db, QStringLiteral("BEGIN"), userText);
     const QStringList names = tableNames();
+    qint64 totalRows = 0;
+    qint64 rowsDone = 0;
+    if (rowProgress) {
+        for (const QString& name : names)
+            totalRows += rowCount(d->db, name, userText);
+        if (!rowProgress(0, totalRows))
+            throw EAbort();
+    }
     if (progress && !progress(0, names.size()))
         throw EAbort();
     for (int i = 0; i < names.size(); ++i) {
@@ -504,6 +513,9 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
             rows = copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
                                       tableText);
             tableRows += rows;
+            rowsDone += rows;
+            if (rowProgress && rows > 0 && !rowProgress(rowsDone, totalRows))
+                throw EAbort();
         } while (rows == CopyChunkRows);
         if (copiedRows)
             copiedRows->insert(name, tableRows);

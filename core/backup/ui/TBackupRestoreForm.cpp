@@ -66,6 +66,8 @@ void TBackupRestoreForm::BackupPathButtonClick()
 
 void TBackupRestoreForm::BtnOkClick()
 {
+    if (m_progress)
+        return; // a backup runs already
     const QString folder = BackupPath->text();
     if (!QFileInfo(folder).isDir()) {
         // The answer is the hot key of the button in the language shown ("&Oui" answers 'O').

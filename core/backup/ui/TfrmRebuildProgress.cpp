@@ -1,7 +1,8 @@
 // The backup's progress window.
 #include "TfrmRebuildProgress.h"
 
-#include <QApplication>
+#include "WorkEvents.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,7 +55,7 @@ void TfrmRebuildProgress::BeginOperation(const QString& verb, const QString& tab
     lbSpeed->hide();
     pbPercentComplete->setValue(0);
     show();
-    QApplication::processEvents();
+    runMessages();
 }
 
 void TfrmRebuildProgress::ShowTableProgress(const QString& verb, const QString& table, int current, int total)
@@ -63,11 +64,18 @@ void TfrmRebuildProgress::ShowTableProgress(const QString& verb, const QString& 
     lbProgress->show();
     lbProgress->setText(tr("Processing Table %1 of %2").arg(current).arg(total));
     pbPercentComplete->setValue(total > 0 ? int(qint64(current - 1) * 100 / total) : 0);
-    QApplication::processEvents();
+    runMessages();
 }
 
 void TfrmRebuildProgress::ShowDetail(int percent)
 {
     pbDetail->setValue(percent);
-    QApplication::processEvents();
+    runMessages();
+}
+
+void TfrmRebuildProgress::runMessages()
+{
+    // The windows repaint while the work goes on; the user's input reaches only this window, so no
+    // second click on OK starts another backup inside this one.
+    WorkEvents(this).run();
 }

@@ -33,6 +33,7 @@ public:
 
 private:
     void setCaption(const QString& verb, const QString& table);
+    void runMessages();
 
     QElapsedTimer m_started;
     bool m_cancelled = false;

@@ -3,9 +3,11 @@
 
 #include "CaptureDrivers.h"
 #include "Dialogs.h"
+#include "EnterAsTab.h"
 #include "FormUtils.h"
 #include "LibraryWindows.h"
 #include "MainFormModules.h"
+#include "PageTabs.h"
 #include "PoleDisplay.h"
 #include "ProgramSettings.h"
 #include "TData.h"
@@ -257,6 +259,7 @@ TSysForm::TSysForm(QWidget* parent, TRAWPrinter* pole)
     setBoxes(LoadPreferences(Settings(), edit));
     m_pages->setCurrentIndex(0);
     resize(760, 500);
+    InstallEnterAsTab(this);
     applyColours();
 }
 
@@ -760,6 +763,7 @@ void TSysForm::applyColours()
 {
     if (!Settings().windowsColours)
         SetupScreenColors(this, Settings().formBackground, Settings().formText);
+    SetupPageTabs(m_pages);
 }
 
 bool TSysForm::event(QEvent* e)

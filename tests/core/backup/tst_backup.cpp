@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 
 using namespace DbTest;
 
@@ -126,6 +127,16 @@ void TstBackup::copyIsADataFolder()
     QCOMPARE(checked.first(), QStringLiteral("%1 1 of %2").arg(tables.first()).arg(tables.size()));
     QVERIFY(!percents.isEmpty());
     QCOMPARE(percents.last(), 100);
+    QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+    QVERIFY(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; }));
+#ifdef KVEL_TEST_POSTGRES
+    // On the server the bar follows rows: the item table, nearly all of them, moves it by more than
+    // half in its first chunk (by tables it would move a few percent at a time).
+    int largestRise = 0;
+    for (int i = 1; i < percents.size(); ++i)
+        largestRise = std::max(largestRise, percents[i] - percents[i - 1]);
+    QVERIFY2(largestRise >= 50, qPrintable(QString::number(largestRise)));
+#endif
 
     const QString copy = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
     QCOMPARE(summary.fileName, copy);

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void frenchYesMakesTheFolder();
     void cancelInTheQuestion();
     void noWithAFolderThatCannotBeMade();
+    void secondClickOnOkWhileBackingUp();
     void progressWindow();
 
 private:
@@ -126,6 +128,29 @@ void TstBackupForm::noWithAFolderThatCannotBeMade()
         QStringLiteral("The backup into %1 could not be completed:").arg(form.BackupPath->text())));
     QCOMPARE(form.summary(), QString());
     QVERIFY(!form.progressWindow());
+}
+
+void TstBackupForm::secondClickOnOkWhileBackingUp()
+{
+    // The window messages run while the backup goes on; a click on OK waiting among them must not
+    // start a second backup into the same folder under the first one.
+    QVERIFY(QDir().mkpath(Settings().backupDir));
+    TBackupRestoreForm form(*m_db);
+    form.show();
+    int clicks = 0;
+    connect(form.BtnOk, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const QPointF centre = QRectF(form.BtnOk->rect()).center();
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
+        QCoreApplication::postEvent(form.BtnOk,
+            new QMouseEvent(type, centre, form.BtnOk->mapToGlobal(centre), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    form.BtnOkClick();
+    QCOMPARE(m_user->requests().size(), 0); // no error
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(clicks, 0);
+    QCOMPARE(QDir(Settings().backupDir).entryList(QDir::Files), QStringList(QStringLiteral("Kvel.db")));
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 0); // the click was dropped, not kept for later
 }
 
 void TstBackupForm::progressWindow()

@@ -649,8 +649,10 @@ void TSysForm::repaintSamples()
     edit.setColor(QPalette::Base, colour("EditBack")->plainColor());
     edit.setColor(QPalette::Text, colour("EditText")->plainColor());
     SampleEdit->setPalette(edit);
-    SampleEdit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; }").arg(colour("BorderColor1")->plainColor().name()));
+    // Its own sheet, since the window's colour sheet would paint it as the boxes in force.
+    SampleEdit->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; }")
+                                  .arg(colour("EditBack")->plainColor().name(), colour("EditText")->plainColor().name(),
+                                       colour("BorderColor1")->plainColor().name()));
     QPalette panel = SamplePanel->palette();
     panel.setColor(QPalette::Window, colour("FormColorEdit")->plainColor());
     SamplePanel->setPalette(panel);

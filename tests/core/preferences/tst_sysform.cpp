@@ -208,6 +208,12 @@ void TstSysForm::presets()
         QVERIFY2(push, qPrintable(caption));
         push->click();
     }
+    if (editBackground != -1) {
+        // The sample edit box shows the chosen background, not the one the window's colours give boxes.
+        const QImage sample = form->SampleEdit->grab().toImage();
+        QCOMPARE(sample.pixelColor(sample.width() - 6, sample.height() / 2),
+            QColor(editBackground & 0xFF, (editBackground >> 8) & 0xFF, (editBackground >> 16) & 0xFF));
+    }
     form->BtnOkClick();
     const ProgramSettings& s = Settings();
     QCOMPARE(s.printerWidth, width);

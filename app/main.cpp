@@ -15,6 +15,7 @@
 #include "TBackupRestoreForm.h"
 #include "TSysForm.h"
 #include "TData.h"
+#include "TItemForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     RegisterRemoteItemForm();
     RegisterLabelPrinting();
     RegisterListReports();
+    RegisterItemForm();
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();

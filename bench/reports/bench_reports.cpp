@@ -121,6 +121,7 @@ bool prepare(const QString& dir, int count)
             suppliers->setValue(KvelSup::Name, QStringLiteral("Supplier %1").arg(QLatin1String(c)));
             suppliers->setValue(KvelSup::Telephone1, QStringLiteral("514555%1").arg(1000 + n++));
             suppliers->setValue(KvelSup::City, QStringLiteral("Montreal"));
+            suppliers->setValue(KvelSup::Active, true);
             suppliers->post();
         }
     }

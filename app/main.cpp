@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ExchangeFolderChooser.h"
 #include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
@@ -15,7 +16,9 @@
 #include "TBackupRestoreForm.h"
 #include "TSysForm.h"
 #include "TData.h"
+#include "TInvTransaction.h"
 #include "TItemForm.h"
+#include "TSysSetupForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -37,6 +40,9 @@ int main(int argc, char* argv[])
     RegisterLabelPrinting();
     RegisterListReports();
     RegisterItemForm();
+    InstallExchangeFolderChooser();
+    RegisterTransferOutForm();
+    RegisterSysSetupForm();
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();

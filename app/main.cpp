@@ -1,6 +1,7 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "MailStaging.h"
+#include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
 #include "RegisterLabelFmtForm.h"
@@ -14,7 +15,7 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KvelLbl"));
 
     // Number and date conversions follow the program's own format settings from the start.

@@ -106,7 +106,12 @@ void GridModel::sort(int column, Qt::SortOrder order)
             return;
         fields << SortField { .field = field, .descending = order == Qt::DescendingOrder };
     }
-    m_source->setSortOrder(fields);
+    try {
+        m_source->setSortOrder(fields);
+    } catch (const Exception& e) {
+        Q_EMIT failed(e.message());
+        return;
+    }
     reload();
 }
 
@@ -133,15 +138,21 @@ QString GridModel::footerText(int column) const
     case FooterSummary::None:
         break;
     case FooterSummary::Count:
-        text = locale.toString(m_source->recordCount());
+    case FooterSummary::Sum:
+        try {
+            if (c.summary == FooterSummary::Count) {
+                text = locale.toString(m_source->recordCount());
+            } else if (!c.dataField().isEmpty()) {
+                const Currency sum = m_source->columnSum(c.dataField());
+                text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
+            }
+        } catch (const Exception& e) {
+            // Shown empty until the next reload; the user is told once.
+            m_footerTexts.insert(column, QString());
+            Q_EMIT failed(e.message());
+            return {};
+        }
         break;
-    case FooterSummary::Sum: {
-        if (c.dataField().isEmpty())
-            break;
-        const Currency sum = m_source->columnSum(c.dataField());
-        text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
-        break;
-    }
     }
     m_footerTexts.insert(column, text);
     return text;
@@ -158,9 +169,17 @@ void GridModel::setFilterText(int column, const QString& text)
 
 void GridModel::reload()
 {
+    QString failure;
     beginResetModel();
     m_pages.clear();
     m_footerTexts.clear();
-    m_rowCount = m_source ? m_source->recordCount() : 0;
+    try {
+        m_rowCount = m_source ? m_source->recordCount() : 0;
+    } catch (const Exception& e) {
+        m_rowCount = 0;
+        failure = e.message();
+    }
     endResetModel();
+    if (!failure.isEmpty())
+        Q_EMIT failed(failure);
 }

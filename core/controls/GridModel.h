@@ -8,7 +8,9 @@
 //      changed;
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
 //      order;
-//  (4) computed columns are worked out from the fields read with the page (GridColumn.h).
+//  (4) computed columns are worked out from the fields read with the page (GridColumn.h);
+//  (5) a reload, a sort or a footer sum the cursor cannot do leaves the model usable (no rows, or the
+//      order it had, or an empty footer) and reports the cursor's message through failed().
 #pragma once
 
 #include "CursorSource.h"
@@ -54,6 +56,10 @@ public:
     QString filterText(int column) const { return m_filterTexts.value(column); }
 
     void reload();
+
+Q_SIGNALS:
+    // The cursor refused a reload, a sort or a footer sum; message is its text for the user.
+    void failed(const QString& message) const;
 
 private:
     const QList<QVariantList>& page(qint64 number) const;

@@ -178,7 +178,7 @@ bool TableMatchesDictionary(Database& db, const QString& tableName, const QStrin
 
 // Restructures tableName to expected. False when the engine gave no way to do it (never here, kept for
 // the callers' answer); true when done, with the values that changed in *changes when given. Window
-// messages run between steps, the user's input held off until the work is done (see UnitOfWorkGate).
+// messages run between steps, the user's input held off until the work is done (WorkEvents).
 bool RestructureTable(Database& db, const QString& tableName, const QString& password,
                       const TableDictionary& expected, const ProgressFn& progress = {},
                       RestructureReport* changes = nullptr);

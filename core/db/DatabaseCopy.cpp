@@ -14,6 +14,7 @@
 
 #include "Exceptions.h"
 #include "FieldValue.h"
+#include "WorkEvents.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -534,9 +535,11 @@ bool TableMatchesDictionary(Database& db, const QString& tableName, const QStrin
 bool RestructureTable(Database& db, const QString& tableName, const QString& password,
                       const TableDictionary& expected, const ProgressFn& progress, RestructureReport* changes)
 {
-    // Window messages run between the steps, so the windows stay responsive during a long restructure.
-    const RestructureReport report = db.restructureTable(tableName, expected, [&progress](qint64 done, qint64 total) {
-        QCoreApplication::processEvents();
+    // Window messages run between the steps, so the windows stay responsive during a long restructure;
+    // the user's input waits until the restructure is done.
+    WorkEvents events;
+    const RestructureReport report = db.restructureTable(tableName, expected, [&](qint64 done, qint64 total) {
+        events.run();
         return !progress || progress(done, total);
     });
     if (changes)

@@ -58,13 +58,6 @@ void reportChangedValues(const QString& tableName, const QString& caption, const
     ShowDialog(tr("Warning"), QStringLiteral("!"), text, QStringLiteral("&Ok"));
 }
 
-// Lets pending window messages run while a table is restructured.
-bool keepWindowsResponsive(qint64, qint64)
-{
-    QCoreApplication::processEvents();
-    return true;
-}
-
 // The exchange rates of the defaults record show with four decimals.
 QString rateText(const Table& table, const QString& field, bool displayText)
 {
@@ -219,7 +212,7 @@ bool DatabaseVerifier::CheckTable(const QString& tableName, const QString& capti
             }
         }
         RestructureReport changes;
-        if (correct && !RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive, &changes))
+        if (correct && !RestructureTable(m_db, tableName, QString(), *dictionary, {}, &changes))
             m_flags.correctionRefused = true;
         reportChangedValues(tableName, caption, changes);
     }
@@ -253,7 +246,7 @@ void DatabaseVerifier::CheckTableSimple(const QString& tableName, const QString&
             tableName, caption, tr("Data structure mismatch. Do you wish to correct?"), tr("Warning"), tr("&Yes &No"));
         if (answer != u'N') {
             RestructureReport changes;
-            RestructureTable(m_db, tableName, QString(), *dictionary, keepWindowsResponsive, &changes);
+            RestructureTable(m_db, tableName, QString(), *dictionary, {}, &changes);
             reportChangedValues(tableName, caption, changes);
         }
     }

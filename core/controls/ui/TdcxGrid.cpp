@@ -153,6 +153,7 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     GridModel* old = m_model;
     QItemSelectionModel* oldSelection = selectionModel();
     m_model = new GridModel(source, columns, this);
+    connect(m_model, &GridModel::failed, this, &TdcxGrid::showFailure);
     m_model->setSortingAllowed(m_allLoaded);
     setModel(m_model);
     delete oldSelection;
@@ -188,7 +189,13 @@ void TdcxGrid::followSource()
 {
     if (!m_source || !m_model || m_following)
         return;
-    const qint64 row = m_source->currentRow();
+    qint64 row = -1;
+    try {
+        row = m_source->currentRow();
+    } catch (const Exception& e) {
+        showFailure(e.message());
+        return;
+    }
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_following = true;
@@ -295,10 +302,30 @@ void TdcxGrid::contextMenuEvent(QContextMenuEvent* event)
     m_menu->popup(event->globalPos());
 }
 
+void TdcxGrid::showFailure(const QString& message)
+{
+    // One failure shows once: what follows from it in the same turn (the footer and the current row
+    // after a reload that failed) is not shown again.
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    QTimer::singleShot(0, this, [this] { m_failureShown = false; });
+    ShowDialog(errorCaption(), QStringLiteral("H"), message, QString());
+}
+
 void TdcxGrid::setAllLoaded(bool on)
 {
     if (on == m_allLoaded || !m_model)
         return;
+    try {
+        loadAll(on);
+    } catch (const Exception& e) {
+        showFailure(e.message());
+    }
+}
+
+void TdcxGrid::loadAll(bool on)
+{
     WaitCursor wait;
     m_allLoaded = on;
     m_search.setAllLoaded(on);

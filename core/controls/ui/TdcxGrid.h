@@ -94,6 +94,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Shows a failure of the cursor under the grid; the grid goes on with what it has.
+    void showFailure(const QString& message);
+    void loadAll(bool on);
     void buildMenu();
     void endSearch();
     void showSearch();
@@ -117,6 +120,7 @@ private:
     bool m_locked = false;
     bool m_following = false;
     bool m_placing = false;
+    bool m_failureShown = false;
     QMap<int, QString> m_filters; // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;
 };

@@ -3,6 +3,7 @@
 #include "TCopyrightForm.h"
 
 #include "DatabaseVerifier.h"
+#include "Exceptions.h"
 #include "Dialogs.h"
 #include "LoginUsers.h"
 #include "ProgramSettings.h"
@@ -258,6 +259,18 @@ void TCopyrightForm::showEvent(QShowEvent* event)
 }
 
 void TCopyrightForm::BtnOkClick()
+{
+    // The user list and the password live in the database: a failure there is shown, and the window
+    // stays for another try or Cancel.
+    try {
+        logIn();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+    }
+}
+
+void TCopyrightForm::logIn()
 {
     if (m_userBox) {
         const QString userName = UName->currentText();

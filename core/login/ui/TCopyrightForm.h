@@ -51,6 +51,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The user's check and the step into the program behind OK.
+    void logIn();
+
     TData& m_data;
     int m_variant;
     bool m_userBox;

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "TableRowSource.h"
+#include "WorkEvents.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -207,7 +208,8 @@ bool TExportForm::ExportProgress(int percent, qint64 recordNo)
         Q_EMIT exportProgress(percent, recordNo);
     }
     if (m_sinceMessages.elapsed() >= MessageIntervalMs) {
-        QCoreApplication::processEvents();
+        // Only this window takes the user's input meanwhile (its Stop button).
+        WorkEvents(this).run();
         m_sinceMessages.restart();
     }
     return !m_stopRequested;
@@ -231,7 +233,7 @@ void TExportForm::setExporting(bool on)
         b->setEnabled(!on);
     if (on) {
         m_stop->setFocus();
-        QCoreApplication::processEvents();
+        WorkEvents(this).run();
         m_sinceMessages.start();
     }
 }

@@ -36,9 +36,12 @@ public:
     bool editing = false;
     QString filterExpression;
     QList<SortField> sortOrder;
-    // findNearest fails as a conversion error would; readRows as a lost connection would.
+    // findNearest fails as a conversion error would; the others as a lost connection would.
     bool failFind = false;
     bool failRead = false;
+    bool failCount = false;
+    bool failSort = false;
+    bool failSum = false;
 
     bool isOpen() const override { return open; }
     bool isEditing() const override { return editing; }
@@ -64,7 +67,12 @@ public:
         const int c = column(field);
         return c < 0 ? FieldType::ShortString : m_columns.at(c).type;
     }
-    qint64 recordCount() const override { return m_order.size(); }
+    qint64 recordCount() const override
+    {
+        if (failCount)
+            throw Exception(QStringLiteral("Table Items cannot be counted"));
+        return m_order.size();
+    }
     qint64 currentRow() const override { return m_order.isEmpty() ? -1 : m_row; }
     bool moveToRow(qint64 row) override
     {
@@ -144,11 +152,19 @@ public:
     }
     void setSortOrder(const QList<SortField>& order) override
     {
+        if (failSort)
+            throw Exception(QStringLiteral("Table Items cannot be sorted"));
         const qint64 id = currentId();
         sortOrder = order;
         reorder();
         seekId(id);
         Q_EMIT changed();
+    }
+    Currency columnSum(const QString& field) const override
+    {
+        if (failSum)
+            throw Exception(QStringLiteral("Table Items cannot be summed"));
+        return CursorSource::columnSum(field);
     }
     void setFilterExpression(const QString& expression) override
     {

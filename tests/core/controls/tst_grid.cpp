@@ -85,6 +85,7 @@ private Q_SLOTS:
     void resetBringsBackFirstLayout();
     void menuChecks();
     void loadAllSortsInTheDatabase();
+    void cursorFailuresAreShown();
     void columnFilters();
     void computedColumns();
     void exportsThroughMenu();
@@ -243,6 +244,48 @@ void TstGrid::loadAllSortsInTheDatabase()
     QVERIFY(f.source->sortOrder.isEmpty());
     QVERIFY(!f.grid.footerVisible());
     QCOMPARE(f.grid.model()->index(0, 0).data().toString(), QStringLiteral("APPLE"));
+}
+
+void TstGrid::cursorFailuresAreShown()
+{
+    // The cursor fails under the footer sum, the sort and a reload: each failure shows its message once
+    // and the grid goes on with what it had, working again once the cursor does.
+    GridFixture f;
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    f.grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("108.65"));
+
+    f.source->failSum = true;
+    Q_EMIT f.source->changed();
+    QCOMPARE(f.grid.footerText(2), QString());
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().last().caption, QStringLiteral("Error"));
+    QCOMPARE(user.requests().last().text, QStringLiteral("Table Items cannot be summed"));
+    f.source->failSum = false;
+    QTest::qWait(0); // a new turn of the message loop: the next failure shows again
+
+    f.source->failSort = true;
+    f.grid.sortByColumn(2, Qt::DescendingOrder);
+    QCOMPARE(user.requests().size(), 2);
+    QCOMPARE(user.requests().last().text, QStringLiteral("Table Items cannot be sorted"));
+    QCOMPARE(f.grid.model()->index(0, 0).data().toString(), QStringLiteral("APPLE"));
+    f.source->failSort = false;
+    QTest::qWait(0);
+
+    f.source->failCount = true;
+    Q_EMIT f.source->changed();
+    QCOMPARE(f.grid.model()->rowCount(), 0);
+    QCOMPARE(user.requests().size(), 3); // the footer and the current row after it are not shown again
+    QCOMPARE(user.requests().last().text, QStringLiteral("Table Items cannot be counted"));
+    f.source->failCount = false;
+
+    Q_EMIT f.source->changed();
+    QCOMPARE(f.grid.model()->rowCount(), 4);
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("108.65"));
+    f.grid.sortByColumn(2, Qt::DescendingOrder);
+    QCOMPARE(f.grid.model()->index(0, 0).data().toString(), QStringLiteral("BANJO"));
+    QCOMPARE(user.requests().size(), 3);
 }
 
 void TstGrid::columnFilters()

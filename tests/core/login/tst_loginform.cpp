@@ -64,6 +64,7 @@ private Q_SLOTS:
     void userBox_data();
     void userBox();
     void newerDataNeverShowTheWindow();
+    void failureUnderOkIsShown();
 #ifndef KVEL_TEST_PG
     void startUpWithTheLogIn_data();
     void startUpWithTheLogIn();
@@ -211,6 +212,38 @@ void TstLoginForm::userBox()
         QCOMPARE(Settings().userName, QStringLiteral("Administrator"));
         QVERIFY(CurrentUserName.isEmpty());
     }
+}
+
+void TstLoginForm::failureUnderOkIsShown()
+{
+    // The data dictionary cannot be read while the window shows (as after a lost server): OK shows the
+    // database's message and the window stays; once it can be read again, OK lets the user in.
+    ProgramVariant = 1;
+    Settings().userName = QStringLiteral("Administrator");
+    Fixture f;
+    {
+        ScriptedDialogAnswerer setUp;
+        setUp.press('A');
+        WhenShown watch([](TCopyrightForm& form) { QTest::mouseClick(form.BtnCancel, Qt::LeftButton); });
+        QVERIFY(!RunLogin(f.data));
+    }
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    bool stayedAfterFailure = false;
+    WhenShown watch([&](TCopyrightForm& form) {
+        f.database.query(QStringLiteral("ALTER TABLE _kvel_dictionary RENAME TO kvel_dictionary_away"));
+        form.UName->setCurrentText(QStringLiteral("Administrator"));
+        QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+        stayedAfterFailure = form.isVisible();
+        f.database.query(QStringLiteral("ALTER TABLE kvel_dictionary_away RENAME TO _kvel_dictionary"));
+        QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+    });
+    QVERIFY(RunLogin(f.data));
+    QVERIFY(stayedAfterFailure);
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().first().caption, QStringLiteral("Error"));
+    QVERIFY2(user.requests().first().text.contains(QLatin1String("KvelUsr")), qPrintable(user.requests().first().text));
+    QCOMPARE(CurrentUserName, QStringLiteral("Administrator"));
 }
 
 void TstLoginForm::newerDataNeverShowTheWindow()

@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
@@ -24,11 +25,12 @@ int main(int argc, char* argv[])
     // The windows of the other subsystems behind their menu entries.
     RegisterExportForm();
     RegisterCategoryForms();
+    RegisterLabelFmtForm();
+    RegisterLabelPrinting();
+    RegisterListReports();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();
-    RegisterLabelFmtForm();
-    RegisterLabelPrinting();
 
     return RunProgram({
         .arguments = QCoreApplication::arguments(),

@@ -33,8 +33,8 @@ s.close()
 PY
 }
 
-init_cluster() {  # data-dir port
-  local data=$1 port=$2 pwfile
+init_cluster() {  # data-dir port [server options]
+  local data=$1 port=$2 options=${3:-} pwfile
   pwfile=$(mktemp)
   printf '%s\n' "$password" >"$pwfile"
   chmod 644 "$pwfile"
@@ -42,7 +42,7 @@ init_cluster() {  # data-dir port
     --locale=C.UTF-8 >/dev/null
   rm -f "$pwfile"
   as_owner "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
-    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+    -o "-p $port -k $data -c listen_addresses=127.0.0.1 $options" start >/dev/null
   PGPASSWORD=$password "$bindir/psql" -h 127.0.0.1 -p "$port" -U admin -d postgres -q \
     -c 'CREATE DATABASE "KLBL"' >/dev/null
 }
@@ -70,7 +70,8 @@ case "${1:-}" in
       rm -rf "$root"
     }
     trap cleanup EXIT INT TERM
-    init_cluster "$data" "$port"
+    # Nothing of a throwaway cluster outlives the run, so it need not reach the disk.
+    init_cluster "$data" "$port" "-c fsync=off"
     echo "PostgreSQL test cluster on 127.0.0.1:$port"
     status=0
     KVEL_PG_HOST=127.0.0.1 KVEL_PG_PORT=$port "$@" || status=$?

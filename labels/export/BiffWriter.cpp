@@ -51,6 +51,8 @@ bool isNumber(const QVariant& value)
 void TXlsExport::WriteHeader()
 {
     Biff::appendBof(buffer());
+    // The texts are Windows-1252 bytes: said so, so that readers do not take them for ASCII.
+    Biff::appendCodePage(buffer(), 1252);
     m_row = 0;
     m_column = 0;
     for (const FieldDef& f : fields())

@@ -259,9 +259,10 @@ int ExportFieldWidth(const FieldDef& field)
     switch (field.type) {
     case FieldType::Byte:
     case FieldType::Int8:
-    case FieldType::Int16:
     case FieldType::Boolean:
         return 5;
+    case FieldType::Int16:
+        return 6;  // "-32768"
     case FieldType::Int32:
         return 11;
     case FieldType::Double:

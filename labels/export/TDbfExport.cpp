@@ -6,11 +6,14 @@
 //  (3) per record a blank (not deleted) and every value in its column;
 //  (4) 0x1A after the last record.
 // The record count is put into the header when the file is finished, so that it counts the records
-// written also when an export stops early.
+// written also when an export stops early. A table beyond the format's limits (fields, record length)
+// is refused before the file is made: other readers reject such a file.
 #include "TTableExport.h"
 
 #include "CodePages.h"
+#include "Exceptions.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QtEndian>
 
@@ -20,6 +23,8 @@ constexpr int HeaderSize = 32;
 constexpr int DescriptorSize = 32;
 constexpr int MaxNameLength = 10;
 constexpr qint64 RecordCountOffset = 4;
+constexpr int MaxFields = 128;
+constexpr int MaxRecordLength = 4000;
 
 char dbfType(FieldType type)
 {
@@ -44,10 +49,34 @@ int dbfDecimals(FieldType type)
     return type == FieldType::Double || type == FieldType::Currency ? 2 : 0;
 }
 
+int recordLength(const QList<FieldDef>& fields)
+{
+    int length = 1;  // the deletion mark
+    for (const FieldDef& f : fields)
+        length += DbfFieldWidth(f);
+    return length;
+}
+
+QList<FieldDef> withinLimits(QList<FieldDef> fields)
+{
+    const auto refuse = [](const char* english, int limit, qsizetype needed) {
+        throw Exception(QCoreApplication::translate("Kvel", english)
+                            .arg(QString::number(limit), QString::number(needed)));
+    };
+    if (fields.size() > MaxFields)
+        refuse("A dBase file holds at most %1 fields; this table has %2. Choose another export type.",
+               MaxFields, fields.size());
+    if (const int length = recordLength(fields); length > MaxRecordLength)
+        refuse("A dBase record holds at most %1 characters; the records of this table need %2. "
+               "Choose another export type.",
+               MaxRecordLength, length);
+    return fields;
+}
+
 }  // namespace
 
 TDbfExport::TDbfExport(const QString& fileName, QList<FieldDef> fields, QDate fileDate)
-    : TTableExport(fileName, std::move(fields))
+    : TTableExport(fileName, withinLimits(std::move(fields)))
     , m_fileDate(fileDate.isValid() ? fileDate : QDate::currentDate())
 {
 }
@@ -74,9 +103,6 @@ QStringList TDbfExport::DbfFieldNames(const QList<FieldDef>& fields)
 void TDbfExport::WriteHeader()
 {
     const QList<FieldDef>& defs = fields();
-    int recordLength = 1;
-    for (const FieldDef& f : defs)
-        recordLength += DbfFieldWidth(f);
 
     put(char(3));
     put(char(m_fileDate.year() - 1900));
@@ -84,7 +110,7 @@ void TDbfExport::WriteHeader()
     put(char(m_fileDate.day()));
     putLe32(0);
     putLe16(quint16(HeaderSize + 1 + DescriptorSize * defs.size()));
-    putLe16(quint16(recordLength));
+    putLe16(quint16(recordLength(defs)));
     put(QByteArray(HeaderSize - 12, '\0'));
 
     const QStringList names = DbfFieldNames(defs);

@@ -191,7 +191,9 @@ bool Report::step(int budgetMs, qint64 budgetRecords)
         if (++done >= budgetRecords || clock.elapsed() >= budgetMs)
             break;
     }
-    if (m_run->total > 0)
+    if (const std::optional<int> known = m_source ? m_source->percentDone() : std::nullopt)
+        setPercent(std::clamp(*known, 0, 100));
+    else if (m_run->total > 0)
         setPercent(int(std::min<qint64>(100, m_run->processed * 100 / m_run->total)));
     if (m_run->haveRecord)
         return true;
@@ -249,6 +251,8 @@ void Report::finishReport()
     m_run.reset();
     m_state = State::Finished;
     setPercent(100);
+    if (m_afterRun)
+        m_afterRun();
 }
 
 void Report::printBand(ReportBand& band)

@@ -70,6 +70,8 @@ public:
     void setDataSource(std::unique_ptr<ReportDataSource> source);
     // Runs at the start of every run, before the first page (to reset what the hooks keep).
     void setBeforeRun(std::function<void()> hook) { m_beforeRun = std::move(hook); }
+    // Runs when a run has laid out its last page (not after a cancelled or failed run).
+    void setAfterRun(std::function<void()> hook) { m_afterRun = std::move(hook); }
     ReportDataSource* dataSource() const { return m_source.get(); }
 
     // Runs the whole report now. Raises what a hook or an item raises.
@@ -122,6 +124,7 @@ private:
     std::vector<std::unique_ptr<ReportBand>> m_bands;
     std::unique_ptr<ReportDataSource> m_source;
     std::function<void()> m_beforeRun;
+    std::function<void()> m_afterRun;
 
     State m_state = State::Idle;
     QString m_errorText;

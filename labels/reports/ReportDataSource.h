@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 class Table;
 
 class ReportDataSource {
@@ -15,6 +17,9 @@ public:
     virtual bool next() = 0;
     // How many records there are, for the percentage done.
     virtual qint64 count() = 0;
+    // The percentage done, for a source that knows it better than records read against count()
+    // (a source walking the lines of several masters); nothing by default.
+    virtual std::optional<int> percentDone() const { return std::nullopt; }
 };
 
 // The records a table cursor sees, in the order of its index. The table stays the caller's.

@@ -54,8 +54,9 @@ void ReportText::printLine(PrintContext& context, const QRectF& rect, const QStr
 double ReportMemo::prepare(const PrintContext&)
 {
     m_lines = ReportTextMetrics::wrap(font(), currentText(), rect().width());
-    const double needed = m_lines.size() * ReportTextMetrics::lineHeightMm(font());
-    return rect().top() + std::max(rect().height(), needed);
+    if (m_lines.isEmpty())
+        return 0.0; // an empty memo asks for no room
+    return rect().top() + m_lines.size() * ReportTextMetrics::lineHeightMm(font());
 }
 
 void ReportMemo::print(PrintContext& context)

@@ -16,7 +16,8 @@
 //   Reports    one runner per ReportKind (labels); the item-labels runner (TLabelPrnForm) opens LblTmp,
 //              creates the label-print window owned by the main window, runs "Print Item Labels", frees
 //              the window and closes LblTmp
-// A kind without a maker answers as its menu answers a tag it does not know.
+// A kind without a maker answers as its menu answers a tag it does not know, or "Module Not Available."
+// where that menu answers nothing.
 #pragma once
 
 #include "MainMenus.h"

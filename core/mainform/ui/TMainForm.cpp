@@ -356,11 +356,13 @@ void TMainForm::dispatch(MenuHandler handler, QObject* sender)
     });
 }
 
-void TMainForm::answerUnknownTag(MenuHandler handler)
+void TMainForm::answerNotBuilt(MenuHandler handler)
 {
+    // The menu's own answer to a tag it does not know where it has one; the menus that answer nothing
+    // still say that the window is missing, so no entry is silent.
     const MenuAction unknown = ActionForTag(handler, 0);
-    if (unknown.kind == MenuActionKind::NotAvailable)
-        ShowMessage(kvelText(unknown.message.toLatin1().constData()));
+    ShowMessage(kvelText(unknown.kind == MenuActionKind::NotAvailable ? unknown.message.toLatin1().constData()
+                                                                      : ReportModuleNotAvailable));
 }
 
 void TMainForm::perform(MenuHandler handler, const MenuAction& action)
@@ -375,7 +377,7 @@ void TMainForm::perform(MenuHandler handler, const MenuAction& action)
         if (action.form == FormKind::LabelFmtForm)
             openLabelFormats();
         else if (!FormFactoryFor(action.form))
-            answerUnknownTag(handler);
+            answerNotBuilt(handler);
         else
             openForm(action.form);
         return;
@@ -385,7 +387,7 @@ void TMainForm::perform(MenuHandler handler, const MenuAction& action)
     case MenuActionKind::FillTransferOut: {
         const auto fill = TransferOutFill();
         if (!FormFactoryFor(FormKind::InvTransaction) || !fill) {
-            answerUnknownTag(handler);
+            answerNotBuilt(handler);
             return;
         }
         if (QWidget* form = openForm(FormKind::InvTransaction))
@@ -402,7 +404,7 @@ void TMainForm::perform(MenuHandler handler, const MenuAction& action)
         if (const auto backup = BackupRoutine())
             backup();
         else
-            answerUnknownTag(handler);
+            answerNotBuilt(handler);
         return;
     case MenuActionKind::ShowHelp:
         ShowHelp(action.helpContext);
@@ -481,7 +483,7 @@ void TMainForm::openLabelFormats()
     if (ActivateFormByCaption(QCoreApplication::translate("Kvel", "Item Label Formats")))
         return;
     if (!FormFactoryFor(FormKind::LabelFmtForm)) {
-        answerUnknownTag(MenuHandler::SetupMenuProcess);
+        answerNotBuilt(MenuHandler::SetupMenuProcess);
         return;
     }
     // Another label-format editor (client or supplier labels) may be open; item formats get their own.
@@ -493,7 +495,7 @@ void TMainForm::runModal(FormKind kind, MenuHandler handler)
 {
     const FormFactory factory = FormFactoryFor(kind);
     if (!factory) {
-        answerUnknownTag(handler);
+        answerNotBuilt(handler);
         return;
     }
     std::unique_ptr<QWidget> form(factory(this));
@@ -516,7 +518,7 @@ void TMainForm::runReport(int code)
     const ReportDef* def = FindReport(code);
     const ReportRunner runner = def ? ReportRunnerFor(def->report) : ReportRunner {};
     if (!runner) {
-        answerUnknownTag(MenuHandler::ReportMenuProcess);
+        answerNotBuilt(MenuHandler::ReportMenuProcess);
         return;
     }
     QMdiSubWindow* active = m_area->activeSubWindow();

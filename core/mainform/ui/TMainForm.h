@@ -103,7 +103,8 @@ private:
     void openUrl(const QUrl& url);
     bool closeChildren(bool minimiseOnly);
     void tile(bool horizontally);
-    void answerUnknownTag(MenuHandler handler);
+    // A menu entry whose window (or report, or routine) is not part of this build.
+    void answerNotBuilt(MenuHandler handler);
 
     MainFormContext m_ctx;
     int m_tag = 0;

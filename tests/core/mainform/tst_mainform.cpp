@@ -64,8 +64,8 @@ private Q_SLOTS:
 
     void menuItemsOpenTheirWindows_data();
     void menuItemsOpenTheirWindows();
-    void windowsNotBuiltAnswerAsUnknownTags_data();
-    void windowsNotBuiltAnswerAsUnknownTags();
+    void windowsNotBuiltSayNotAvailable_data();
+    void windowsNotBuiltSayNotAvailable();
     void oneWindowPerKind();
     void referenceClearsWhenTheWindowCloses();
     void labelFormatEditorForItemsOnce();
@@ -218,12 +218,12 @@ void TstMainForm::menuItemsOpenTheirWindows()
     QVERIFY(m_user->requests().isEmpty());
 }
 
-void TstMainForm::windowsNotBuiltAnswerAsUnknownTags_data()
+void TstMainForm::windowsNotBuiltSayNotAvailable_data()
 {
     QTest::addColumn<int>("tag");
-    QTest::addColumn<QString>("message"); // empty: the handler answers nothing
-    QTest::newRow("Item File") << 1040 << "";
-    QTest::newRow("Enter Item Transfers Out") << 1250 << "";
+    QTest::addColumn<QString>("message"); // the menu's answer to a tag it does not know, else this one
+    QTest::newRow("Item File") << 1040 << "Module Not Available.";
+    QTest::newRow("Enter Item Transfers Out") << 1250 << "Module Not Available.";
     QTest::newRow("Company Profile") << 1310 << "Module Not Available";
     QTest::newRow("Label Format Setup") << 1331 << "Module Not Available";
     QTest::newRow("Export Data Files") << 1530 << "Module Not Available";
@@ -231,10 +231,10 @@ void TstMainForm::windowsNotBuiltAnswerAsUnknownTags_data()
     QTest::newRow("Backup Data Files") << 1610 << "Module Not Available";
     QTest::newRow("Item List - Basic") << 5010 << "Module Not Available.";
     QTest::newRow("Print Item Labels") << 5090 << "Module Not Available.";
-    QTest::newRow("About KVEL") << 9900 << "";
+    QTest::newRow("About KVEL") << 9900 << "Module Not Available.";
 }
 
-void TstMainForm::windowsNotBuiltAnswerAsUnknownTags()
+void TstMainForm::windowsNotBuiltSayNotAvailable()
 {
     QFETCH(int, tag);
     QFETCH(QString, message);
@@ -242,10 +242,6 @@ void TstMainForm::windowsNotBuiltAnswerAsUnknownTags()
     main->menuItem(tag)->trigger();
 
     QVERIFY(main->mdiArea()->subWindowList().isEmpty());
-    if (message.isEmpty()) {
-        QVERIFY(m_user->requests().isEmpty());
-        return;
-    }
     QCOMPARE(m_user->requests().size(), 1);
     QCOMPARE(m_user->requests().at(0).text, message);
     QCOMPARE(m_user->requests().at(0).buttons, QStringList { "OK" });

@@ -5,6 +5,8 @@
 #   tab  FILE   python's csv module with the TAB dialect; each row as the repr of its list
 #   dbf  FILE   dbfread; a first line "fields:" with name/type/length/decimals, then each record as the
 #               repr of its list of values
+#   fixed FILE W1,W2,...  the lines cut by the declared widths, each column followed by one blank;
+#               each row as the repr of its list of columns (blanks kept, so alignment shows)
 #   xls  FILE   xlrd; a first line "rows: N cols: M", then each row as its cells, "n:" + number or
 #               "t:" + repr(text) or "e:" for an empty cell, joined by " | "; only the first and last
 #               LIMIT rows when LIMIT is given as a third argument
@@ -28,6 +30,24 @@ def read_dbf(path):
         print(repr(list(record.values())))
 
 
+def read_fixed(path, widths):
+    with open(path, 'rb') as f:
+        data = f.read()
+    if not data.endswith(b'\r\n'):
+        sys.exit('the last line does not end with CR LF')
+    for number, line in enumerate(data[:-2].split(b'\r\n'), 1):
+        text = line.decode('cp1252')
+        if len(text) != sum(w + 1 for w in widths):
+            sys.exit('line %d is %d characters long' % (number, len(text)))
+        columns, at = [], 0
+        for w in widths:
+            if text[at + w] != ' ':
+                sys.exit('line %d: no blank after the column at %d' % (number, at))
+            columns.append(text[at:at + w])
+            at += w + 1
+        print(repr(columns))
+
+
 def read_xls(path, limit):
     import xlrd
     import xlrd.sheet
@@ -40,7 +60,7 @@ def read_xls(path, limit):
         self.utter_max_rows = 65536
 
     xlrd.sheet.Sheet.__init__ = init_all_rows
-    book = xlrd.open_workbook(path, encoding_override='cp1252')
+    book = xlrd.open_workbook(path)
     sheet = book.sheet_by_index(0)
     print('rows: %d cols: %d' % (sheet.nrows, sheet.ncols))
     rows = range(sheet.nrows)
@@ -67,6 +87,8 @@ def main():
         read_csv(path, '\t')
     elif kind == 'dbf':
         read_dbf(path)
+    elif kind == 'fixed':
+        read_fixed(path, [int(w) for w in sys.argv[3].split(',')])
     elif kind == 'xls':
         read_xls(path, int(sys.argv[3]) if len(sys.argv) > 3 else None)
     else:

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void columns();
     void dbfFieldNames_data();
     void dbfFieldNames();
+    void dbfLimits_data();
+    void dbfLimits();
 
     void worksheetRowLimit();
     void gridWorksheet();
@@ -151,9 +153,10 @@ void TstExport::readBack_data()
 {
     QTest::addColumn<ExportFormat>("format");
     QTest::addColumn<QString>("reader");
+    QTest::addColumn<QStringList>("readerArguments");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("csv") << ExportFormat::Csv << "csv"
+    QTest::newRow("csv") << ExportFormat::Csv << "csv" << QStringList()
         << QStringList{
                "['Code', 'Description', 'Active', 'Qty', 'Count', 'Id', 'Price', 'Weight', 'Sold', 'At', 'Stamp']",
                "['A1', 'Plain item', 'True', '5', '1234', '1', '12.5', '1.25', '3/4/2026', '13:05:09', "
@@ -165,7 +168,7 @@ void TstExport::readBack_data()
                "'0.3', '1/1/2000', '23:59:59', '1/1/2000 00:00:00']",
            };
     // TAB and line breaks inside values become blanks, so every record stays on its line.
-    QTest::newRow("tab") << ExportFormat::TabText << "tab"
+    QTest::newRow("tab") << ExportFormat::TabText << "tab" << QStringList()
         << QStringList{
                "['A1', 'Plain item', 'True', '5', '1234', '1', '12.5', '1.25', '3/4/2026', '13:05:09', "
                "'3/4/2026 13:05:09', '']",
@@ -175,9 +178,22 @@ void TstExport::readBack_data()
                "['x y z', '12345678901234567890', 'True', '-32768', '2147483647', '4', '1234567891.2345', "
                "'0.3', '1/1/2000', '23:59:59', '1/1/2000 00:00:00', '']",
            };
-    QTest::newRow("dbase") << ExportFormat::Dbase << "dbf"
+    // The widths a reader of the fixed-width file is told: the field's size, or its type's width.
+    QTest::newRow("fixed") << ExportFormat::FixedText << "fixed"
+        << QStringList{"8,20,5,6,11,10,16,16,10,8,20"}
         << QStringList{
-               "fields: CODE/C/8/0 DESCRIPTIO/C/20/0 ACTIVE/L/1/0 QTY/N/5/0 COUNT/N/11/0 ID/N/10/0 "
+               "['A1      ', 'Plain item          ', 'True ', '     5', '       1234', '         1', "
+               "'            12.5', '            1.25', '3/4/2026  ', '13:05:09', '3/4/2026 13:05:09   ']",
+               "['a\"b,c   ', 'Café crème          ', 'False', '    -7', '        -42', '         2', "
+               "'          0.0001', '            -3.5', '12/31/1999', '00:00:00', '12/31/1999 23:59:59 ']",
+               "['        ', '                    ', '     ', '      ', '           ', '         3', "
+               "'                ', '                ', '          ', '        ', '                    ']",
+               "['x y z   ', '12345678901234567890', 'True ', '-32768', ' 2147483647', '         4', "
+               "' 1234567891.2345', '             0.3', '1/1/2000  ', '23:59:59', '1/1/2000 00:00:00   ']",
+           };
+    QTest::newRow("dbase") << ExportFormat::Dbase << "dbf" << QStringList()
+        << QStringList{
+               "fields: CODE/C/8/0 DESCRIPTIO/C/20/0 ACTIVE/L/1/0 QTY/N/6/0 COUNT/N/11/0 ID/N/10/0 "
                "PRICE/N/16/2 WEIGHT/N/16/2 SOLD/C/10/0 AT/C/8/0 STAMP/C/20/0 NOTES/C/254/0",
                "count: 4",
                "['A1', 'Plain item', True, 5, 1234, 1, 12.5, 1.25, '3/4/2026', '13:05:09', '3/4/2026 13:05:09', "
@@ -185,10 +201,10 @@ void TstExport::readBack_data()
                "['a\"b,c', 'Café crème', False, -7, -42, 2, 0.0001, -3.5, '12/31/1999', '00:00:00', "
                "'12/31/1999 23:59:59', 'Say \"hi\", then\\nleave']",
                "['', '', None, None, None, 3, None, None, '', '', '', '']",
-               "['x\\ty\\nz', '12345678901234567890', True, None, 2147483647, 4, 1234567891.2345, 0.3, "
+               "['x\\ty\\nz', '12345678901234567890', True, -32768, 2147483647, 4, 1234567891.2345, 0.3, "
                "'1/1/2000', '23:59:59', '1/1/2000 00:00:00', '']",
            };
-    QTest::newRow("excel") << ExportFormat::Excel << "xls"
+    QTest::newRow("excel") << ExportFormat::Excel << "xls" << QStringList()
         << QStringList{
                "rows: 5 cols: 11",
                "0: t:'Code' | t:'Description' | t:'Active' | t:'Qty' | t:'Count' | t:'Id' | t:'Price' | "
@@ -207,10 +223,11 @@ void TstExport::readBack()
 {
     QFETCH(ExportFormat, format);
     QFETCH(QString, reader);
+    QFETCH(QStringList, readerArguments);
     QFETCH(QStringList, expected);
     const QString file = exportFixture(format, QStringLiteral("readback") + ExportFileExtension(format));
     QVERIFY(!file.isEmpty());
-    QCOMPARE(ExportFixture::readBack(reader, file), expected);
+    QCOMPARE(ExportFixture::readBack(reader, file, readerArguments), expected);
 }
 
 void TstExport::fieldText_data()
@@ -306,7 +323,9 @@ void TstExport::columns_data()
     QTest::newRow("true") << FieldType::Boolean << QVariant(true) << "True " << "T";
     QTest::newRow("false") << FieldType::Boolean << QVariant(false) << "False" << "F";
     QTest::newRow("null Boolean") << FieldType::Boolean << QVariant() << "     " << " ";
-    QTest::newRow("small integer right") << FieldType::Int16 << QVariant(42) << "   42" << "   42";
+    QTest::newRow("small integer right") << FieldType::Int16 << QVariant(42) << "    42" << "    42";
+    QTest::newRow("small integer's lowest") << FieldType::Int16 << QVariant(-32768) << "-32768" << "-32768";
+    QTest::newRow("byte's highest") << FieldType::Byte << QVariant(255) << "  255" << "  255";
     QTest::newRow("auto-increment right") << FieldType::AutoInc << QVariant(7) << "         7" << "         7";
     QTest::newRow("text left, cut") << FieldType::ShortString << QVariant("abcdefgh") << "abcdef" << "abcdef";
     QTest::newRow("memo") << FieldType::BlobMemo << QVariant("note") << "note" + QString(36, QLatin1Char(' '))
@@ -317,7 +336,6 @@ void TstExport::columns_data()
                                           << "-123456789.01235" << "-123456789.01235";
     QTest::newRow("money loses decimals") << FieldType::Currency << ExportFixture::money(-1234567890123456)
                                           << "-123456789012.35" << "-123456789012.35";
-    QTest::newRow("small integer overflow") << FieldType::Int16 << QVariant(-32768) << "*****" << "*****";
     QTest::newRow("huge float") << FieldType::Double << QVariant(123456789012345678.0) << "1.2345678901e+17"
                                 << "1.2345678901e+17";
     QTest::newRow("huge money") << FieldType::Currency << ExportFixture::money(-9223372036854775807)
@@ -361,6 +379,59 @@ void TstExport::dbfFieldNames()
     for (const QString& n : names)
         fields.append(FieldDef{.name = n, .type = FieldType::ShortString, .size = 5});
     QCOMPARE(TDbfExport::DbfFieldNames(fields), expected);
+}
+
+void TstExport::dbfLimits_data()
+{
+    // Text fields of the given sizes; the record is one byte longer than their sum.
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("refusal"); // empty: written and read back whole
+    QTest::newRow("128 fields") << QList<int>(128, 2) << "";
+    QTest::newRow("129 fields") << QList<int>(129, 2)
+                                << "A dBase file holds at most 128 fields; this table has 129. Choose another export "
+                                   "type.";
+    QTest::newRow("records of 4000") << (QList<int>(15, 255) << 174) << "";
+    QTest::newRow("records of 4001") << (QList<int>(15, 255) << 175)
+                                     << "A dBase record holds at most 4000 characters; the records of this table "
+                                        "need 4001. Choose another export type.";
+}
+
+void TstExport::dbfLimits()
+{
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, refusal);
+    QList<FieldDef> fields;
+    QVariantList row;
+    for (int i = 0; i < sizes.size(); ++i) {
+        fields.append({.name = QStringLiteral("F%1").arg(i), .type = FieldType::ShortString, .size = sizes[i]});
+        row.append(QStringLiteral("v%1").arg(i).left(sizes[i]));
+    }
+    MemoryRowSource source(fields, {row, row});
+    TExportDataSource exporter;
+    exporter.DataSet = &source;
+    exporter.ExportFile = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".dbf"));
+    exporter.ExportType = ExportFormat::Dbase;
+    if (!refusal.isEmpty()) {
+        try {
+            exporter.ExportExecute();
+            QFAIL("no refusal");
+        } catch (const Exception& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QVERIFY(!QFile::exists(exporter.ExportFile));
+        return;
+    }
+    QVERIFY(exporter.ExportExecute());
+    const QStringList lines = ExportFixture::readBack(QStringLiteral("dbf"), exporter.ExportFile);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0).count(QLatin1Char('/')), 3 * sizes.size()); // name/type/length/decimals each
+    QCOMPARE(lines.at(1), QStringLiteral("count: 2"));
+    QStringList texts;
+    for (const QVariant& v : row)
+        texts.append(QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    const QString record = QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    QCOMPARE(lines.at(2), record);
+    QCOMPARE(lines.at(3), record);
 }
 
 void TstExport::worksheetRowLimit()

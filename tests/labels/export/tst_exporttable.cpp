@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "ExportFixture.h"
 #include "FormatSettings.h"
+#include "Schema.h"
 #include "Table.h"
 #include "TExportDataSource.h"
 #include "TableRowSource.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void pagesInOrder();
     void stoppedExportIsComplete();
     void emptyAndMissingTables();
+    void itemsTableBeyondDbase();
 #ifndef KVEL_TEST_POSTGRES
     void storedValuesWriteAsTypedValues_data();
     void storedValuesWriteAsTypedValues();
@@ -185,6 +187,29 @@ void TstExportTable::stoppedExportIsComplete()
     QCOMPARE(lines.value(1), QStringLiteral("count: 1500"));
     QCOMPARE(lines.size(), 2 + 1500);
     QCOMPARE(lines.last(), QStringLiteral("['C1500', 1500]"));
+}
+
+void TstExportTable::itemsTableBeyondDbase()
+{
+    // The items table has more fields than a dBase file holds: refused with the reason, no file made.
+    KVEL_FRESH_DATABASE(m_fixture);
+    std::unique_ptr<Database> db = m_fixture.open();
+    db->createTable(KvelItm::dictionary());
+    Table items(db.get());
+    items.setTableName(QLatin1String(KvelItm::TableName));
+    items.open();
+    items.insert();
+    items.setValue(KvelItm::Code, QStringLiteral("A1"));
+    items.post();
+    const QString file = m_fixture.scratch(QStringLiteral("KvelItm.dbf"));
+    try {
+        ExportTable(*db, QLatin1String(KvelItm::TableName), ExportFormat::Dbase, file);
+        QFAIL("no refusal");
+    } catch (const Exception& e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("A dBase file holds at most 128 fields; this table has 1")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(file));
 }
 
 void TstExportTable::emptyAndMissingTables()

@@ -58,8 +58,10 @@ private:
     void loadOne(Binding& b);
     bool readLine(Binding& b, bool showError);
     bool readsOnLeave(const QString& field) const;
+    void userChange(int index, const std::function<void()>& change);
 
     RecordEditor& m_editor;
     QList<Binding> m_bindings;
     bool m_loading = false;
+    int m_typing = -1; // the binding whose user change is being taken
 };

@@ -5,8 +5,10 @@
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
 #include "RegisterExportForm.h"
+#include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
+#include "RegisterRemoteItemForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
@@ -26,6 +28,8 @@ int main(int argc, char* argv[])
     RegisterExportForm();
     RegisterCategoryForms();
     RegisterLabelFmtForm();
+    RegisterItemUtilities();
+    RegisterRemoteItemForm();
     RegisterLabelPrinting();
     RegisterListReports();
 

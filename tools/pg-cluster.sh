@@ -7,6 +7,9 @@
 #                                          data under ~/.local/share/KvelLbl/pgdata, or
 #                                          /var/lib/kvellbl/pgdata as root)
 #   tools/pg-cluster.sh stop               stops the lasting server
+#   tools/pg-cluster.sh spare DIR          a second throwaway cluster in the new folder DIR on a free
+#                                          port, left running; prints the port (tests start it)
+#   tools/pg-cluster.sh spare-stop DIR     stops that cluster and removes DIR
 #
 # initdb refuses to run as root, so as root the cluster belongs to the postgres user.
 set -euo pipefail
@@ -90,12 +93,27 @@ case "${1:-}" in
     fi
     echo "KvelLbl database server on 127.0.0.1:$port (start the program with: KvelLbl 127.0.0.1:$port)"
     ;;
+  spare)
+    root=${2:?folder}
+    mkdir "$root"
+    chmod 755 "$root"
+    mkdir "$root/data"
+    [[ $(id -u) -eq 0 ]] && chown postgres: "$root/data"
+    port=$(free_port)
+    init_cluster "$root/data" "$port" "-c fsync=off"
+    echo "$port"
+    ;;
+  spare-stop)
+    root=${2:?folder}
+    as_owner "$bindir/pg_ctl" -D "$root/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$root"
+    ;;
   stop)
     data=$(lasting_data)
     as_owner "$bindir/pg_ctl" -D "$data" -w stop
     ;;
   *)
-    sed -n '2,12p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
     ;;
 esac

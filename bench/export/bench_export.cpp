@@ -6,6 +6,7 @@
 // The item file (rows items, 1,000,000 by default) is made once in folder/Dta/Kvel.db with the
 // program's "KvelItm" layout and kept for later runs. Each side runs in a process of its own, so that
 // the peak memory reported is that side's alone.
+#include "BenchItemFile.h"
 #include "Database.h"
 #include "Schema.h"
 #include "SqlDialect.h"
@@ -17,8 +18,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
 #include <sys/resource.h>
@@ -42,65 +41,15 @@ QStringList exportedColumns(const TableDictionary& dictionary)
     return columns;
 }
 
-// The stored value of field f in item number i (an SQL expression over i), as the cursor stores it.
-QString generated(const FieldDef& f)
-{
-    switch (f.type) {
-    case FieldType::Boolean:
-        return QStringLiteral("i % 2");
-    case FieldType::Byte:
-    case FieldType::Int8:
-        return QStringLiteral("i % 100");
-    case FieldType::Int16:
-    case FieldType::Int32:
-        return QStringLiteral("i % 5000");
-    case FieldType::AutoInc:
-        return QStringLiteral("i");
-    case FieldType::Double:
-        return QStringLiteral("(i % 100000) / 8.0");
-    case FieldType::Currency:
-        return QStringLiteral("(i % 100000) * 2500");
-    case FieldType::Date:
-        return QStringLiteral("date('2020-01-01', '+' || (i % 2000) || ' days')");
-    case FieldType::Time:
-        return QStringLiteral("'13:45:30.000'");
-    case FieldType::DateTime:
-        return QStringLiteral("'2024-05-06 07:08:09.000'");
-    case FieldType::ShortString:
-        if (f.name.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("printf('I%08d', i)");
-        return QStringLiteral("substr('Item ' || i || ' \"quoted\", with a comma and more words', 1, %1)").arg(f.size);
-    case FieldType::BlobMemo:
-        return QStringLiteral("'Notes of item ' || i");
-    case FieldType::BlobGraphic:
-        return QStringLiteral("NULL");
-    }
-    return QStringLiteral("NULL");
-}
-
 int prepare(const QString& folder, qint64 rows)
 {
-    Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
-    const std::optional<TableDictionary> items = GetTableDictionary(QStringLiteral("KvelItm"));
-    if (db.tableExists(QStringLiteral("KvelItm")))
-        db.dropTable(QStringLiteral("KvelItm"));
-    db.createTable(*items);
-    QStringList names, values;
-    for (const FieldDef& f : items->fields) {
-        names << SqlDialect::quote(f.name);
-        values << generated(f);
-    }
-    QSqlQuery q(db.connection());
-    const QString sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                       "INSERT INTO \"KvelItm\" (%2) SELECT %3 FROM n")
-                            .arg(rows)
-                            .arg(names.join(u','), values.join(u','));
-    db.startTransaction();
-    if (!q.exec(sql)) {
-        out() << "cannot fill the item table: " << q.lastError().text() << Qt::endl;
+    try {
+        Database db(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+        MakeBenchItemFile(db, rows);
+    } catch (const Exception& e) {
+        out() << e.message() << Qt::endl;
         return 1;
     }
-    db.commit();
     return 0;
 }
 

@@ -30,6 +30,7 @@ struct GridColumn {
     QStringList sourceFields = {};
     ComputedCell compute = {};
     QString filterField = {};
+    bool checkBox = false; // a Boolean shown as a check box rather than as a text
 
     bool computed() const { return bool(compute); }
     // The stored field that filters, sorts and sums work on; empty for a computed column without one.

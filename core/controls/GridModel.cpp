@@ -15,6 +15,7 @@ GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* p
     , m_source(source)
     , m_columns(std::move(columns))
     , m_reader(m_columns)
+    , m_readFields(m_reader.fields())
 {
     m_rowCount = m_source ? m_source->recordCount() : 0;
     if (m_source)
@@ -45,7 +46,7 @@ const QList<QVariantList>& GridModel::page(qint64 number) const
         QList<QVariantList> rows;
         try {
             if (m_source)
-                rows = m_source->readRows(number * PageRows, PageRows, m_reader.fields());
+                rows = m_source->readRows(number * PageRows, PageRows, m_readFields);
         } catch (const Exception& e) {
             // Painting cannot report; the rows stay blank and the reason goes to the log.
             qCWarning(lcGridModel) << "rows" << number * PageRows << "not read:" << e.message();
@@ -62,13 +63,29 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole)
         return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    const bool colour = role == Qt::ForegroundRole || role == Qt::BackgroundRole;
+    const bool check = column.checkBox && role == Qt::CheckStateRole;
+    if (role != Qt::DisplayRole && role != Qt::EditRole && !(colour && m_rowColours) && !check)
         return {};
     const QList<QVariantList>& rows = page(index.row() / PageRows);
     const int at = index.row() % PageRows;
     if (at >= rows.size())
         return {};
+    if (colour) {
+        QVariantList values;
+        for (const int i : m_colourAt)
+            values << rows.at(at).value(i);
+        const std::optional<RowColours> colours = m_rowColours(values);
+        if (!colours)
+            return {};
+        const QColor& c = role == Qt::ForegroundRole ? colours->text : colours->background;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     const QVariant value = m_reader.value(rows.at(at), index.column());
+    if (check)
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    if (column.checkBox && role == Qt::DisplayRole)
+        return {};
     return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
 }
 
@@ -165,6 +182,27 @@ void GridModel::setFilterText(int column, const QString& text)
     else
         m_filterTexts.insert(column, text);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void GridModel::setRowColours(const QStringList& fields, RowColourRule rule)
+{
+    m_readFields = m_reader.fields();
+    m_colourAt.clear();
+    m_rowColours = std::move(rule);
+    if (m_rowColours) {
+        for (const QString& f : fields) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < m_readFields.size() && at < 0; ++i)
+                if (m_readFields[i].compare(f, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0) {
+                at = m_readFields.size();
+                m_readFields << f;
+            }
+            m_colourAt << int(at);
+        }
+    }
+    reload();
 }
 
 void GridModel::reload()

@@ -9,7 +9,9 @@
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
 //      order;
 //  (4) computed columns are worked out from the fields read with the page (GridColumn.h);
-//  (5) a reload, a sort or a footer sum the cursor cannot do leaves the model usable (no rows, or the
+//  (5) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
+//      read with each page, shown or not;
+//  (6) a reload, a sort or a footer sum the cursor cannot do leaves the model usable (no rows, or the
 //      order it had, or an empty footer) and reports the cursor's message through failed().
 #pragma once
 
@@ -18,8 +20,20 @@
 #include "RowBlockCache.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <functional>
+#include <optional>
+
+// Colours a row takes in place of the grid's own.
+struct RowColours {
+    QColor text = {};
+    QColor background = {};
+};
+// The colours of a row from its values of the fields named with the rule (in that order); nothing
+// leaves the row in the grid's colours.
+using RowColourRule = std::function<std::optional<RowColours>(const QVariantList& values)>;
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -41,6 +55,9 @@ public:
     // translated again sets it.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Rule 5; an empty rule takes the colouring away.
+    void setRowColours(const QStringList& fields, RowColourRule rule);
 
     void setSortingAllowed(bool on);
     bool sortingAllowed() const { return m_sortingAllowed; }
@@ -67,6 +84,9 @@ private:
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
     GridRowReader m_reader;
+    QStringList m_readFields; // the reader's fields, then those only the row-colour rule reads
+    QList<int> m_colourAt;    // where each of the rule's fields is in a row read
+    RowColourRule m_rowColours;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
     mutable RowBlockCache m_pages { MaxPages };

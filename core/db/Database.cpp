@@ -382,6 +382,11 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
     }
 }
 
+QString ServerAdminPassword()
+{
+    return ServerPassword;
+}
+
 Database::~Database()
 {
     // An open transaction is undone; a failure here is only logged (closing undoes it all the same).

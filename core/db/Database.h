@@ -60,6 +60,10 @@ struct ConnectionSpec {
     static ConnectionSpec server(const QString& host, quint16 port, const QString& databaseName);
 };
 
+// The program's fixed password of the database user "admin" on a server (what an empty
+// ConnectionSpec::password stands for).
+QString ServerAdminPassword();
+
 // Progress of long work: done and total steps (total 0 when unknown). Answers false to stop the work
 // (the work is then undone). Called on the caller's thread; the caller may let window messages run.
 using ProgressFn = std::function<bool(qint64 done, qint64 total)>;

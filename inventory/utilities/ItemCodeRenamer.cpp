@@ -142,7 +142,7 @@ ItemCodeCheck ItemCodeRenamer::verify(const QString& itemCode, const QString& ne
 void ItemCodeRenamer::rename(const QString& itemCode, const QString& newCode, int programVariant,
                              const RenameProgress& progress)
 {
-    UtilityTransaction transaction(m_db);
+    TransactionGuard transaction(m_db);
     // The item first: locked on the server for the whole rename, and its layaways checked before any
     // other row is touched.
     Table item(&m_db);

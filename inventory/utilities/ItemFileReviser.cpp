@@ -15,21 +15,42 @@
 
 namespace {
 
-// The item fields the revision reads, in the order they are selected after the row id.
-QStringList readFields()
+const char* const PriceFields[] = {KvelItm::RegularPrice, KvelItm::MSRPrice, KvelItm::WholesalePrice};
+
+// The item fields a revision reads and may write, in the order they are selected after the row id: the
+// key, the categories, and only what the options touch.
+QStringList readFields(const ReviseItemOptions& o)
 {
-    QStringList f = {
-        KvelItm::Code,        KvelItm::StoreNo,      KvelItm::Category1,  KvelItm::Category2,  KvelItm::RegularPrice,
-        KvelItm::MSRPrice,    KvelItm::WholesalePrice, KvelItm::PointRate, KvelItm::GSTTaxable, KvelItm::PSTTaxable,
-        KvelItm::Commission,  KvelItm::Oversell,     KvelItm::PrintLabels, KvelItm::MinDiscount, KvelItm::MaxDiscount,
-        KvelItm::MinimumQty,  KvelItm::MaximumQty,   KvelItm::Description1, KvelItm::Description2,
+    QStringList f = {KvelItm::Code, KvelItm::StoreNo, KvelItm::Category1, KvelItm::Category2};
+    const auto add = [&f](bool wanted, const char* field) {
+        if (wanted)
+            f << QString::fromLatin1(field);
     };
-    for (int n = 1; n <= 12; ++n)
-        f << KvelItm::AddDescription(n);
+    add(o.pointRate.has_value(), KvelItm::PointRate);
+    add(o.gstTaxable.has_value(), KvelItm::GSTTaxable);
+    add(o.pstTaxable.has_value(), KvelItm::PSTTaxable);
+    add(o.commission.has_value(), KvelItm::Commission);
+    add(o.oversell.has_value(), KvelItm::Oversell);
+    add(o.printLabels.has_value(), KvelItm::PrintLabels);
+    add(o.minDiscount.has_value(), KvelItm::MinDiscount);
+    add(o.maxDiscount.has_value(), KvelItm::MaxDiscount);
+    add(o.minimumQty.has_value(), KvelItm::MinimumQty);
+    add(o.maximumQty.has_value(), KvelItm::MaximumQty);
+    const PriceRevision* prices[] = {&o.regular, &o.msr, &o.wholesale};
+    bool anyPrice = false;
+    for (const PriceRevision* p : prices)
+        anyPrice = anyPrice || p->revise;
+    if (anyPrice) {
+        for (const char* price : PriceFields)
+            f << QString::fromLatin1(price);
+    }
+    if (o.updateDescriptions || o.updateAdditionalDescriptions) {
+        f << QString::fromLatin1(KvelItm::Description1) << QString::fromLatin1(KvelItm::Description2);
+        for (int n = 1; n <= 12; ++n)
+            f << KvelItm::AddDescription(n);
+    }
     return f;
 }
-
-const char* const PriceFields[] = {KvelItm::RegularPrice, KvelItm::MSRPrice, KvelItm::WholesalePrice};
 
 struct Item {
     qint64 rowId = -1;
@@ -46,7 +67,7 @@ public:
         , m_dialect(db.dialect())
         , m_options(options)
         , m_items(KvelItm::dictionary())
-        , m_fields(readFields())
+        , m_fields(readFields(options))
     {
     }
 
@@ -97,7 +118,8 @@ QString Revision::rangeClause(QVariantList& values) const
 }
 
 // The next page of the range in the order of "By Item Code" (code, store, then row id), after the
-// item given (from the first when none is).
+// item given (from the first when none is). The plain lower bound on the code lets the engine seek to
+// the page instead of walking the index from its start.
 QList<Item> Revision::page(const Item* after)
 {
     QVariantList values;
@@ -123,21 +145,21 @@ QList<Item> Revision::page(const Item* after)
             if (!m_nextPageNullStore)
                 m_nextPageNullStore = std::make_unique<UtilityStatement>(
                     m_db, head
-                        + QStringLiteral(" AND (\"Code\" > ? OR (\"Code\" = ? AND \"StoreNo\" IS NOT NULL)"
+                        + QStringLiteral(" AND \"Code\" >= ? AND (\"Code\" > ? OR (\"Code\" = ? AND \"StoreNo\" IS NOT NULL)"
                                          " OR (\"Code\" = ? AND \"StoreNo\" IS NULL AND \"_rid\" > ?))")
                         + order);
             statement = m_nextPageNullStore.get();
-            values << code << code << code << after->rowId;
+            values << code << code << code << code << after->rowId;
         } else {
             if (!m_nextPage)
                 m_nextPage = std::make_unique<UtilityStatement>(
                     m_db, head
-                        + QStringLiteral(" AND (\"Code\" > ? OR (\"Code\" = ? AND \"StoreNo\" > ?)"
+                        + QStringLiteral(" AND \"Code\" >= ? AND (\"Code\" > ? OR (\"Code\" = ? AND \"StoreNo\" > ?)"
                                          " OR (\"Code\" = ? AND \"StoreNo\" = ? AND \"_rid\" > ?))")
                         + order);
             statement = m_nextPage.get();
             const QVariant s = stored(KvelItm::StoreNo, store);
-            values << code << code << s << code << s << after->rowId;
+            values << code << code << code << s << code << s << after->rowId;
         }
     }
     statement->exec(values);
@@ -297,7 +319,7 @@ ReviseOutcome Revision::run(const ReviseProgress& progress)
             throw Exception(QCoreApplication::translate("Kvel", "The base price to revise from is not chosen."));
     }
 
-    UtilityTransaction transaction(m_db);
+    TransactionGuard transaction(m_db);
     QVariantList values;
     UtilityStatement count(m_db, QStringLiteral("SELECT COUNT(*) FROM \"KvelItm\" WHERE ") + rangeClause(values));
     count.exec(values);

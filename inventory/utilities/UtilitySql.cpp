@@ -1,4 +1,4 @@
-// Statements and transactions of the item-file utilities.
+// Statements of the item-file utilities.
 #include "UtilitySql.h"
 
 #include "SqlDialect.h"
@@ -33,29 +33,6 @@ void UtilityStatement::exec(const QVariantList& values)
         m_query.bindValue(i, values[i]);
     if (!m_query.exec())
         refused(m_query, m_sql);
-}
-
-UtilityTransaction::UtilityTransaction(Database& db)
-    : m_db(db)
-{
-    m_db.startTransaction();
-}
-
-UtilityTransaction::~UtilityTransaction()
-{
-    if (m_done || !m_db.inTransaction())
-        return;
-    try {
-        m_db.rollback();
-    } catch (const Exception& e) {
-        qCWarning(lcUtilities) << "rollback failed:" << e.message();
-    }
-}
-
-void UtilityTransaction::commit()
-{
-    m_db.commit();
-    m_done = true;
 }
 
 QString QuotedColumns(const QStringList& fields)

@@ -1,6 +1,5 @@
 // What the item-file utilities need to run their own statements on the program's connection: a
-// prepared statement that turns an engine's refusal into the user's error, and a transaction that is
-// rolled back unless committed.
+// prepared statement that turns an engine's refusal into the user's error.
 //
 // Statement rules:
 //  (1) every value is bound, never pasted into the text;
@@ -27,22 +26,6 @@ public:
 private:
     QSqlQuery m_query;
     QString m_sql;
-};
-
-// A transaction on the connection: started at construction, rolled back by the destructor unless
-// commit() ran.
-class UtilityTransaction {
-public:
-    explicit UtilityTransaction(Database& db);
-    ~UtilityTransaction();
-    UtilityTransaction(const UtilityTransaction&) = delete;
-    UtilityTransaction& operator=(const UtilityTransaction&) = delete;
-
-    void commit();
-
-private:
-    Database& m_db;
-    bool m_done = false;
 };
 
 // "a" joined by ", " for a column list, each quoted.

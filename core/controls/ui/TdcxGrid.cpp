@@ -145,6 +145,14 @@ void TdcxGrid::runMenuCommand(int tag)
     }
 }
 
+void TdcxGrid::setRowColours(const QStringList& fields, RowColourRule rule)
+{
+    m_rowColourFields = fields;
+    m_rowColourRule = std::move(rule);
+    if (m_model)
+        m_model->setRowColours(m_rowColourFields, m_rowColourRule);
+}
+
 void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
 {
     if (m_source)
@@ -155,6 +163,8 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     m_model = new GridModel(source, columns, this);
     connect(m_model, &GridModel::failed, this, &TdcxGrid::showFailure);
     m_model->setSortingAllowed(m_allLoaded);
+    if (m_rowColourRule)
+        m_model->setRowColours(m_rowColourFields, m_rowColourRule);
     setModel(m_model);
     delete oldSelection;
     delete old;

@@ -49,6 +49,8 @@ public:
     void setSource(CursorSource* source, const QList<GridColumn>& columns);
     CursorSource* source() const { return m_source; }
     GridModel* gridModel() const { return m_model; }
+    // Whole rows coloured by their values (the model's rule 4); kept when the source changes.
+    void setRowColours(const QStringList& fields, RowColourRule rule);
 
     // The status-bar panel that shows the search text; none by default.
     void setStatusPanel(QLabel* panel) { m_statusPanel = panel; }
@@ -123,4 +125,6 @@ private:
     bool m_failureShown = false;
     QMap<int, QString> m_filters; // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;
+    QStringList m_rowColourFields;
+    RowColourRule m_rowColourRule;
 };

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void exportsThroughMenu();
     void excelOverflowAsks();
     void rowsHeldStayBounded();
+    void rowColoursByValues();
 };
 
 void TstGrid::typeAheadFromKeys()
@@ -434,6 +435,45 @@ void TstGrid::rowsHeldStayBounded()
         f.grid.verticalScrollBar()->setValue(i * 1000);
     QApplication::processEvents();
     QVERIFY(f.grid.gridModel()->pagesHeld() <= GridModel::MaxPages);
+}
+
+// Rows coloured by values of a field the grid does not show; the rule stays over a new source and can
+// be taken away.
+void TstGrid::rowColoursByValues()
+{
+    GridFixture f;
+    QList<GridColumn> columns = FruitColumns;
+    columns.removeLast(); // the quantity is not shown
+    f.grid.setRowColours({QStringLiteral("Qty"), QStringLiteral("Code")}, [](const QVariantList& v) -> std::optional<RowColours> {
+        if (v.at(0).toInt() > 100)
+            return RowColours {.text = Qt::white, .background = Qt::darkGreen};
+        if (v.at(1).toString() == QLatin1String("BANANA"))
+            return RowColours {.background = Qt::yellow};
+        return std::nullopt;
+    });
+    f.grid.setSource(f.source.get(), columns);
+    const GridModel& m = *f.grid.gridModel();
+    const auto colours = [&m](int row) {
+        return QStringList {m.data(m.index(row, 1), Qt::ForegroundRole).value<QColor>().name(),
+                            m.data(m.index(row, 1), Qt::BackgroundRole).value<QColor>().name()};
+    };
+    const QString none = QColor().name();
+    QCOMPARE(colours(0), (QStringList {none, none}));                         // APPLE, 17
+    QCOMPARE(colours(1), (QStringList {none, QColor(Qt::yellow).name()}));    // BANANA, 5
+    QCOMPARE(colours(2), (QStringList {QColor(Qt::white).name(), QColor(Qt::darkGreen).name()})); // BANJO, 1300
+    QCOMPARE(m.data(m.index(2, 0), Qt::DisplayRole).toString(), QStringLiteral("BANJO"));
+    QCOMPARE(m.columnCount(), 3);
+
+    f.grid.setRowColours({}, {});
+    QVERIFY(!m.data(m.index(2, 1), Qt::BackgroundRole).isValid());
+
+    // A Boolean column shown as a check box.
+    columns[1] = {.field = "Qty", .caption = "Many", .type = FieldType::Boolean, .checkBox = true};
+    f.grid.setSource(f.source.get(), columns);
+    const GridModel& b = *f.grid.gridModel();
+    QCOMPARE(b.data(b.index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(!b.data(b.index(0, 1), Qt::DisplayRole).isValid());
+    QVERIFY(!b.data(b.index(0, 0), Qt::CheckStateRole).isValid());
 }
 
 QTEST_MAIN(TstGrid)

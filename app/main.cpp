@@ -4,6 +4,7 @@
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
+#include "RegisterCompanyForm.h"
 #include "RegisterExportForm.h"
 #include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     RegisterItemUtilities();
     RegisterRemoteItemForm();
     RegisterLabelPrinting();
+    RegisterCompanyForm();
     RegisterListReports();
 
     // Mail attachments a run that ended abruptly left behind.

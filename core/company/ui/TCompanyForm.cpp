@@ -168,6 +168,11 @@ QWidget* TCompanyForm::buildCompanyPage()
     m_gstNumber = new QLineEdit(m_taxBox);
     m_pstNumber = new QLineEdit(m_taxBox);
     m_gstPstTaxable = new QCheckBox(m_taxBox);
+    // Rates and tax numbers are short: the address column gets the room.
+    for (QLineEdit* box : {m_fedRate, m_provRate})
+        box->setMaximumWidth(int(ScaleToScreen(70)));
+    for (QLineEdit* box : {m_gstNumber, m_pstNumber})
+        box->setMaximumWidth(int(ScaleToScreen(130)));
     tax->addRow(m_fedRateLabel, m_fedRate);
     tax->addRow(m_provRateLabel, m_provRate);
     tax->addRow(m_gstNumberLabel, m_gstNumber);

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void closeQuestion();
     void storesThroughTheWindow();
     void exportAndImport();
+    void closesItsFrame();
 
 private:
     std::unique_ptr<ExchangeFixture> m_f;
@@ -266,6 +269,24 @@ void TstCompanyForm::exportAndImport()
     QTest::mouseClick(form.importButton(), Qt::LeftButton);
     QCOMPARE(storedStores(*m_f), QStringList({"3|Lakeside", "5|East", "12|Uptown"}));
     QCOMPARE(form.storesGrid()->gridModel()->rowCount(), 3);
+}
+
+// In the main window's document area, OK and Cancel close the frame around the window too.
+void TstCompanyForm::closesItsFrame()
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    for (int button = 0; button < 2; ++button) {
+        auto* form = new TCompanyForm(*m_f->data);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow* frame = area.addSubWindow(form);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        QCOMPARE(area.subWindowList().size(), 1);
+        QTest::mouseClick(button == 0 ? form->okButton() : form->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE(area.subWindowList().size(), 0);
+    }
 }
 
 QTEST_MAIN(TstCompanyForm)

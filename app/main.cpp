@@ -13,6 +13,7 @@
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
+#include "TItemForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     RegisterLabelPrinting();
     RegisterCompanyForm();
     RegisterListReports();
+    RegisterItemForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

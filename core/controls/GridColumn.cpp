@@ -1,6 +1,13 @@
 // The fields read for a list of columns and the values of computed columns (rules in the header).
 #include "GridColumn.h"
 
+#include "CellText.h"
+
+QString ColumnText(const GridColumn& column, const QVariant& value)
+{
+    return column.display ? column.display(value) : CellText(value, column.type);
+}
+
 GridRowReader::GridRowReader(const QList<GridColumn>& columns)
     : m_columns(columns)
 {

@@ -6,7 +6,9 @@
 //      no reading of its own, whatever the table's size;
 //  (2) filtering, sorting and summing a computed column work on its filter field, a stored field, so
 //      the database still does them; a computed column without one offers none of them;
-//  (3) a column's name in the layouts is its field, or a computed column's own name.
+//  (3) a column's name in the layouts is its field, or a computed column's own name;
+//  (4) a column may show its values in a form of its own (a code with its dash, a price with its
+//      currency sign); the value itself stays what the Excel export writes.
 #pragma once
 
 #include "Dictionary.h"
@@ -20,6 +22,8 @@ enum class FooterSummary { None, Count, Sum };
 
 // A computed column's value from the values of its source fields, in their order.
 using ComputedCell = std::function<QVariant(const QVariantList& sourceValues)>;
+// The text a column shows for a value.
+using CellDisplay = std::function<QString(const QVariant& value)>;
 
 struct GridColumn {
     QString field = {};
@@ -30,12 +34,16 @@ struct GridColumn {
     QStringList sourceFields = {};
     ComputedCell compute = {};
     QString filterField = {};
+    CellDisplay display = {};
     bool checkBox = false; // a Boolean shown as a check box rather than as a text
 
     bool computed() const { return bool(compute); }
     // The stored field that filters, sorts and sums work on; empty for a computed column without one.
     QString dataField() const { return computed() ? filterField : field; }
 };
+
+// The text the column shows for a value: its own form, else the value's text (CellText).
+QString ColumnText(const GridColumn& column, const QVariant& value);
 
 // The grid's exports write the same columns.
 using GridExportColumn = GridColumn;

@@ -85,7 +85,7 @@ void writeBiffSheet(const QString& fileName, const QList<GridExportColumn>& colu
             if (isExcelNumber(columns.at(c).type))
                 Biff::appendNumber(out, int(row), c, numberOf(record.at(c)));
             else
-                Biff::appendLabel(out, int(row), c, CellText(record.at(c), columns.at(c).type));
+                Biff::appendLabel(out, int(row), c, ColumnText(columns.at(c), record.at(c)));
         }
         if (out.size() > (1 << 20)) {
             file.write(out);
@@ -121,7 +121,7 @@ QString ExportGridToText(CursorSource& source, const QList<GridExportColumn>& co
         widths << c.caption.size();
     forEachRecord(source, reader, [&](const QVariantList& record) {
         for (int c = 0; c < columns.size() && c < record.size(); ++c)
-            widths[c] = std::max(widths[c], CellText(record.at(c), columns.at(c).type).size());
+            widths[c] = std::max(widths[c], ColumnText(columns.at(c), record.at(c)).size());
     });
 
     OutputFile file(target);
@@ -141,7 +141,7 @@ QString ExportGridToText(CursorSource& source, const QList<GridExportColumn>& co
     forEachRecord(source, reader, [&](const QVariantList& record) {
         QStringList texts;
         for (int c = 0; c < columns.size(); ++c)
-            texts << (c < record.size() ? CellText(record.at(c), columns.at(c).type) : QString());
+            texts << (c < record.size() ? ColumnText(columns.at(c), record.at(c)) : QString());
         line(texts);
     });
     file.commit();
@@ -163,7 +163,7 @@ QString ExportGridToHtml(CursorSource& source, const QList<GridExportColumn>& co
     forEachRecord(source, GridRowReader(columns), [&](const QVariantList& record) {
         chunk += QStringLiteral("<tr>");
         for (int c = 0; c < columns.size(); ++c) {
-            const QString text = c < record.size() ? CellText(record.at(c), columns.at(c).type) : QString();
+            const QString text = c < record.size() ? ColumnText(columns.at(c), record.at(c)) : QString();
             const bool right = IsNumericField(columns.at(c).type);
             chunk += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) + text.toHtmlEscaped()
                 + QStringLiteral("</td>");

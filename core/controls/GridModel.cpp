@@ -86,7 +86,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
     if (column.checkBox && role == Qt::DisplayRole)
         return {};
-    return role == Qt::EditRole ? value : QVariant(CellText(value, column.type));
+    return role == Qt::EditRole ? value : QVariant(ColumnText(column, value));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

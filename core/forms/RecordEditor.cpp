@@ -90,6 +90,8 @@ void RecordEditor::snapshot()
 void RecordEditor::setValue(const QString& field, const QVariant& value)
 {
     const QVariant typed = ConvertToFieldType(def(field), value);
+    if (m_valueCheck)
+        m_valueCheck(def(field).name, typed);
     if (m_state == State::Browse)
         edit();
     const QString key = field.toLower();

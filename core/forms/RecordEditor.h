@@ -72,6 +72,11 @@ public:
     // The value of the field when the edit began (the dictionary's default for a new record).
     QVariant originalValue(const QString& field) const;
 
+    // A rule on the values typed, run by setValue after the conversion and before the value is taken
+    // (the bounds of a percentage, say): it throws Exception with the user's text to refuse it.
+    using ValueCheck = std::function<void(const QString& field, const QVariant& value)>;
+    void setValueCheck(ValueCheck check) { m_valueCheck = std::move(check); }
+
     // Fields compared at the save besides the changed ones (who saved last and when, for instance).
     void setWatchedFields(const QStringList& fields);
 
@@ -106,4 +111,5 @@ private:
     QHash<QString, QVariant> m_original;
     QSet<QString> m_changed;
     QStringList m_watched;
+    ValueCheck m_valueCheck;
 };

@@ -2,7 +2,6 @@
 #include "ItemFileLogic.h"
 
 #include "Dialogs.h"
-#include "FieldValue.h"
 #include "ItemRules.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
@@ -13,10 +12,9 @@
 #include "dUtils06.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
+#include <cmath>
 
 namespace {
 
@@ -34,12 +32,6 @@ QString f(const char* name)
 // The cursors of the window, by their place in m_tables.
 enum Cursor { ItmFileCursor, ItmTrnCursor, ItmLayCursor, ItmPosCursor, CatLookCursor, DesLookCursor, VenLookCursor };
 
-// Another workstation saved the item after this edit began.
-struct ConflictFound {
-    QString userName;
-    QDateTime when;
-};
-
 QStringList numbered(const NumberedField& stem, int count)
 {
     QStringList names;
@@ -48,26 +40,12 @@ QStringList numbered(const NumberedField& stem, int count)
     return names;
 }
 
-} // namespace
-
-const QStringList& ItemEditedFields()
+bool sameField(const QString& a, const char* b)
 {
-    static const QStringList fields = [] {
-        QStringList list { f(KvelItm::Code), f(KvelItm::StoreNo), f(KvelItm::Type), f(KvelItm::Description1),
-            f(KvelItm::Description2), f(KvelItm::Category1), f(KvelItm::Category2), f(KvelItm::RegularPrice),
-            f(KvelItm::MSRPrice), f(KvelItm::WholesalePrice), f(KvelItm::SalePrice), f(KvelItm::SaleStart),
-            f(KvelItm::SaleEnd), f(KvelItm::Quantity1), f(KvelItm::QtyPrice1), f(KvelItm::Quantity2),
-            f(KvelItm::QtyPrice2), f(KvelItm::RecentCost), f(KvelItm::Supplier), f(KvelItm::ItemUnit),
-            f(KvelItm::SubCategory), f(KvelItm::Location), f(KvelItm::Weight), f(KvelItm::MaxDiscount),
-            f(KvelItm::MinDiscount), f(KvelItm::MaximumQty), f(KvelItm::MinimumQty), f(KvelItm::QtyMinSell),
-            f(KvelItm::PointRate), f(KvelItm::Notes), f(KvelItm::Remarks), f(KvelItm::Active),
-            f(KvelItm::GSTTaxable), f(KvelItm::PSTTaxable), f(KvelItm::Commission), f(KvelItm::Oversell),
-            f(KvelItm::PrintLabels), f(KvelItm::PicFileName) };
-        list << numbered(KvelItm::AddDescription, AddDescriptionCount);
-        return list;
-    }();
-    return fields;
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
+
+} // namespace
 
 const QStringList& ItemDuplicatedFields()
 {
@@ -84,41 +62,44 @@ const QStringList& ItemDuplicatedFields()
     return fields;
 }
 
-// The record being entered or changed: its values by field number as the user left them, the values
-// read when the edit began, and the fields the user changed.
-struct ItemFileLogic::Edit {
-    bool inserting = false;
-    Bookmark bookmark = {}; // the record changed, or where the cursor stood before a new one
-    QVariantList values = {};
-    QVariantList original = {};
-    QSet<int> changed = {};
-};
-
 ItemFileLogic::ItemFileLogic(TData& data, ItemFileContext context, QObject* parent)
-    : QObject(parent)
+    : ItemFileLogic(data, std::move(context),
+          OpenTable(*data.dbKvel, f(KvelItm::TableName), f(KvelItm::ByItemCode), false), parent)
+{
+}
+
+ItemFileLogic::ItemFileLogic(TData& data, ItemFileContext context, std::unique_ptr<Table> items, QObject* parent)
+    : MasterFile(*items, parent)
     , m_data(data)
     , m_db(*data.dbKvel)
     , m_ctx(std::move(context))
     , m_policy(ApplyItemRights(m_ctx.variant, m_ctx.rights))
-    , m_mode(ApplyModifyRight(m_ctx.rights))
 {
+    m_tables[ItmFileCursor] = std::move(items);
     const struct {
+        int which;
         const char* table;
         const char* index;
     } cursors[] = {
-        { KvelItm::TableName, KvelItm::ByItemCode },
-        { KvelItr::TableName, KvelItr::ByItemCode },
-        { KvelLyd::TableName, KvelLyd::ByItemCode },
-        { KvelPod::TableName, KvelPod::ByItemCode },
-        { KvelCat::TableName, KvelCat::ByCategoryCode },
-        { KvelDes::TableName, KvelDes::ByCategory },
-        { KvelSup::TableName, KvelSup::BySupplierCode },
+        { ItmTrnCursor, KvelItr::TableName, KvelItr::ByItemCode },
+        { ItmLayCursor, KvelLyd::TableName, KvelLyd::ByItemCode },
+        { ItmPosCursor, KvelPod::TableName, KvelPod::ByItemCode },
+        { CatLookCursor, KvelCat::TableName, KvelCat::ByCategoryCode },
+        { DesLookCursor, KvelDes::TableName, KvelDes::ByCategory },
+        { VenLookCursor, KvelSup::TableName, KvelSup::BySupplierCode },
     };
-    for (size_t i = 0; i < m_tables.size(); ++i)
-        m_tables[i] = OpenTable(m_db, f(cursors[i].table), f(cursors[i].index), false);
+    for (const auto& c : cursors)
+        m_tables[size_t(c.which)] = OpenTable(m_db, f(c.table), f(c.index), false);
     m_tables[DesLookCursor]->setMasterSource(m_tables[CatLookCursor].get(), f(KvelCat::Code));
     m_defaults = OpenTable(m_db, f(KvelDef::TableName), f(SequentialAccessIndex), false);
     m_lookup = OpenTable(m_db, f(KvelItm::TableName), f(KvelItm::ByItemCode), false);
+    if (!m_ctx.userName.isEmpty())
+        setUserName(m_ctx.userName);
+    editor().setValueCheck([this](const QString& field, const QVariant& typed) { checkBounds(field, typed); });
+    connect(this, &MasterFile::saved, this, [this](bool inserted) {
+        if (inserted && m_ctx.variant != LabelsVariant && value(f(KvelItm::Type)).toInt() == ProductType)
+            Q_EMIT enterPurchaseRequested();
+    });
 }
 
 ItemFileLogic::~ItemFileLogic()
@@ -142,11 +123,6 @@ void ItemFileLogic::open()
     m_defaults->open();
     m_defaults->first();
     m_lookup->open();
-    itmFile().afterScroll = [this](Table&) {
-        if (!m_edit)
-            Q_EMIT recordShown();
-    };
-    Q_EMIT recordShown();
 }
 
 Table& ItemFileLogic::table(int which) const
@@ -161,6 +137,11 @@ Table& ItemFileLogic::itmPos() const { return table(ItmPosCursor); }
 Table& ItemFileLogic::catLook() const { return table(CatLookCursor); }
 Table& ItemFileLogic::desLook() const { return table(DesLookCursor); }
 Table& ItemFileLogic::venLook() const { return table(VenLookCursor); }
+
+ItemEditMode ItemFileLogic::mode() const
+{
+    return entryMode() ? EnableItemEditing() : ApplyModifyRight(m_ctx.rights);
+}
 
 QVariant ItemFileLogic::defaultsValue(const char* field) const
 {
@@ -182,10 +163,9 @@ QStringList ItemFileLogic::priceCaptions() const
 QStringList ItemFileLogic::descriptionCaptions() const
 {
     QStringList captions;
+    const bool read = m_defaults->active() && !m_defaults->isEmpty();
     for (int n = 1; n <= AddDescriptionCount; ++n)
-        captions << (m_defaults->active() && !m_defaults->isEmpty()
-                         ? m_defaults->value(KvelDef::Description(n)).toString()
-                         : QString());
+        captions << (read ? m_defaults->value(KvelDef::Description(n)).toString() : QString());
     return captions;
 }
 
@@ -199,154 +179,138 @@ std::unique_ptr<Table> ItemFileLogic::cursor(const char* table, const char* inde
     return OpenTable(m_db, f(table), f(index), true);
 }
 
-// ---- The record shown ------------------------------------------------------------------------------
-
-bool ItemFileLogic::hasRecord() const
-{
-    return m_edit || (itmFile().active() && !itmFile().isEmpty());
-}
-
-QVariant ItemFileLogic::value(const QString& field) const
-{
-    if (m_edit) {
-        const int index = itmFile().dictionary().fieldIndex(field);
-        return index < 0 ? QVariant() : m_edit->values.value(index);
-    }
-    if (!itmFile().active() || itmFile().isEmpty())
-        return {};
-    return itmFile().value(field);
-}
-
-bool ItemFileLogic::isEditing() const
-{
-    return bool(m_edit);
-}
-
-bool ItemFileLogic::isInserting() const
-{
-    return m_edit && m_edit->inserting;
-}
-
-void ItemFileLogic::setMode(const ItemEditMode& mode)
-{
-    m_mode = mode;
-    Q_EMIT modeChanged();
-}
-
-void ItemFileLogic::beginEdit()
-{
-    if (m_edit)
-        return;
-    Table& t = itmFile();
-    auto edit = std::make_unique<Edit>();
-    edit->bookmark = t.bookmark();
-    for (const FieldDef& def : t.dictionary().fields)
-        edit->values << t.value(def.name);
-    edit->original = edit->values;
-    m_edit = std::move(edit);
-}
-
-void ItemFileLogic::dropEdit()
-{
-    m_edit.reset();
-}
+// ---- The record ------------------------------------------------------------------------------------
 
 void ItemFileLogic::checkBounds(const QString& field, const QVariant& value) const
 {
-    const bool discount = field.compare(f(KvelItm::MaxDiscount), Qt::CaseInsensitive) == 0
-        || field.compare(f(KvelItm::MinDiscount), Qt::CaseInsensitive) == 0;
-    if (!discount || !value.isValid())
+    const bool maximum = sameField(field, KvelItm::MaxDiscount);
+    if ((!maximum && !sameField(field, KvelItm::MinDiscount)) || !value.isValid())
         return;
     const double percent = value.toDouble();
     if (percent >= 0 && percent <= DiscountLimit)
         return;
-    const QString name = field.compare(f(KvelItm::MaxDiscount), Qt::CaseInsensitive) == 0 ? tr("Max. Disc")
-                                                                                          : tr("Min. Disc");
     throw Exception(tr("Value out of bounds") + QLatin1Char('\r')
-        + OutOfBoundsErrrorText(name, true, true, 0, DiscountLimit, PercentBounds));
+        + OutOfBoundsErrrorText(maximum ? tr("Max. Disc") : tr("Min. Disc"), true, true, 0, DiscountLimit,
+            PercentBounds));
 }
 
 void ItemFileLogic::setFieldValue(const QString& field, const QVariant& value)
 {
-    const TableDictionary& dict = itmFile().dictionary();
-    const int index = dict.fieldIndex(field);
-    if (index < 0)
-        throw Exception(tr("Field '%1' not found").arg(field));
-    QVariant given = value;
-    if (field.compare(f(KvelItm::Code), Qt::CaseInsensitive) == 0)
-        given = value.toString().toUpper();
-    const QVariant converted = ConvertToFieldType(dict.fields[index], given);
-    checkBounds(field, converted);
-    if (!m_edit) {
-        if (!hasRecord()) {
-            if (!insertItem())
-                return;
-        } else {
-            beginEdit();
-        }
-    }
-    m_edit->values[index] = converted;
-    m_edit->changed.insert(index);
+    if (sameField(field, KvelItm::Code))
+        editor().setValue(field, value.toString().toUpper());
+    else
+        editor().setValue(field, value);
 }
-
-// ---- New items ---------------------------------------------------------------------------------------
 
 bool ItemFileLogic::insertItem()
 {
-    if (!m_ctx.rights.itmAdd) {
-        ShowInfo(tr("You do NOT have permission to add an item."));
-        setMode(ApplyModifyRight(m_ctx.rights));
+    try {
+        insertRecord();
+        return true;
+    } catch (const EAbort&) {
         return false;
     }
-    if (!leaveRecord())
-        return false;
-    Table& t = itmFile();
-    auto edit = std::make_unique<Edit>();
-    edit->inserting = true;
-    edit->bookmark = t.bookmark();
-    const TableDictionary& dict = t.dictionary();
-    for (const FieldDef& def : dict.fields)
-        edit->values << (def.defaultValue.isValid() ? ConvertToFieldType(def, def.defaultValue) : QVariant());
+}
+
+QStringList ItemFileLogic::keyFields() const
+{
+    return { f(KvelItm::Code), f(KvelItm::StoreNo) };
+}
+
+QString ItemFileLogic::notSavedText() const
+{
+    return tr("Item record is not saved.");
+}
+
+bool ItemFileLogic::mayAdd()
+{
+    if (m_ctx.rights.itmAdd)
+        return true;
+    ShowInfo(tr("You do NOT have permission to add an item."));
+    return false;
+}
+
+void ItemFileLogic::newRecord()
+{
     m_defaults->first();
-    const auto set = [&](const char* field, const QVariant& v) {
-        const int index = dict.fieldIndex(f(field));
-        edit->values[index] = ConvertToFieldType(dict.fields[index], v);
-    };
-    set(KvelItm::Active, true);
-    set(KvelItm::Type, ProductType);
-    set(KvelItm::UserName, m_ctx.userName);
-    set(KvelItm::PSTTaxable, defaultsValue(KvelDef::ItmPSTTaxable).toBool());
-    set(KvelItm::GSTTaxable, defaultsValue(KvelDef::ItmGSTTaxable).toBool());
-    set(KvelItm::Commission, defaultsValue(KvelDef::ItmCommission).toBool());
-    set(KvelItm::PrintLabels, defaultsValue(KvelDef::PrintItmLabels).toBool());
-    set(KvelItm::Oversell, false);
-    set(KvelItm::MaxDiscount, defaultsValue(KvelDef::MaxDiscount));
-    set(KvelItm::MinimumQty, defaultsValue(KvelDef::MinimumQty));
-    set(KvelItm::MaximumQty, defaultsValue(KvelDef::MaximumQty));
-    set(KvelItm::PointRate, defaultsValue(KvelDef::ItmPointRate));
-    m_edit = std::move(edit);
-    setMode(EnableItemEditing());
-    Q_EMIT recordShown();
-    return true;
+    RecordEditor& e = editor();
+    e.setValue(f(KvelItm::Active), true);
+    e.setValue(f(KvelItm::Type), ProductType);
+    e.setValue(f(KvelItm::UserName), userName());
+    e.setValue(f(KvelItm::PSTTaxable), defaultsValue(KvelDef::ItmPSTTaxable).toBool());
+    e.setValue(f(KvelItm::GSTTaxable), defaultsValue(KvelDef::ItmGSTTaxable).toBool());
+    e.setValue(f(KvelItm::Commission), defaultsValue(KvelDef::ItmCommission).toBool());
+    e.setValue(f(KvelItm::PrintLabels), defaultsValue(KvelDef::PrintItmLabels).toBool());
+    e.setValue(f(KvelItm::Oversell), false);
+    e.setValue(f(KvelItm::MaxDiscount), defaultsValue(KvelDef::MaxDiscount));
+    e.setValue(f(KvelItm::MinimumQty), defaultsValue(KvelDef::MinimumQty));
+    e.setValue(f(KvelItm::MaximumQty), defaultsValue(KvelDef::MaximumQty));
+    e.setValue(f(KvelItm::PointRate), defaultsValue(KvelDef::ItmPointRate));
+}
+
+bool ItemFileLogic::mayModify()
+{
+    if (m_ctx.rights.itmModify)
+        return true;
+    ShowInfo(tr("You do NOT have permission to modify an item."));
+    return false;
+}
+
+bool ItemFileLogic::validate()
+{
+    if (!value(f(KvelItm::Code)).toString().trimmed().isEmpty())
+        return true;
+    ShowDialog(tr("Error"), QStringLiteral("H"), tr("Item code can not blank"), tr("Ok"));
+    Q_EMIT focusRequested(f(KvelItm::Code));
+    return false;
+}
+
+void ItemFileLogic::stamp()
+{
+    editor().setValue(f(KvelItm::Code), value(f(KvelItm::Code)).toString().trimmed());
+    MasterFile::stamp();
+}
+
+void ItemFileLogic::beforePost(Table& t, bool)
+{
+    if (t.value(f(KvelItm::BarcodeVal)).toDouble() != 0)
+        return;
+    if (!m_barcodes)
+        m_barcodes = std::make_unique<BarcodeNumbering>(m_db);
+    const qint64 number = m_barcodes->next();
+    t.setValue(f(KvelItm::BarcodeVal), double(number));
+    t.setValue(f(KvelItm::Barcode), QString::number(number));
+}
+
+void ItemFileLogic::writeTrackerEvent(const QString& code, int event)
+{
+    WriteTrackerEvent({ .defaults = m_data.DefFile, .users = m_data.UsrFile, .tracker = m_data.VYRTrk }, code, {},
+        event);
+}
+
+void ItemFileLogic::afterPost(Table& t, bool inserting, bool autoPosting)
+{
+    if (!autoPosting)
+        writeTrackerEvent(t.value(f(KvelItm::Code)).toString(),
+            inserting ? TrackerEvent::ItemAdded : TrackerEvent::ItemModified);
+}
+
+// ---- Codes -------------------------------------------------------------------------------------------
+
+void ItemFileLogic::beforeJump(const QVariantList& key)
+{
+    if (m_filterOn && m_lookup->findKey(key) && !m_lookup->value(f(KvelItm::Active)).toBool())
+        setFilterOn(false);
 }
 
 bool ItemFileLogic::itemCodeExit()
 {
-    if (!isInserting() || itmFile().isEmpty())
+    if (!entryMode())
         return false;
     const QString code = value(f(KvelItm::Code)).toString().trimmed();
     const int storeNo = value(f(KvelItm::StoreNo)).toInt();
-    if (m_lookup->findKey({ code, storeNo })) {
-        const bool active = m_lookup->value(f(KvelItm::Active)).toBool();
-        dropEdit();
-        if (!active && m_filterOn)
-            setFilterOn(false);
-        itmFile().locate(QStringLiteral("Code;StoreNo"), { code, storeNo });
-        setMode(ApplyModifyRight(m_ctx.rights));
-        SaveConfirmed = false;
-        Q_EMIT recordShown();
+    if (jumpToExistingKey({ code, storeNo }))
         return true;
-    }
     const int catChars = catLength();
     if (catChars > 0) {
         auto categories = cursor(KvelCat::TableName, KvelCat::ByCategoryCode);
@@ -356,13 +320,12 @@ bool ItemFileLogic::itemCodeExit()
     const QString bmp = code + QStringLiteral(".BMP");
     const bool bmpExists = !m_ctx.pictureDir.isEmpty() && QFileInfo::exists(QDir(m_ctx.pictureDir).filePath(bmp));
     setFieldValue(f(KvelItm::PicFileName), bmpExists ? bmp : code + QStringLiteral(".JPG"));
-    Q_EMIT recordShown();
     return false;
 }
 
 std::optional<ProposedItemCode> ItemFileLogic::itemCodeButtonClick(const QString& editorText)
 {
-    if (!isInserting())
+    if (!entryMode())
         return std::nullopt;
     const ItemCodeProposal proposal
         = GenerateItemCode(m_db, editorText.trimmed(), catLength(), itemLength(), ItemCodeSearch::SkipExisting);
@@ -374,7 +337,6 @@ std::optional<ProposedItemCode> ItemFileLogic::itemCodeButtonClick(const QString
     }
     if (proposal.rangeWasEmpty)
         setFieldValue(f(KvelItm::Code), proposal.code);
-    Q_EMIT recordShown();
     return ProposedItemCode { .code = proposal.code, .typed = !proposal.rangeWasEmpty };
 }
 
@@ -387,13 +349,8 @@ bool ItemFileLogic::duplicate()
         copied << value(field);
     if (!insertItem())
         return false;
-    const TableDictionary& dict = itmFile().dictionary();
-    for (int i = 0; i < ItemDuplicatedFields().size(); ++i) {
-        const int index = dict.fieldIndex(ItemDuplicatedFields().at(i));
-        m_edit->values[index] = copied.at(i);
-        m_edit->changed.insert(index);
-    }
-    Q_EMIT recordShown();
+    for (int i = 0; i < ItemDuplicatedFields().size(); ++i)
+        editor().setValue(ItemDuplicatedFields().at(i), copied.at(i));
     return true;
 }
 
@@ -404,173 +361,34 @@ void ItemFileLogic::updateDescription(const QString& category, const QString& su
         QStringList fields { f(KvelItm::Description1), f(KvelItm::Description2) };
         fields << numbered(KvelItm::AddDescription, AddDescriptionCount);
         for (const QString& field : fields)
-            setFieldValue(field, descriptions->value(field));
-    } else {
-        auto categories = cursor(KvelCat::TableName, KvelCat::ByCategoryCode);
-        if (!categories->findKey({ category }))
-            return;
-        setFieldValue(f(KvelItm::Description1), categories->value(f(KvelCat::Description1)));
-        setFieldValue(f(KvelItm::Description2), categories->value(f(KvelCat::Description2)));
+            editor().setValue(field, descriptions->value(field));
+        return;
     }
-    Q_EMIT recordShown();
-}
-
-// ---- Saving ------------------------------------------------------------------------------------------
-
-std::optional<std::pair<QString, QVariant>> ItemFileLogic::conflictWith(Table& fresh) const
-{
-    QStringList watched = ItemEditedFields();
-    watched << f(KvelItm::UserName) << f(KvelItm::DateModified);
-    const TableDictionary& dict = itmFile().dictionary();
-    for (const QString& field : watched) {
-        const int index = dict.fieldIndex(field);
-        if (fresh.value(field) != m_edit->original.value(index))
-            return std::make_pair(fresh.value(f(KvelItm::UserName)).toString(), fresh.value(f(KvelItm::DateModified)));
-    }
-    return std::nullopt;
-}
-
-void ItemFileLogic::writeItem(bool overwrite, bool autoPosting, bool& inserted, QString& savedCode)
-{
-    Table& t = itmFile();
-    const TableDictionary& dict = t.dictionary();
-    const Edit& e = *m_edit;
-    inserted = e.inserting;
-    savedCode = e.values.value(dict.fieldIndex(f(KvelItm::Code))).toString().trimmed();
-    TransactionGuard transaction(m_db);
-    try {
-        if (e.inserting) {
-            t.append();
-            for (int i = 0; i < dict.fields.size(); ++i)
-                if (dict.fields[i].type != FieldType::AutoInc)
-                    t.setValue(dict.fields[i].name, e.values[i]);
-        } else {
-            // Read again inside the transaction: on the server the record stays locked until the commit.
-            if (!t.gotoBookmark(e.bookmark))
-                throw Exception(tr("The item was deleted by another user."));
-            t.edit();
-            if (!overwrite) {
-                if (const auto other = conflictWith(t))
-                    throw ConflictFound { other->first, other->second.toDateTime() };
-            }
-            for (int index : e.changed)
-                t.setValue(dict.fields[index].name, e.values[index]);
-        }
-        t.setValue(f(KvelItm::Code), savedCode);
-        t.setValue(f(KvelItm::UserName), m_ctx.userName);
-        t.setValue(f(KvelItm::DateModified), QDateTime::currentDateTime());
-        if (t.value(f(KvelItm::BarcodeVal)).toDouble() == 0) {
-            if (!m_barcodes)
-                m_barcodes = std::make_unique<BarcodeNumbering>(m_db);
-            const qint64 number = m_barcodes->next();
-            t.setValue(f(KvelItm::BarcodeVal), double(number));
-            t.setValue(f(KvelItm::Barcode), QString::number(number));
-        }
-        t.post();
-        if (!autoPosting)
-            WriteTrackerEvent({ .defaults = m_data.DefFile, .users = m_data.UsrFile, .tracker = m_data.VYRTrk },
-                savedCode, {}, inserted ? TrackerEvent::ItemAdded : TrackerEvent::ItemModified);
-        transaction.commit();
-    } catch (...) {
-        // The rollback leaves the cursor on rows that were never stored: back to where the edit began.
-        t.cancel();
-        transaction.rollback();
-        if (!t.gotoBookmark(e.bookmark))
-            t.refresh();
-        throw;
-    }
-}
-
-ItemSaveResult ItemFileLogic::save(ItemSaveOrigin origin)
-{
-    if (!m_edit)
-        return {};
-    const bool confirmed = origin != ItemSaveOrigin::Move || SaveConfirmed;
-    const bool autoPosting = AutoPosting;
-    SaveConfirmed = false;
-    AutoPosting = false;
-
-    if (value(f(KvelItm::Code)).toString().trimmed().isEmpty()) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), tr("Item code can not blank"), tr("Ok"));
-        setMode(EnableItemEditing());
-        return { .outcome = SaveOutcome::Failed };
-    }
-    const bool inserting = m_edit->inserting;
-    setMode(ApplyModifyRight(m_ctx.rights));
-    if (!inserting && !m_ctx.rights.itmModify && !autoPosting) {
-        cancelEdit();
-        ShowInfo(tr("You do NOT have permission to modify an item."));
-        return { .outcome = SaveOutcome::Refused };
-    }
-    if (!inserting && !confirmed
-        && ShowDialog(tr("Confirmation"), QStringLiteral("?"),
-               tr("Item record is not saved.") + QLatin1Char('\r') + tr("Do you wish to save?"), tr("&Yes &No"))
-            == QLatin1Char('N')) {
-        cancelEdit();
-        return { .outcome = SaveOutcome::Declined };
-    }
-
-    bool overwrite = false;
-    bool inserted = false;
-    QString savedCode;
-    for (;;) {
-        try {
-            writeItem(overwrite, autoPosting, inserted, savedCode);
-            break;
-        } catch (const ConflictFound& other) {
-            const QString when = QLocale().toString(other.when, QLocale::ShortFormat);
-            const QChar answer = ShowDialog(tr("Warning"), QStringLiteral("?"),
-                tr("This item was saved by %1 on %2 while you were changing it.").arg(other.userName, when)
-                    + QLatin1Char('\r') + tr("Do you wish to write over those changes?"),
-                tr("&Yes &No"));
-            if (answer == QLatin1Char('N'))
-                return { .outcome = SaveOutcome::KeptEditing };
-            overwrite = true;
-        } catch (const EAbort&) {
-            if (inserting)
-                setMode(EnableItemEditing());
-            return { .outcome = SaveOutcome::Failed };
-        } catch (const Exception& e) {
-            if (inserting)
-                setMode(EnableItemEditing());
-            ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
-            return { .outcome = SaveOutcome::Failed };
-        }
-    }
-    const int type = value(f(KvelItm::Type)).toInt();
-    dropEdit();
-    setMode(ApplyModifyRight(m_ctx.rights));
-    Q_EMIT recordShown();
-    if (m_ctx.broadcastRefresh)
-        m_ctx.broadcastRefresh();
-    return { .outcome = SaveOutcome::Saved,
-        .enterPurchase = inserted && m_ctx.variant != LabelsVariant && type == ProductType };
-}
-
-void ItemFileLogic::cancelEdit()
-{
-    const bool had = bool(m_edit);
-    dropEdit();
-    setMode(ApplyModifyRight(m_ctx.rights));
-    if (had)
-        Q_EMIT recordShown();
-}
-
-bool ItemFileLogic::leaveRecord()
-{
-    if (!m_edit)
-        return true;
-    const SaveOutcome outcome = save(ItemSaveOrigin::Move).outcome;
-    return outcome == SaveOutcome::Saved || outcome == SaveOutcome::Declined || outcome == SaveOutcome::NothingToSave;
+    auto categories = cursor(KvelCat::TableName, KvelCat::ByCategoryCode);
+    if (!categories->findKey({ category }))
+        return;
+    editor().setValue(f(KvelItm::Description1), categories->value(f(KvelCat::Description1)));
+    editor().setValue(f(KvelItm::Description2), categories->value(f(KvelCat::Description2)));
 }
 
 // ---- Deleting ----------------------------------------------------------------------------------------
+
+bool ItemFileLogic::mayDelete()
+{
+    if (!m_ctx.rights.itmDelete) {
+        ShowInfo(tr("You do NOT have permission to delete."));
+        return false;
+    }
+    return m_ctx.variant == LabelsVariant || confirmDelete();
+}
 
 bool ItemFileLogic::confirmDelete()
 {
     const QString code = value(f(KvelItm::Code)).toString();
     const int storeNo = value(f(KvelItm::StoreNo)).toInt();
     const auto has = [&](const char* table, const char* index) {
+        if (!m_db.tableExists(f(table)))
+            return false;
         auto lines = cursor(table, index);
         lines->setRange({ code, storeNo }, { code, storeNo });
         return !lines->isEmpty();
@@ -582,18 +400,20 @@ bool ItemFileLogic::confirmDelete()
                    tr("&Yes &No"))
             != QLatin1Char('N');
     };
+    // Layaway lines do not stop a delete.
     if (has(KvelItr::TableName, KvelItr::ByItemCode) && !ask(tr("Item has transactions.")))
         return false;
-    if (m_db.tableExists(f(KvelPod::TableName)) && has(KvelPod::TableName, KvelPod::ByItemCode)
-        && !ask(tr("Item has outstanding purchase orders.")))
+    if (has(KvelPod::TableName, KvelPod::ByItemCode) && !ask(tr("Item has outstanding purchase orders.")))
         return false;
     return true;
 }
 
-void ItemFileLogic::blankTransactions(const QString& code, int storeNo)
+void ItemFileLogic::beforeDeleteWrite(Table& t)
 {
+    // The item's own transactions, by its code and store, keep their rows with an empty code.
     auto lines = cursor(KvelItr::TableName, KvelItr::ByItemCode);
-    lines->setRange({ code, storeNo }, { code, storeNo });
+    const QVariantList key { t.value(f(KvelItm::Code)), t.value(f(KvelItm::StoreNo)) };
+    lines->setRange(key, key);
     for (lines->first(); !lines->isEmpty(); lines->first()) {
         lines->edit();
         lines->setValue(f(KvelItr::Code), QStringLiteral(""));
@@ -601,53 +421,40 @@ void ItemFileLogic::blankTransactions(const QString& code, int storeNo)
     }
 }
 
+void ItemFileLogic::afterDeleteWrite(Table&, const QVariantList& key, bool autoPosting)
+{
+    if (!autoPosting)
+        writeTrackerEvent(key.value(0).toString(), TrackerEvent::ItemDeleted);
+}
+
+void ItemFileLogic::deleteRecord()
+{
+    m_deleting = true;
+    try {
+        MasterFile::deleteRecord();
+    } catch (...) {
+        m_deleting = false;
+        throw;
+    }
+    m_deleting = false;
+}
+
 bool ItemFileLogic::deleteItem()
 {
-    if (isInserting()) {
-        cancelEdit();
-        return true;
-    }
-    if (!hasRecord())
-        return false;
-    if (!m_ctx.rights.itmDelete) {
-        ShowInfo(tr("You do NOT have permission to delete."));
-        return false;
-    }
-    dropEdit();
-    if (m_ctx.variant != LabelsVariant && !confirmDelete())
-        return false;
-    Table& t = itmFile();
-    const QString code = t.value(f(KvelItm::Code)).toString();
-    const int storeNo = t.value(f(KvelItm::StoreNo)).toInt();
-    const Bookmark where = t.bookmark();
-    const bool autoPosting = AutoPosting;
     try {
-        TransactionGuard transaction(m_db);
-        try {
-            blankTransactions(code, storeNo);
-            t.deleteRecord();
-            if (!autoPosting)
-                WriteTrackerEvent({ .defaults = m_data.DefFile, .users = m_data.UsrFile, .tracker = m_data.VYRTrk },
-                    code, {}, TrackerEvent::ItemDeleted);
-            transaction.commit();
-        } catch (...) {
-            transaction.rollback();
-            if (!t.gotoBookmark(where))
-                t.refresh();
-            throw;
-        }
-    } catch (const Exception& e) {
-        setMode(ApplyModifyRight(m_ctx.rights));
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message() + QLatin1Char('\r') + tr("Request is not processed."),
-            tr("&Ok"));
-        Q_EMIT recordShown();
+        deleteRecord();
+        return true;
+    } catch (const EAbort&) {
         return false;
     }
-    setMode(ApplyModifyRight(m_ctx.rights));
-    Q_EMIT recordShown();
-    if (m_ctx.broadcastRefresh)
-        m_ctx.broadcastRefresh();
-    return true;
+}
+
+void ItemFileLogic::showFailure(const QString& message)
+{
+    if (m_deleting)
+        MasterFile::showFailure(message + QLatin1Char('\r') + tr("Request is not processed."));
+    else
+        MasterFile::showFailure(message);
 }
 
 // ---- Browsing ----------------------------------------------------------------------------------------
@@ -664,7 +471,7 @@ void ItemFileLogic::setFilterOn(bool on)
     m_filterOn = on;
     if (code.isValid())
         t.locate(QStringLiteral("Code;StoreNo"), { code, storeNo });
-    Q_EMIT recordShown();
+    Q_EMIT statusChanged();
 }
 
 void ItemFileLogic::selectIndex(const QString& indexName)
@@ -672,16 +479,16 @@ void ItemFileLogic::selectIndex(const QString& indexName)
     if (indexName.isEmpty() || itmFile().indexName() == indexName)
         return;
     itmFile().setIndexName(indexName);
-    Q_EMIT recordShown();
+    Q_EMIT statusChanged();
 }
 
 QString ItemFileLogic::IndexForColumn(const QString& field)
 {
-    if (field.compare(f(KvelItm::Code), Qt::CaseInsensitive) == 0)
+    if (sameField(field, KvelItm::Code))
         return f(KvelItm::ByItemCode);
-    if (field.compare(f(KvelItm::Description1), Qt::CaseInsensitive) == 0)
+    if (sameField(field, KvelItm::Description1))
         return f(KvelItm::ByItemDescription);
-    if (field.compare(f(KvelItm::Barcode), Qt::CaseInsensitive) == 0)
+    if (sameField(field, KvelItm::Barcode))
         return f(KvelItm::ByBarcode);
     return {};
 }
@@ -690,20 +497,17 @@ bool ItemFileLogic::locateItem(const QString& code, std::optional<int> storeNo)
 {
     if (!leaveRecord())
         return false;
-    const bool found = storeNo ? itmFile().locate(QStringLiteral("Code;StoreNo"), { code, *storeNo })
-                               : itmFile().locate(f(KvelItm::Code), { code });
-    Q_EMIT recordShown();
-    return found;
+    return storeNo ? itmFile().locate(QStringLiteral("Code;StoreNo"), { code, *storeNo })
+                   : itmFile().locate(f(KvelItm::Code), { code });
 }
 
 void ItemFileLogic::refreshData()
 {
     m_defaults->first();
-    for (int which : { ItmFileCursor, ItmTrnCursor, ItmLayCursor, ItmPosCursor, CatLookCursor, VenLookCursor }) {
+    for (int which : { ItmTrnCursor, ItmLayCursor, ItmPosCursor, CatLookCursor, VenLookCursor })
         if (table(which).active())
             table(which).refresh();
-    }
-    Q_EMIT recordShown();
+    MasterFile::refreshData();
 }
 
 void ItemFileLogic::limitLines()
@@ -720,6 +524,14 @@ void ItemFileLogic::limitLines()
     }
 }
 
+bool ItemFileLogic::purchaseOrderExists(double poNumber, int storeNo) const
+{
+    if (!m_db.tableExists(f(KvelPos::TableName)))
+        return false;
+    auto orders = cursor(KvelPos::TableName, KvelPos::ByPONumber);
+    return orders->locate(QStringLiteral("PONumber;StoreNo"), { poNumber, storeNo });
+}
+
 ItemDetails ItemFileLogic::details() const
 {
     ItemDetails d;
@@ -733,11 +545,12 @@ ItemDetails ItemFileLogic::details() const
     std::array<double, CostSlots> quantities {};
     std::array<Currency, CostSlots> costs {};
     for (int slot = 1; slot <= CostSlots; ++slot) {
-        quantities[slot - 1] = value(KvelItm::LastQty(slot)).toDouble();
-        costs[slot - 1] = money(KvelItm::LastCost(slot));
-        d.slotTotals[slot - 1] = Currency::fromDouble(quantities[slot - 1] * costs[slot - 1].toDouble());
-        d.totalCost += d.slotTotals[slot - 1];
-        d.totalQuantity += quantities[slot - 1];
+        quantities[size_t(slot - 1)] = value(KvelItm::LastQty(slot)).toDouble();
+        costs[size_t(slot - 1)] = money(KvelItm::LastCost(slot));
+        d.slotTotals[size_t(slot - 1)]
+            = Currency::fromDouble(quantities[size_t(slot - 1)] * costs[size_t(slot - 1)].toDouble());
+        d.totalCost += d.slotTotals[size_t(slot - 1)];
+        d.totalQuantity += quantities[size_t(slot - 1)];
     }
     d.averageCost = AverageLastCost(quantities, costs);
     const double sold = value(f(KvelItm::TotalQtySold)).toDouble();

@@ -1,27 +1,24 @@
 // The item file: the rules of the item window without the window. It owns the window's seven cursors
 // (items, their transactions, layaway and purchase-order lines, and the category, sub-category and
-// supplier lists), keeps the record being entered or changed, and saves and deletes items.
+// supplier lists) and follows the master-file pattern (MasterFile.h) for entering, saving and deleting
+// items.
 //
 // Item file rules:
-//  (1) the item cursor stays in browse mode; what the user types goes into an edit copy of the record,
-//      so no move of the cursor can store it by the way: a move first asks leaveRecord();
-//  (2) a save is one database transaction (or part of the caller's): the record is read again (locked
-//      on the server), the stamp, the internal barcode number, the item and its tracker event are
-//      written, and only then are the other windows told; a failure rolls all of it back, is shown, and
-//      leaves the edit copy, its typed values and the mode as they were;
-//  (3) when another workstation saved the item after this edit began (a field changed here, or the
-//      user name or modification time), nothing is written until the user agrees to write over it;
-//  (4) the post button and the close question's Yes confirm the save themselves; every save attempt
+//  (1) what the user types goes into the record editor; the item cursor stays in browse mode, so no
+//      move of it stores anything by the way: every move first settles the edit;
+//  (2) a save is one database transaction (or part of the caller's): the item read again (locked on
+//      the server), the stamp, the internal barcode number, the item and its tracker event; the other
+//      windows are told only after the commit; a failure keeps every typed value and the mode;
+//  (3) the post button and the close question's Yes confirm the save themselves; every save attempt
 //      clears SaveConfirmed and AutoPosting, so a refused save leaves no confirmation behind;
-//  (5) a delete blanks the item's transactions and deletes the item in one transaction.
+//  (4) a delete blanks the item's transactions and deletes the item in one transaction.
 #pragma once
 
 #include "Currency.h"
 #include "ItemCodeProposal.h"
 #include "ItemRights.h"
+#include "MasterFile.h"
 
-#include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <array>
@@ -38,31 +35,6 @@ struct ItemFileContext {
     ItemUserRights rights = {};
     QString userName = {};   // the active user, stamped on every save
     QString pictureDir = {}; // "Picture Dir"
-    // Tells every open window to read its data again (BroadcastRefresh); called after each save and
-    // delete has been committed.
-    std::function<void()> broadcastRefresh = {};
-};
-
-// Who asks for a save.
-enum class ItemSaveOrigin {
-    Move,             // leaving the record (navigator, grid, search): a changed item is asked about
-    PostButton,       // the navigator's post button: confirmed
-    CloseQuestionYes, // Yes to the close question: confirmed
-};
-
-enum class SaveOutcome {
-    NothingToSave, // no record was being edited
-    Saved,
-    Declined,      // No to "Do you wish to save?": the edit was cancelled
-    Refused,       // a right was missing: the edit was cancelled
-    Failed,        // the save failed and was shown; the record is still being edited
-    KeptEditing,   // No to writing over another workstation's save
-};
-
-struct ItemSaveResult {
-    SaveOutcome outcome = SaveOutcome::NothingToSave;
-    bool enterPurchase = false; // a new product item outside variant 4: Enter Purchase follows
-    bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 
 // What the window shows beside the fields of the current item.
@@ -72,8 +44,8 @@ struct ItemDetails {
     Currency totalCost = {};
     double totalQuantity = 0;
     Currency averageCost = {};
-    Currency averagePrice = {};     // statistics: TotalAvgPrice / TotalQtySold
-    Currency averageSaleCost = {};  // statistics: TotalAvgCost / TotalQtySold
+    Currency averagePrice = {};    // statistics: TotalAvgPrice / TotalQtySold
+    Currency averageSaleCost = {}; // statistics: TotalAvgCost / TotalQtySold
 };
 
 // What "Next" proposes: the code, and whether it is typed into the editor (the prefix had codes, so
@@ -83,7 +55,7 @@ struct ProposedItemCode {
     bool typed = false;
 };
 
-class ItemFileLogic : public QObject {
+class ItemFileLogic : public MasterFile {
     Q_OBJECT
 public:
     ItemFileLogic(TData& data, ItemFileContext context, QObject* parent = nullptr);
@@ -104,7 +76,8 @@ public:
 
     const ItemFileContext& context() const { return m_ctx; }
     const ItemWindowPolicy& policy() const { return m_policy; }
-    const ItemEditMode& mode() const { return m_mode; }
+    // Browse mode (the panels follow the modify right) or entry mode (a new item).
+    ItemEditMode mode() const;
 
     // The defaults record's settings the window uses.
     int catLength() const;
@@ -114,29 +87,24 @@ public:
     QStringList descriptionCaptions() const; // Description1..12
     QString itemCodeEditMask() const;
 
-    // The record being shown: the edit copy while editing, else the cursor's current record.
-    bool hasRecord() const;
-    QVariant value(const QString& field) const;
-    bool isEditing() const;   // an item is being changed or entered
-    bool isInserting() const; // a new item is being entered
-
-    // Editing. setFieldValue starts an edit of the current record when none runs; a value that does not
-    // convert or is out of bounds raises Exception with the user's text and leaves the copy unchanged.
+    // The record shown: the one being edited, else the cursor's current record.
+    QVariant value(const QString& field) const { return editor().value(field); }
+    bool hasRecord() const { return editor().hasRecord(); }
+    // Sets a field of the record shown (the edit begins); a value that does not convert or is out of
+    // bounds (the discounts: 0 to 100) raises Exception with the user's text and leaves the record
+    // unchanged. The window's editors reach the record the same way.
     void setFieldValue(const QString& field, const QVariant& value);
-    // A new item (ItmFileNewRecord): false, after the message, without the add right.
+
+    // A new item, as the navigator's insert; false when refused or stopped.
     bool insertItem();
-    // Leaving the item-code editor after a change: an existing code of the store drops the new item and
-    // shows the existing one (true); otherwise the category and picture name follow the code.
+    // Leaving the item-code editor of a new item after a change: an existing code of the store drops
+    // the new item and shows the existing one (true); otherwise the category and picture name follow
+    // the code.
     bool itemCodeExit();
     // "Next": the proposal for the editor's text, the category set from its category part; nothing,
     // after the message, when refused.
     std::optional<ProposedItemCode> itemCodeButtonClick(const QString& editorText);
-    ItemSaveResult save(ItemSaveOrigin origin);
-    void cancelEdit();
-    // Before the cursor leaves the record: saves a pending edit (asking about a changed item). False when
-    // the move must not go ahead.
-    bool leaveRecord();
-    // ItmFileBeforeDelete and the delete; false when refused, declined or failed (after the message).
+    // The navigator's delete; false when refused, declined or failed (after the message).
     bool deleteItem();
     // A new item with the current item's descriptive fields, prices and limits.
     bool duplicate();
@@ -150,46 +118,58 @@ public:
     void selectIndex(const QString& indexName);
     // The index a click on a grid column's header chooses; empty for the other columns.
     static QString IndexForColumn(const QString& field);
-    // Moves to an item: by code and store, or by code alone (first store) when the store is unknown.
+    // Moves to an item: by code and store, or by code alone when the store is unknown.
     bool locateItem(const QString& code, std::optional<int> storeNo = std::nullopt);
-    // WM_REFRESHDATA: the cursors read again, the edit copy kept.
-    void refreshData();
+    // WM_REFRESHDATA: the cursors read again, what was typed kept.
+    void refreshData() override;
     // Limits the transaction, layaway and purchase-order lines to the current item and moves each to
-    // its last row (the layaway and order lines only when open).
+    // its last row (only the open ones).
     void limitLines();
+    // Whether the order of a purchase-order line exists (the shared purchase-order table).
+    bool purchaseOrderExists(double poNumber, int storeNo) const;
 
     ItemDetails details() const;
     // The status bar: panel 2's filter text and panel 1's sort text for the first sorted column's
     // caption (empty: the index's name).
     QString filterStatusText() const;
     QString sortStatusText(const QString& sortedColumnCaption) const;
-
     // The picture file of the record shown ("" when none).
     QString pictureFile() const;
-
     // Appends the current item to the label queue (code and store).
     void queueLabel(Table& lblTmp) const;
     // Why a transaction entry is refused for the current item; empty when it may be entered.
     QString entryRefusal(ItemEntry entry) const;
 
+    void deleteRecord() override;
+
 Q_SIGNALS:
-    // The record shown or the mode changed: the window shows the item again.
-    void recordShown();
-    void modeChanged();
+    // A new product item was saved outside variant 4: Enter Purchase follows.
+    void enterPurchaseRequested();
+    // The filter or the index changed.
+    void statusChanged();
+
+protected:
+    QStringList keyFields() const override;
+    QString notSavedText() const override;
+    bool mayAdd() override;
+    void newRecord() override;
+    bool mayModify() override;
+    bool validate() override;
+    void stamp() override;
+    void beforePost(Table& table, bool inserting) override;
+    void afterPost(Table& table, bool inserting, bool autoPosting) override;
+    bool mayDelete() override;
+    void beforeDeleteWrite(Table& table) override;
+    void afterDeleteWrite(Table& table, const QVariantList& key, bool autoPosting) override;
+    void beforeJump(const QVariantList& key) override;
+    void showFailure(const QString& message) override;
 
 private:
-    struct Edit;
-
+    ItemFileLogic(TData& data, ItemFileContext context, std::unique_ptr<Table> items, QObject* parent);
     Table& table(int which) const;
-    void setMode(const ItemEditMode& mode);
-    void beginEdit();
-    void dropEdit();
     void checkBounds(const QString& field, const QVariant& value) const;
-    void writeItem(bool overwrite, bool autoPosting, bool& inserted, QString& savedCode);
-    void showFailure(const QString& text, const QString& closingLine = {});
     bool confirmDelete();
-    void blankTransactions(const QString& code, int storeNo);
-    std::optional<std::pair<QString, QVariant>> conflictWith(Table& fresh) const;
+    void writeTrackerEvent(const QString& code, int event);
     QVariant defaultsValue(const char* field) const;
     std::unique_ptr<Table> cursor(const char* table, const char* index) const;
 
@@ -197,17 +177,13 @@ private:
     Database& m_db;
     ItemFileContext m_ctx;
     ItemWindowPolicy m_policy;
-    ItemEditMode m_mode;
     std::array<std::unique_ptr<Table>, 7> m_tables;
-    std::unique_ptr<Table> m_defaults;  // the defaults record, read again where it counts
-    std::unique_ptr<Table> m_lookup;    // every store's items, for the code checks
-    std::unique_ptr<Edit> m_edit;
+    std::unique_ptr<Table> m_defaults; // the defaults record, read again where it counts
+    std::unique_ptr<Table> m_lookup;   // every store's items, for the code checks
     std::unique_ptr<BarcodeNumbering> m_barcodes;
     bool m_filterOn = false;
+    bool m_deleting = false;
 };
 
-// The fields the item window edits; a change of any of them by another workstation during an edit, or
-// of UserName or DateModified, is a conflict.
-const QStringList& ItemEditedFields();
 // The fields Duplicate copies.
 const QStringList& ItemDuplicatedFields();

@@ -250,6 +250,40 @@ void TBarcode::DrawBars(QPainter& painter, const BarcodeBars& bars, QPointF topL
     painter.save();
     painter.setPen(Qt::NoPen);
     const int shortHeight = 2 * bars.height / 5;
+    // Upright or turned by quarters, every element is a rectangle on the page: the spaces and the bars
+    // are then drawn as two sets of rectangles, a fraction of the drawing commands a page or a PDF
+    // otherwise holds.
+    const bool quarterTurns = (frame.m12() == 0 && frame.m21() == 0) || (frame.m11() == 0 && frame.m22() == 0);
+    if (quarterTurns) {
+        QList<QRectF> spaces;
+        QList<QRectF> barRects;
+        double x = 0;
+        for (char el : bars.elements) {
+            int cls;
+            double top = 0;
+            bool isBar = true;
+            if (el >= 'A') {
+                cls = el - 'A';
+                top = h - shortHeight;
+            } else if (el >= '5') {
+                cls = el - '5';
+            } else {
+                cls = el - '0';
+                isBar = false;
+            }
+            const int width = bars.widths.w[cls];
+            if (top > 0)
+                spaces.append(frame.mapRect(QRectF(x, 0, width, top)));
+            (isBar ? barRects : spaces).append(frame.mapRect(QRectF(x, top, width, h - top)));
+            x += width;
+        }
+        painter.setBrush(bars.color);
+        painter.drawRects(spaces.constData(), int(spaces.size()));
+        painter.setBrush(bars.colorBar);
+        painter.drawRects(barRects.constData(), int(barRects.size()));
+        painter.restore();
+        return;
+    }
     double x = 0;
     for (char el : bars.elements) {
         int cls;

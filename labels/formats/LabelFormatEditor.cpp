@@ -1,6 +1,7 @@
 // The label format editor's table and the work its tool buttons do.
 #include "LabelFormatEditor.h"
 
+#include "Exceptions.h"
 #include "LabelFormatTables.h"
 #include "Table.h"
 
@@ -11,11 +12,33 @@ namespace {
 [[maybe_unused]] constexpr const char* IndexCaptions[] = {QT_TRANSLATE_NOOP("Kvel", "By Name")};
 } // namespace
 
+LabelFormatFile::LabelFormatFile(Table& formats, QObject* parent)
+    : MasterFile(formats, parent)
+{
+}
+
+QStringList LabelFormatFile::keyFields() const
+{
+    return {QString::fromLatin1(LabelFormat::Name)};
+}
+
+QString LabelFormatFile::notSavedText() const
+{
+    return QCoreApplication::translate("Kvel", "Record is not saved.");
+}
+
+void LabelFormatFile::newRecord()
+{
+    for (const FormatFieldValue& v : NewLabelFormatValues())
+        editor().setValue(v.field, v.value);
+}
+
 LabelFormatEditor::LabelFormatEditor(Database& db, QObject* parent)
     : QObject(parent)
     , m_formats(std::make_unique<Table>(&db))
 {
     m_formats->onNewRecord = [](Table& table) { SetFormatValues(table, NewLabelFormatValues()); };
+    m_file = std::make_unique<LabelFormatFile>(*m_formats);
 }
 
 LabelFormatEditor::~LabelFormatEditor() = default;
@@ -55,7 +78,8 @@ QString LabelFormatEditor::formatCountText() const
 
 void LabelFormatEditor::preparePredefined(const LabelStock& stock, LabelRowsChoice rows, LabelIncludeChoice include)
 {
-    m_formats->checkBrowseMode();
-    m_formats->append();
-    SetFormatValues(*m_formats, PredefinedLabelFormat(stock, rows, include));
+    m_file->postRecord(); // saves a pending edit without asking; EAbort when it could not
+    m_file->insertRecord();
+    for (const FormatFieldValue& v : PredefinedLabelFormat(stock, rows, include))
+        m_file->editor().setValue(v.field, v.value);
 }

@@ -58,12 +58,17 @@ void ReportPageRenderer::paintPage(QPainter& painter, int page) const
     const double pixelsPerMm = devicePixelsPerMm(painter);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PageItem& item : m_document.page(page).items) {
+    // Fills are the page's background: all of them first, so that a band's fill never covers the line
+    // the band above drew along their common edge.
+    const auto& items = m_document.page(page).items;
+    for (const PageItem& item : items) {
+        if (const auto* box = std::get_if<BoxRun>(&item); box && qAlpha(box->fill) != 0)
+            painter.fillRect(box->rect, QColor::fromRgba(box->fill));
+    }
+    for (const PageItem& item : items) {
         if (const auto* text = std::get_if<TextRun>(&item)) {
             paintText(painter, *text, pixelsPerMm);
         } else if (const auto* box = std::get_if<BoxRun>(&item)) {
-            if (qAlpha(box->fill) != 0)
-                painter.fillRect(box->rect, QColor::fromRgba(box->fill));
             if (box->sides != 0) {
                 painter.setPen(framePen(box->pen, box->penWidthMm, pixelsPerMm));
                 const QRectF& r = box->rect;

@@ -1,6 +1,7 @@
 // The masked one-line editor.
 #include "TMaskEdit.h"
 
+#include <QFocusEvent>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -88,6 +89,22 @@ void TMaskEdit::setValue(const QString& value)
     const QSignalBlocker quiet(this);
     const QString v = m_upperCase ? value.toUpper() : value;
     setText(m_parsed.isEmpty() ? v : m_parsed.format(v));
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // A masked box is full of blanks: typing goes on after the value, not past the last place.
+    if (m_parsed.isEmpty() || event->reason() == Qt::MouseFocusReason)
+        return;
+    int end = 0;
+    if (!value().isEmpty()) {
+        const QString shown = m_parsed.format(value());
+        end = int(shown.size());
+        while (end > 0 && shown.at(end - 1).isSpace())
+            --end;
+    }
+    setCursorPosition(end);
 }
 
 void TMaskEdit::userEdited(const QString& text)

@@ -30,6 +30,9 @@ Q_SIGNALS:
     // The user changed the value (typing, pasting, deleting).
     void valueChanged(const QString& value);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     void applyMask();
     void userEdited(const QString& text);

@@ -2,14 +2,17 @@
 #include "TLabelFmtForm.h"
 
 #include "Dialogs.h"
+#include "EnterAsTab.h"
 #include "Exceptions.h"
 #include "FormUtils.h"
 #include "IniFile.h"
 #include "LabelFormatTables.h"
 #include "MainFormModules.h"
+#include "PageTabs.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "TDBFindDlg.h"
+#include "TDBNavigator.h"
 #include "Table.h"
 #include "TableCursorSource.h"
 #include "TdSearchEdit.h"
@@ -187,29 +190,37 @@ TLabelFmtForm::TLabelFmtForm(const LabelFmtFormContext& context, QWidget* parent
     m_pages->setCurrentIndex(0);
     retranslate();
 
-    Table* formats = m_editor.formats();
-    connect(formats, &Table::recordChanged, this, [this] {
+    const auto reload = [this] {
         if (!m_writing)
             loadControls();
-    });
-    connect(formats, &Table::stateChanged, this, [this] {
-        if (!m_writing)
-            loadControls();
-        m_search->setEnabled(m_editor.formats()->state() == TableState::Browse);
-    });
-    formats->afterPost = [this](Table&) {
-        ShowFormatCounts();
-        BroadcastRefresh();
     };
-    formats->afterDelete = [this](Table&) { ShowFormatCounts(); };
+    LabelFormatFile& file = m_editor.file();
+    RecordEditor& record = file.editor();
+    connect(m_editor.formats(), &Table::recordChanged, this, reload);
+    connect(m_editor.formats(), &Table::stateChanged, this, reload);
+    connect(&record, &RecordEditor::valuesChanged, this, reload);
+    connect(&record, &RecordEditor::valueChanged, this, reload);
+    connect(&record, &RecordEditor::stateChanged, this, [this] { m_search->setEnabled(!m_editor.file().isEditing()); });
+    connect(&file, &MasterFile::saved, this, [this] { ShowFormatCounts(); });
+    connect(&file, &MasterFile::deleted, this, [this] { ShowFormatCounts(); });
+    connect(&file, &MasterFile::focusRequested, this, [this](const QString& field) {
+        // Not while the user's typing begins a new format: the focus stays where the typing is.
+        if (QWidget* control = bound(field); control && !m_writing)
+            control->setFocus();
+    });
+    file.setRefreshNotifier(BroadcastRefresh);
+
+    SetupPageTabs(m_pages);
+    InstallEnterAsTab(this, {m_grid});
 }
 
 TLabelFmtForm::~TLabelFmtForm()
 {
-    // The table's events name this window; they go before it does.
-    m_editor.formats()->afterPost = nullptr;
-    m_editor.formats()->afterDelete = nullptr;
+    // The editor's signals name this window; they go before it does.
     disconnect(m_editor.formats(), nullptr, this, nullptr);
+    disconnect(&m_editor.file(), nullptr, this, nullptr);
+    disconnect(&m_editor.file().editor(), nullptr, this, nullptr);
+    m_editor.file().setRefreshNotifier({});
 }
 
 void TLabelFmtForm::buildToolBar()
@@ -217,6 +228,10 @@ void TLabelFmtForm::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setIconSize(QSize(int(ScaleToScreen(20)), int(ScaleToScreen(20))));
+
+    m_navigator = new TDBNavigator(m_toolBar);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator"));
+    m_navigator->setTarget(&m_editor.file());
 
     m_searchPanel = new QWidget(m_toolBar);
     auto* searchLayout = new QHBoxLayout(m_searchPanel);
@@ -242,6 +257,7 @@ void TLabelFmtForm::buildToolBar()
     m_close->setObjectName(QStringLiteral("BtnClose"));
     m_help->setObjectName(QStringLiteral("BtnHelp"));
 
+    m_toolBar->addWidget(m_navigator);
     m_toolBar->addWidget(m_searchPanel);
     m_toolBar->addWidget(m_find);
     m_toolBar->addWidget(m_prepare);
@@ -523,6 +539,8 @@ void TLabelFmtForm::retranslate()
         setWindowTitle(m_editor.caption());
     else
         setWindowTitle(tr("Label Formats"));
+    m_navigator->retranslate();
+    m_navigator->setDeleteQuestion(tr("Delete record?"));
     m_find->setToolTip(tr("Search Format File"));
     m_prepare->setToolTip(tr("Prepare Predefined Labels"));
     m_close->setToolTip(tr("Close Window"));
@@ -645,6 +663,9 @@ void TLabelFmtForm::BtnPrepareClick()
         m_writing = false;
         loadControls();
         m_name->setFocus();
+    } catch (const EAbort&) {
+        m_writing = false; // the save that stopped it has said why
+        loadControls();
     } catch (const Exception& e) {
         m_writing = false;
         loadControls();
@@ -664,7 +685,7 @@ void TLabelFmtForm::BtnHelpClick()
 
 void TLabelFmtForm::BtnImageFileClick()
 {
-    const QString current = m_editor.formats()->value(QString::fromLatin1(LabelFormat::Image)).toString();
+    const QString current = m_editor.file().editor().value(QString::fromLatin1(LabelFormat::Image)).toString();
     const std::optional<QString> chosen = m_askPictureFile(current);
     userChanged(nullptr, QString::fromLatin1(LabelFormat::Image), chosen.value_or(current));
 }
@@ -733,14 +754,14 @@ void TLabelFmtForm::bindNumber(QSpinBox* box, const QString& field)
 
 void TLabelFmtForm::loadControls(const QWidget* except)
 {
-    Table* formats = m_editor.formats();
-    const bool hasRecord = formats->active() && (!formats->isEmpty() || formats->state() != TableState::Browse);
+    const RecordEditor& record = m_editor.file().editor();
+    const bool hasRecord = m_editor.isSetUp() && record.hasRecord();
     const bool wasLoading = m_loading;
     m_loading = true;
     for (const Binding& b : m_bindings) {
         if (!b.control || b.control == except)
             continue;
-        const QVariant value = hasRecord ? formats->value(b.field) : QVariant();
+        const QVariant value = hasRecord ? record.value(b.field) : QVariant();
         switch (b.kind) {
         case Binding::Kind::Line:
             static_cast<QLineEdit*>(b.control.data())->setText(value.toString());
@@ -765,27 +786,21 @@ void TLabelFmtForm::loadControls(const QWidget* except)
     m_loading = wasLoading;
 }
 
-void TLabelFmtForm::beginEdit()
-{
-    Table* formats = m_editor.formats();
-    if (formats->state() != TableState::Browse)
-        return;
-    if (formats->isEmpty())
-        formats->append();
-    else
-        formats->edit();
-}
-
 void TLabelFmtForm::userChanged(QWidget* control, const QString& field, const QVariant& value)
 {
     if (m_loading || !m_editor.isSetUp())
         return;
     try {
         m_writing = true;
-        beginEdit();
-        m_editor.formats()->setValue(field, value);
+        LabelFormatFile& file = m_editor.file();
+        if (!file.isEditing() && file.isEmpty())
+            file.insertRecord(); // the first format of the table, with the new-format values
+        file.editor().setValue(field, value);
         m_writing = false;
         loadControls(control);
+    } catch (const EAbort&) {
+        m_writing = false;
+        loadControls();
     } catch (const Exception& e) {
         m_writing = false;
         loadControls();
@@ -818,6 +833,7 @@ bool TLabelFmtForm::event(QEvent* e)
     if (e->type() == WM_RECOLOUR) {
         if (m_ctx.settings && !m_ctx.settings->windowsColours)
             applyColours();
+        SetupPageTabs(m_pages);
     } else if (e->type() == WM_RETRANSLATE) {
         if (m_ctx.selectLanguage && m_ctx.settings)
             m_ctx.selectLanguage(m_ctx.settings->language);
@@ -853,6 +869,11 @@ void TLabelFmtForm::changeEvent(QEvent* e)
 
 void TLabelFmtForm::closeEvent(QCloseEvent* e)
 {
+    // An unsaved format is asked about; a refused or failed save keeps the window open on it.
+    if (m_editor.isSetUp() && !m_editor.file().closeQuery()) {
+        e->ignore();
+        return;
+    }
     try {
         if (!m_ctx.gridSettingsFile.isEmpty()) {
             IniFile ini(m_ctx.gridSettingsFile);

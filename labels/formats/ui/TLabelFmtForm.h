@@ -6,9 +6,11 @@
 // Window rules:
 //  (1) one of the four Setup...LabelFormats routines is called right after creation; it names the
 //      window, opens the kind's format table and fills the field choices;
-//  (2) every control is bound to a field of the current format; a change by the user puts the record in
-//      edit mode (a new one when the table is empty) and the navigator posts or cancels it;
-//  (3) after a post the status bar counts the formats again and every child window is told to refresh;
+//  (2) every control is bound to a field of the current format; a change by the user begins its edit
+//      (a new format when the table is empty) and the navigator saves or cancels it; leaving the format
+//      or closing the window with an edit pending settles it first (LabelFormatEditor, rule 2), and a
+//      refused or failed save keeps the window on it;
+//  (3) after a save the status bar counts the formats again and every child window is told to refresh;
 //      after a delete the status bar counts again;
 //  (4) the search box takes the "Search Key Delay" setting each time the window is activated, and the
 //      colours unless "Windows Colours" is on;
@@ -38,6 +40,7 @@ class QToolBar;
 class QToolButton;
 class TableCursorSource;
 class TDBFindDlg;
+class TDBNavigator;
 class TdSearchEdit;
 class TdcxGrid;
 struct ProgramSettings;
@@ -85,8 +88,10 @@ public:
 
     LabelFormatEditor& editor() { return m_editor; }
     Table* formats() const { return m_editor.formats(); }
+    LabelFormatFile& file() const { return m_editor.file(); }
 
     // Controls, for the tests.
+    TDBNavigator* navigator() const { return m_navigator; }
     TdcxGrid* grid() const { return m_grid; }
     TdSearchEdit* searchEdit() const { return m_search; }
     QLineEdit* nameEdit() const { return m_name; }
@@ -134,7 +139,6 @@ private:
     void bindNumber(QSpinBox* box, const QString& field);
     void loadControls(const QWidget* except = nullptr);
     void userChanged(QWidget* control, const QString& field, const QVariant& value);
-    void beginEdit();
     void showError(const QString& message);
 
     LabelFmtFormContext m_ctx;
@@ -149,6 +153,7 @@ private:
     bool m_placementRestored = false;
 
     QToolBar* m_toolBar = nullptr;
+    TDBNavigator* m_navigator = nullptr;
     QWidget* m_searchPanel = nullptr;
     TdSearchEdit* m_search = nullptr;
     QToolButton* m_find = nullptr;

@@ -320,7 +320,8 @@ void TstGrid::computedColumns()
     QTemporaryDir dir;
     GridFixture f;
     // "Stock" blanks the quantity of the codes beginning with B; "Offer" shows the price or, for a large
-    // quantity, its half, and filters and sorts on the price; "Kind" names the quantity and has no field.
+    // quantity, its half, with a dollar sign, and filters and sorts on the price; "Kind" names the
+    // quantity and has no field.
     QList<GridColumn> columns = FruitColumns;
     columns << GridColumn { .field = "Stock", .caption = "Stock", .type = FieldType::Int32,
         .sourceFields = { "Code", "Qty" },
@@ -331,7 +332,8 @@ void TstGrid::computedColumns()
             const Currency price = v.at(1).value<Currency>();
             return QVariant::fromValue(v.at(0).toInt() > 100 ? Currency::fromRaw(price.raw() / 2) : price);
         },
-        .filterField = "Price" };
+        .filterField = "Price",
+        .display = [](const QVariant& v) -> QString { return QLatin1Char('$') + v.value<Currency>().toString(2); } };
     columns << GridColumn { .field = "Kind", .caption = "Kind", .sourceFields = { "Qty" },
         .compute = [](const QVariantList& v) { return v.at(0).toInt() > 100 ? QStringLiteral("Many") : QStringLiteral("Few"); } };
     f.source->readRowsCalls = 0;
@@ -344,7 +346,8 @@ void TstGrid::computedColumns()
         return texts;
     };
     QCOMPARE(cells(4), (QStringList { "17", "", "", "120" }));
-    QCOMPARE(cells(5), (QStringList { "1.20", "0.45", "49.50", "4.00" }));
+    QCOMPARE(cells(5), (QStringList { "$1.20", "$0.45", "$49.50", "$4.00" }));
+    QCOMPARE(m->index(2, 5).data(Qt::EditRole).value<Currency>(), Currency::fromCents(4950));
     QCOMPARE(cells(6), (QStringList { "Few", "Few", "Many", "Many" }));
     QCOMPARE(f.source->readRowsCalls, 1); // one page read for every column, computed or not
 
@@ -371,8 +374,8 @@ void TstGrid::computedColumns()
     QFile text(dir.filePath(QStringLiteral("Grid.txt")));
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(text.readAll(),
-        QByteArray("Item Code Stock Offer Kind\r\nAPPLE     17    1.20  Few\r\nBANANA          0.45  Few\r\n"
-                   "BANJO           49.50 Many\r\nCHERRY    120   4.00  Many\r\n"));
+        QByteArray("Item Code Stock Offer  Kind\r\nAPPLE     17    $1.20  Few\r\nBANANA          $0.45  Few\r\n"
+                   "BANJO           $49.50 Many\r\nCHERRY    120   $4.00  Many\r\n"));
 }
 
 void TstGrid::exportsThroughMenu()

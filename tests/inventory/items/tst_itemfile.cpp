@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
+
+using SaveOutcome = MasterFile::SaveOutcome;
 
 const QString NotSaved = QStringLiteral("Item record is not saved.;Do you wish to save?");
 
@@ -94,8 +97,8 @@ std::unique_ptr<ItemFileLogic> TstItemFile::logic(int variant, ItemUserRights ri
         ItemFileContext { .variant = variant,
             .rights = rights,
             .userName = QStringLiteral("Clerk"),
-            .pictureDir = m_pictures.path(),
-            .broadcastRefresh = [this] { ++m_refreshes; } });
+            .pictureDir = m_pictures.path() });
+    l->setRefreshNotifier([this] { ++m_refreshes; });
     l->open();
     return l;
 }
@@ -135,13 +138,13 @@ void TstItemFile::newItemTakesTheDefaults()
     auto l = logic();
     ScriptedDialogAnswerer user;
     QVERIFY(l->insertItem());
-    QVERIFY(l->isInserting());
+    QVERIFY(l->entryMode());
     QVERIFY(l->mode().entry && l->mode().codeEditorEnabled && l->mode().focusCodeEditor);
     QCOMPARE(l->value(KvelItm::UserName).toString(), QStringLiteral("Clerk"));
     l->setFieldValue(KvelItm::Code, QStringLiteral("  new1 "));
     l->setFieldValue(KvelItm::Description1, QStringLiteral("Blue mug"));
 
-    QVERIFY(l->save(ItemSaveOrigin::PostButton).saved());
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Saved);
     QCOMPARE(user.requests().size(), 0);
     QVERIFY(!l->isEditing());
     QVERIFY(!l->mode().entry);
@@ -226,7 +229,7 @@ void TstItemFile::newCodeTakesCategoryAndPicture()
     QVERIFY(l->insertItem());
     l->setFieldValue(KvelItm::Code, "TOYCAR");
     QVERIFY(!l->itemCodeExit());
-    QVERIFY(l->isInserting());
+    QVERIFY(l->entryMode());
     QCOMPARE(l->value(KvelItm::Category1).toString(), category);
     QCOMPARE(l->value(KvelItm::PicFileName).toString(), picture);
 }
@@ -285,7 +288,7 @@ void TstItemFile::duplicateCopiesItsFields()
 
     auto l = logic();
     QVERIFY(l->duplicate());
-    QVERIFY(l->isInserting());
+    QVERIFY(l->entryMode());
     const QStringList copied { "GSTTaxable", "PSTTaxable", "Commission", "Description1", "Description2", "Remarks",
         "ItemUnit", "Location", "Category1", "Category2", "RegularPrice", "SalePrice", "QtyPrice1", "QtyPrice2",
         "MinimumQty", "MaximumQty", "MinDiscount", "MaxDiscount", "QtyMinSell", "Quantity1", "Quantity2" };
@@ -326,9 +329,9 @@ void TstItemFile::questionOnMoveNotOnPost()
     QCOMPARE(m_refreshes, 0);
 
     l->setFieldValue(KvelItm::Description1, "Posted");
-    QVERIFY(l->save(ItemSaveOrigin::PostButton).saved());
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Saved);
     l->setFieldValue(KvelItm::Description1, "Closed with Yes");
-    QVERIFY(l->save(ItemSaveOrigin::CloseQuestionYes).saved());
+    QCOMPARE(l->save(SaveOrigin::CloseQuestionYes), SaveOutcome::Saved);
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(item("A100", "\"Description1\", \"UserName\""), QStringLiteral("Closed with Yes|Clerk"));
     QCOMPARE(trackerRows(402), 2);
@@ -365,7 +368,7 @@ void TstItemFile::refusedRights()
         QVERIFY(!l->insertItem());
     } else if (action == "modify") {
         l->setFieldValue(KvelItm::Description1, "Changed");
-        QCOMPARE(l->save(ItemSaveOrigin::PostButton).outcome, SaveOutcome::Refused);
+        QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Discarded);
     } else {
         QVERIFY(!l->deleteItem());
     }
@@ -416,20 +419,20 @@ void TstItemFile::refusedValuesKeepWhatWasTyped()
             QCOMPARE(QString(e.message()).replace(u'\r', u';'), message);
         }
         QCOMPARE(l->value(field), before);
-        QVERIFY(l->save(ItemSaveOrigin::PostButton).saved());
+        QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Saved);
         return;
     }
     l->setFieldValue(field, typed);
-    QCOMPARE(l->save(ItemSaveOrigin::PostButton).outcome, SaveOutcome::Failed);
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Refused);
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().at(0).caption, QStringLiteral("Error"));
     QCOMPARE(user.requests().at(0).text, saveMessage);
-    QVERIFY(l->isInserting());
+    QVERIFY(l->entryMode());
     QVERIFY(l->mode().entry);
     QCOMPARE(l->value(KvelItm::Description1).toString(), QStringLiteral("Typed first"));
     QCOMPARE(state(), QStringLiteral("1|10000000|0"));
     l->setFieldValue(KvelItm::Code, "NEW2");
-    QVERIFY(l->save(ItemSaveOrigin::PostButton).saved());
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Saved);
     QCOMPARE(item("NEW2", "\"Barcode\", \"Description1\""), QStringLiteral("10000001|Typed first"));
 }
 
@@ -457,11 +460,11 @@ void TstItemFile::failedSaveRollsBack()
     }
     l->setFieldValue(KvelItm::Description1, "Typed");
 
-    QCOMPARE(l->save(ItemSaveOrigin::PostButton).outcome, SaveOutcome::Failed);
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Refused);
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().at(0).caption, QStringLiteral("Error"));
     QVERIFY(l->isEditing());
-    QCOMPARE(l->isInserting(), newItem);
+    QCOMPARE(l->entryMode(), newItem);
     QCOMPARE(l->mode().entry, newItem);
     QCOMPARE(l->value(KvelItm::Description1).toString(), QStringLiteral("Typed"));
     QCOMPARE(m_refreshes, 0);
@@ -470,7 +473,7 @@ void TstItemFile::failedSaveRollsBack()
 
     // Once the cause is gone the same edit saves, with the number the failed save gave back.
     db.stopFailing(failingTable.toLatin1().constData());
-    QVERIFY(l->save(ItemSaveOrigin::PostButton).saved());
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Saved);
     QCOMPARE(item(newItem ? "NEW1" : "A100", "\"Description1\", \"Barcode\""), QStringLiteral("Typed|10000001"));
 }
 
@@ -483,15 +486,15 @@ void TstItemFile::refusedSaveLeavesNoConfirmation()
     QVERIFY(l->insertItem());
     SaveConfirmed = true;
     AutoPosting = true;
-    QCOMPARE(l->save(ItemSaveOrigin::Move).outcome, SaveOutcome::Failed); // blank code
+    QCOMPARE(l->save(SaveOrigin::Move), SaveOutcome::Refused); // blank code
     QVERIFY(!SaveConfirmed);
     QVERIFY(!AutoPosting);
-    l->cancelEdit();
+    l->cancelRecord();
 
     // The next change of an existing item is asked about again.
     l->setFieldValue(KvelItm::Description1, "Changed");
     user.press(u'N');
-    QCOMPARE(l->save(ItemSaveOrigin::Move).outcome, SaveOutcome::Declined);
+    QCOMPARE(l->save(SaveOrigin::Move), SaveOutcome::Discarded);
     QCOMPARE(user.requests().last().text, NotSaved);
 }
 
@@ -505,7 +508,7 @@ void TstItemFile::autoPostingSkipsRightAndTracker()
     l->setFieldValue(KvelItm::Description1, "Posted by code");
     SaveConfirmed = true;
     AutoPosting = true;
-    QVERIFY(l->save(ItemSaveOrigin::Move).saved());
+    QCOMPARE(l->save(SaveOrigin::Move), SaveOutcome::Saved);
     QCOMPARE(user.requests().size(), 0);
     QVERIFY(!SaveConfirmed && !AutoPosting);
     QCOMPARE(item("A100", "\"Description1\" || '|' || (SELECT COUNT(*) FROM " + db.from(KvelTrk::TableName) + ")"),
@@ -539,25 +542,24 @@ void TstItemFile::secondWorkstationSavedFirst()
         theirs.open();
         theirs.setFieldValue(KvelItm::Description1, "Theirs");
         theirs.setFieldValue(KvelItm::Description2, "Theirs too");
-        QVERIFY(theirs.save(ItemSaveOrigin::PostButton).saved());
+        QCOMPARE(theirs.save(SaveOrigin::PostButton), SaveOutcome::Saved);
     }
 
     ScriptedDialogAnswerer user;
     user.press(answer);
-    const ItemSaveResult result = mine->save(ItemSaveOrigin::PostButton);
+    const SaveOutcome result = mine->save(SaveOrigin::PostButton);
     QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().at(0).caption, QStringLiteral("Warning"));
     QCOMPARE(user.requests().at(0).dlgType, QStringLiteral("?"));
-    QVERIFY2(user.requests().at(0).text.startsWith("This item was saved by Other on "),
-        qPrintable(user.requests().at(0).text));
-    QVERIFY(user.requests().at(0).text.endsWith(";Do you wish to write over those changes?"));
+    QVERIFY2(user.requests().at(0).text.startsWith("Other saved this record at "), qPrintable(user.requests().at(0).text));
+    QVERIFY(user.requests().at(0).text.endsWith(" while you were changing it.;Do you wish to save your changes over it?"));
     QCOMPARE(item("A100", "\"Description1\", \"Description2\", \"UserName\""), stored);
     if (answer == u'N') {
-        QCOMPARE(result.outcome, SaveOutcome::KeptEditing);
+        QCOMPARE(result, SaveOutcome::Refused);
         QVERIFY(mine->isEditing());
         QCOMPARE(mine->value(KvelItm::Description1).toString(), QStringLiteral("Mine"));
     } else {
-        QVERIFY(result.saved());
+        QCOMPARE(result, SaveOutcome::Saved);
         QVERIFY(!mine->isEditing());
     }
 }
@@ -654,14 +656,14 @@ void TstItemFile::enterPurchaseAfterNewProduct()
     QFETCH(bool, enterPurchase);
     addItem("A100");
     auto l = logic(variant);
+    QSignalSpy entries(l.get(), &ItemFileLogic::enterPurchaseRequested);
     if (!existing) {
         QVERIFY(l->insertItem());
         l->setFieldValue(KvelItm::Code, "NEW1");
     }
     l->setFieldValue(KvelItm::Type, type);
-    const ItemSaveResult result = l->save(ItemSaveOrigin::PostButton);
-    QVERIFY(result.saved());
-    QCOMPARE(result.enterPurchase, enterPurchase);
+    QCOMPARE(l->save(SaveOrigin::PostButton), SaveOutcome::Saved);
+    QCOMPARE(entries.size(), enterPurchase ? 1 : 0);
 }
 
 void TstItemFile::labelQueued()

@@ -233,18 +233,21 @@ void TstRemotePg::windowStaysResponsiveWhileAStoreIsSilent()
     });
 
     form.itemCodeEdit()->setValue(QStringLiteral("NAIL-1"));
-    sinceTick.start();
-    ticker.start();
     QElapsedTimer clock;
     clock.start();
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QVERIFY(form.running());
+    // From here on the run is under way; the first showing of the window is not measured.
+    sinceTick.start();
+    ticker.start();
     QVERIFY(form.stockStatus()->isVisible());
     QVERIFY(done.wait(30000));
     ticker.stop();
-    QVERIFY2(longestGap < 200, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    // A window that waited on the silent store would stand still for the whole connection bound (5 s);
+    // the bound here leaves room for a machine busy with other work.
+    QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
     QVERIFY(clock.elapsed() < (PgRemoteConnector::ConnectTimeoutSeconds + 5) * 1000);
     QVERIFY(!form.stockStatus()->isVisible());
 

@@ -1,7 +1,8 @@
 // The label set-up window and the label format editor on the offscreen platform: the set-up window's
 // opening state, OK, Cancel, Escape and a typed name it refuses; the editor of each kind (caption,
 // table, field lists, status texts), a prepared format through its tool button, edits through its
-// controls, the picture-file button, and the menu entry that brings one editor forward.
+// controls and navigator, the save question when a format is left or the window closed, the
+// picture-file button, and the menu entry that brings one editor forward.
 #include "DbTestFixture.h"
 #include "LabelFormatTables.h"
 #include "RegisterLabelFmtForm.h"
@@ -10,8 +11,10 @@
 #include "ScriptedDialogAnswerer.h"
 #include "TLabelFmtForm.h"
 #include "TLabelSetForm.h"
+#include "TDBNavigator.h"
 #include "TMainForm.h"
 #include "Table.h"
+#include "TdSearchEdit.h"
 #include "TdcxGrid.h"
 #include "ProgramSettings.h"
 #include "MainFormModules.h"
@@ -62,12 +65,21 @@ private Q_SLOTS:
     void preparedFormatThroughTheToolButton();
     void cancelledSetUpMakesNothing();
     void controlsEditTheRecord();
+    void closingWithAnUnsavedFormat_data();
+    void closingWithAnUnsavedFormat();
+    void leavingAnUnsavedFormat_data();
+    void leavingAnUnsavedFormat();
+    void deleteAsksFirst();
+    void enterMovesToTheNextControl();
     void pictureFileButton();
     void menuEntryBringsTheSameEditorForward();
     void modalEditorForALabelKind();
 
 private:
     std::unique_ptr<TLabelFmtForm> editorFor(LabelFormatKind kind);
+    // Makes a format of the stock through the tool button; it stays new.
+    static void prepare(TLabelFmtForm& form, const QString& stock);
+    QStringList stored(const QString& table, const QString& fields = QStringLiteral("\"Name\"")) const;
 
     DbTest::Fixture m_fixture;
     std::unique_ptr<Database> m_db;
@@ -103,6 +115,23 @@ std::unique_ptr<TLabelFmtForm> TstLabelFormatForms::editorFor(LabelFormatKind ki
     });
     form->SetupLabelFormats(kind);
     return form;
+}
+
+void TstLabelFormatForms::prepare(TLabelFmtForm& form, const QString& stock)
+{
+    form.setLabelSetRunner([stock](LabelRowsChoice& rows, LabelIncludeChoice& include, LabelStock& chosen) {
+        rows = LabelRowsChoice::TwoRows;
+        include = LabelIncludeChoice::Nothing;
+        chosen = *LabelStockAt(FindLabelStock(stock));
+        return int(TLabelSetForm::ModalOk);
+    });
+    form.BtnPrepareClick();
+}
+
+QStringList TstLabelFormatForms::stored(const QString& table, const QString& fields) const
+{
+    return m_fixture.client(QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + DbTest::from(table)
+                            + QStringLiteral(" ORDER BY \"RecID\""));
 }
 
 void TstLabelFormatForms::setFormOpensOnTheFirstStock()
@@ -236,15 +265,9 @@ void TstLabelFormatForms::preparedFormatThroughTheToolButton()
 {
     const auto form = editorFor(LabelFormatKind::Items);
     form->show();
-    form->setLabelSetRunner([](LabelRowsChoice& rows, LabelIncludeChoice& include, LabelStock& stock) {
-        rows = LabelRowsChoice::TwoRows;
-        include = LabelIncludeChoice::Nothing;
-        stock = *LabelStockAt(FindLabelStock(u"5160=Address"));
-        return int(TLabelSetForm::ModalOk);
-    });
-    form->BtnPrepareClick();
-    Table& t = *form->formats();
-    QCOMPARE(t.state(), TableState::Insert);
+    prepare(*form, QStringLiteral("5160=Address"));
+    RecordEditor& record = form->file().editor();
+    QVERIFY(record.isInserting());
     // The controls show the new record, names already cut to their fields.
     QCOMPARE(form->nameEdit()->text(), QStringLiteral("5160=Addre"));
     QCOMPARE(form->descriptionEdit()->text(), QStringLiteral("5160=Address Two Row"));
@@ -254,19 +277,21 @@ void TstLabelFormatForms::preparedFormatThroughTheToolButton()
              QStringLiteral("4.8 mm"));
     QCOMPARE(static_cast<QAbstractSpinBox*>(form->bound(FieldW(1)))->text(), QStringLiteral("120.0 mm"));
 
-    t.post();
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Post));
+    QVERIFY(!record.isEditing());
     QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("Number of Formats: 1"));
     QCOMPARE(form->grid()->gridModel()->rowCount(), 1);
     QCOMPARE(m_fixture.client(QStringLiteral("SELECT \"Name\", \"Description\", \"VerticalPitch\" FROM ")
                               + DbTest::from(QStringLiteral("KvelIlb"))),
              QStringList{QStringLiteral("5160=Addre|5160=Address Two Row|25.4")});
 
-    // A second one while the first is still being edited: the edit is posted first.
-    t.edit();
-    t.setValue(QString::fromLatin1(Description), QStringLiteral("Shelf labels"));
+    // A second one while the first is still being edited: the edit is saved first.
+    form->descriptionEdit()->selectAll();
+    QTest::keyClicks(form->descriptionEdit(), QStringLiteral("Shelf labels"));
+    QCOMPARE(record.state(), RecordEditor::State::Edit);
     form->BtnPrepareClick();
-    QCOMPARE(t.state(), TableState::Insert);
-    t.cancel();
+    QVERIFY(record.isInserting());
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Cancel));
     QCOMPARE(m_fixture.client(QStringLiteral("SELECT \"Description\" FROM ") + DbTest::from(QStringLiteral("KvelIlb"))),
              QStringList{QStringLiteral("Shelf labels")});
     QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("Number of Formats: 1"));
@@ -279,7 +304,7 @@ void TstLabelFormatForms::cancelledSetUpMakesNothing()
         return int(TLabelSetForm::ModalCancel);
     });
     form->BtnPrepareClick();
-    QCOMPARE(form->formats()->state(), TableState::Browse);
+    QVERIFY(!form->file().isEditing());
     QVERIFY(form->formats()->isEmpty());
 }
 
@@ -287,32 +312,36 @@ void TstLabelFormatForms::controlsEditTheRecord()
 {
     const auto form = editorFor(LabelFormatKind::Suppliers);
     form->show();
-    Table& t = *form->formats();
+    RecordEditor& record = form->file().editor();
+    TDBNavigator& navigator = *form->navigator();
 
     // Typing into an empty table starts a new format with the new-format values.
     QTest::keyClicks(form->nameEdit(), QStringLiteral("SHELF"));
-    QCOMPARE(t.state(), TableState::Insert);
-    QCOMPARE(t.value(QString::fromLatin1(Name)).toString(), QStringLiteral("SHELF"));
+    QVERIFY(record.isInserting());
+    QCOMPARE(record.value(QString::fromLatin1(Name)).toString(), QStringLiteral("SHELF"));
     QCOMPARE(form->nameEdit()->text(), QStringLiteral("SHELF"));
-    QCOMPARE(t.value(FieldFont(3)).toString(), QStringLiteral("Arial"));
-    t.post();
+    QCOMPARE(record.value(FieldFont(3)).toString(), QStringLiteral("Arial"));
+    QVERIFY(navigator.click(TDBNavigator::Button::Post));
+    QCOMPARE(stored(QStringLiteral("KvelSlb"), QStringLiteral("\"Name\", \"Field3Font\"")),
+             QStringList{QStringLiteral("SHELF|Arial")});
 
-    // A choice in a box edits the record in place; Cancel puts the controls back.
+    // A choice in a box edits the record; Cancel puts the controls back.
     form->lineFieldBox(2)->setCurrentIndex(2);
-    QCOMPARE(t.state(), TableState::Edit);
-    QCOMPARE(t.value(LabelFormat::Field(2)).toString(), form->editor().fieldChoices().at(1));
+    QCOMPARE(record.state(), RecordEditor::State::Edit);
+    QCOMPARE(record.value(LabelFormat::Field(2)).toString(), form->editor().fieldChoices().at(1));
     form->symbologyBox()->setCurrentIndex(14);
-    QCOMPARE(t.value(QString::fromLatin1(BarcodeType)).toInt(), 14);
-    t.cancel();
+    QCOMPARE(record.value(QString::fromLatin1(BarcodeType)).toInt(), 14);
+    QVERIFY(!form->searchEdit()->isEnabled());
+    QVERIFY(navigator.click(TDBNavigator::Button::Cancel));
     QCOMPARE(form->lineFieldBox(2)->currentText(), QString());
     QCOMPARE(form->symbologyBox()->currentIndex(), 1);
+    QVERIFY(form->searchEdit()->isEnabled());
 
     // A stored format naming a field the list does not offer still shows it.
-    t.edit();
-    t.setValue(LabelFormat::Field(1), QStringLiteral("Retired"));
-    t.post();
+    record.setValue(LabelFormat::Field(1), QStringLiteral("Retired"));
+    QVERIFY(navigator.click(TDBNavigator::Button::Post));
     QCOMPARE(form->lineFieldBox(1)->currentText(), QStringLiteral("Retired"));
-    QCOMPARE(t.state(), TableState::Browse);
+    QVERIFY(!record.isEditing());
 }
 
 void TstLabelFormatForms::pictureFileButton()
@@ -330,13 +359,148 @@ void TstLabelFormatForms::pictureFileButton()
     });
     form->BtnImageFileClick();
     QCOMPARE(startedOn, QStringLiteral("/pictures/logo.png"));
-    QCOMPARE(t.state(), TableState::Edit);
-    QCOMPARE(t.value(QString::fromLatin1(LabelFormat::Image)).toString(), QStringLiteral("/pictures/logo.png"));
+    const RecordEditor& record = form->file().editor();
+    QCOMPARE(record.state(), RecordEditor::State::Edit);
+    QCOMPARE(record.value(QString::fromLatin1(LabelFormat::Image)).toString(), QStringLiteral("/pictures/logo.png"));
 
     form->setPictureFileAsker([](const QString&) -> std::optional<QString> { return QStringLiteral("/pictures/sale.jpg"); });
     form->BtnImageFileClick();
-    QCOMPARE(t.value(QString::fromLatin1(LabelFormat::Image)).toString(), QStringLiteral("/pictures/sale.jpg"));
+    QCOMPARE(record.value(QString::fromLatin1(LabelFormat::Image)).toString(), QStringLiteral("/pictures/sale.jpg"));
     QCOMPARE(form->imageFileEdit()->text(), QStringLiteral("/pictures/sale.jpg"));
+}
+
+// Closing the window with a prepared format that was never saved: the user is asked; Yes saves it, No
+// drops it, and a save that fails keeps the window open on the format.
+void TstLabelFormatForms::closingWithAnUnsavedFormat_data()
+{
+    QTest::addColumn<QChar>("answer");
+    QTest::addColumn<bool>("tableGone");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("yes saves") << QChar(u'Y') << false << true << QStringList{QStringLiteral("5160=Addre")};
+    QTest::newRow("no drops") << QChar(u'N') << false << true << QStringList{};
+    QTest::newRow("failed save stays open") << QChar(u'Y') << true << false << QStringList{};
+}
+
+void TstLabelFormatForms::closingWithAnUnsavedFormat()
+{
+    QFETCH(QChar, answer);
+    QFETCH(bool, tableGone);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, names);
+
+    const auto form = editorFor(LabelFormatKind::Items);
+    form->show();
+    prepare(*form, QStringLiteral("5160=Address"));
+    if (tableGone)
+        m_db->dropTable(QStringLiteral("KvelIlb"));
+    m_user->press(answer);
+    QCOMPARE(form->close(), closed);
+    QVERIFY(!m_user->requests().isEmpty());
+    QCOMPARE(m_user->requests().first().caption, QStringLiteral("Confirmation"));
+    QCOMPARE(m_user->requests().first().lines(), (QStringList{"Record is not saved.", "Do you wish to save?"}));
+    if (tableGone) {
+        QCOMPARE(m_user->requests().size(), 2);
+        QCOMPARE(m_user->requests().last().caption, QStringLiteral("Error"));
+        QVERIFY(form->isVisible());
+        QVERIFY(form->file().editor().isInserting());
+        QCOMPARE(form->nameEdit()->text(), QStringLiteral("5160=Addre"));
+        return;
+    }
+    QCOMPARE(m_user->requests().size(), 1);
+    QCOMPARE(stored(QStringLiteral("KvelIlb")), names);
+}
+
+// Leaving a format with an edit pending, by the navigator or by a move of the cursor (as the grid and
+// the search box make): a new format is saved as it stands, a changed one after the question; No drops
+// the change and the move goes on.
+void TstLabelFormatForms::leavingAnUnsavedFormat_data()
+{
+    QTest::addColumn<bool>("newFormat");
+    QTest::addColumn<bool>("byNavigator");
+    QTest::addColumn<QChar>("answer");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QString>("shown");
+    const QString a = QStringLiteral("A|first");
+    const QString b = QStringLiteral("B|second");
+    QTest::newRow("changed, navigator, yes") << false << true << QChar(u'Y') << QStringList{QStringLiteral("A|changed"), b} << "B";
+    QTest::newRow("changed, navigator, no") << false << true << QChar(u'N') << QStringList{a, b} << "B";
+    QTest::newRow("changed, cursor, yes") << false << false << QChar(u'Y') << QStringList{QStringLiteral("A|changed"), b} << "B";
+    QTest::newRow("changed, cursor, no") << false << false << QChar(u'N') << QStringList{a, b} << "B";
+    QTest::newRow("new, navigator") << true << true << QChar() << QStringList{a, b, QStringLiteral("C|third")} << "A";
+    QTest::newRow("new, cursor") << true << false << QChar() << QStringList{a, b, QStringLiteral("C|third")} << "A";
+}
+
+void TstLabelFormatForms::leavingAnUnsavedFormat()
+{
+    QFETCH(bool, newFormat);
+    QFETCH(bool, byNavigator);
+    QFETCH(QChar, answer);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QString, shown);
+
+    const auto form = editorFor(LabelFormatKind::Clients);
+    Table& t = *form->formats();
+    for (const auto& [name, description] : {std::pair{"A", "first"}, std::pair{"B", "second"}}) {
+        t.append();
+        t.setValue(QString::fromLatin1(Name), QString::fromLatin1(name));
+        t.setValue(QString::fromLatin1(Description), QString::fromLatin1(description));
+        t.post();
+    }
+    t.first();
+    form->ShowFormatCounts();
+    form->show();
+    if (newFormat) {
+        QVERIFY(form->navigator()->click(TDBNavigator::Button::Insert));
+        QTest::keyClicks(form->nameEdit(), QStringLiteral("C"));
+        QTest::keyClicks(form->descriptionEdit(), QStringLiteral("third"));
+    } else {
+        form->descriptionEdit()->selectAll();
+        QTest::keyClicks(form->descriptionEdit(), QStringLiteral("changed"));
+        m_user->press(answer);
+    }
+    if (byNavigator)
+        QVERIFY(form->navigator()->click(newFormat ? TDBNavigator::Button::First : TDBNavigator::Button::Next));
+    else
+        newFormat ? t.first() : t.next();
+
+    QCOMPARE(m_user->requests().size(), newFormat ? 0 : 1);
+    if (!newFormat)
+        QCOMPARE(m_user->requests().first().lines(), (QStringList{"Record is not saved.", "Do you wish to save?"}));
+    QVERIFY(!form->file().isEditing());
+    QCOMPARE(stored(QStringLiteral("KvelClb"), QStringLiteral("\"Name\", \"Description\"")), descriptions);
+    QCOMPARE(form->nameEdit()->text(), shown);
+    QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("Number of Formats: %1").arg(descriptions.size()));
+}
+
+void TstLabelFormatForms::deleteAsksFirst()
+{
+    const auto form = editorFor(LabelFormatKind::Repairs);
+    form->show();
+    prepare(*form, QStringLiteral("Bow Label"));
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Post));
+
+    m_user->press(u'N');
+    QVERIFY(!form->navigator()->click(TDBNavigator::Button::Delete));
+    QCOMPARE(m_user->requests().last().text, QStringLiteral("Delete record?"));
+    QCOMPARE(stored(QStringLiteral("KvelRlb")), QStringList{QStringLiteral("Bow Label")});
+
+    m_user->press(u'Y');
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Delete));
+    QCOMPARE(stored(QStringLiteral("KvelRlb")), QStringList{});
+    QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("Number of Formats: 0"));
+}
+
+void TstLabelFormatForms::enterMovesToTheNextControl()
+{
+    const auto form = editorFor(LabelFormatKind::Items);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->nameEdit()->setFocus();
+    QTest::keyClick(form->nameEdit(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), form->descriptionEdit());
+    QVERIFY(!form->file().isEditing());
 }
 
 void TstLabelFormatForms::menuEntryBringsTheSameEditorForward()

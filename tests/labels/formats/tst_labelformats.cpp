@@ -5,11 +5,13 @@
 #include "LabelFormatEditor.h"
 #include "LabelSetup.h"
 #include "Schema.h"
+#include "ScriptedDialogAnswerer.h"
 #include "Table.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 Q_DECLARE_METATYPE(LabelRowsChoice)
 Q_DECLARE_METATYPE(LabelIncludeChoice)
@@ -92,14 +94,15 @@ void setNarrow(Expected& e, double right, QList<double> pairTops, int size)
     e[ImageH] = 10.0;
 }
 
-// Every field of the current record against the expected values; a field expected nowhere is null.
-QString differences(Table& table, const Expected& expected)
+// Every field of a record against the expected values; a field expected nowhere is null.
+QString differences(const TableDictionary& dictionary, const std::function<QVariant(const QString&)>& read,
+                    const Expected& expected)
 {
     QStringList out;
-    for (const FieldDef& f : table.dictionary().fields) {
+    for (const FieldDef& f : dictionary.fields) {
         if (f.name == QLatin1String(RecID))
             continue;
-        const QVariant have = table.value(f.name);
+        const QVariant have = read(f.name);
         const QVariant want = expected.value(f.name);
         const bool same = !want.isValid() ? !have.isValid() || have.isNull()
             : want.typeId() == QMetaType::Double ? have.isValid() && have.toDouble() == want.toDouble()
@@ -108,6 +111,18 @@ QString differences(Table& table, const Expected& expected)
             out << f.name + QStringLiteral(": have ") + have.toString() + QStringLiteral(", want ") + want.toString();
     }
     return out.join(QStringLiteral("; "));
+}
+
+// The cursor's current record.
+QString differences(Table& table, const Expected& expected)
+{
+    return differences(table.dictionary(), [&](const QString& f) { return table.value(f); }, expected);
+}
+
+// The record being edited.
+QString differences(const RecordEditor& record, const Expected& expected)
+{
+    return differences(record.table().dictionary(), [&](const QString& f) { return record.value(f); }, expected);
 }
 
 } // namespace
@@ -198,7 +213,15 @@ void TstLabelFormats::setupRefusesUnknownStock()
 void TstLabelFormats::newFormatRecord()
 {
     const auto editor = editorFor(LabelFormatKind::Items);
+    // Begun in the editor: shown with the new-format values before anything is typed, and saved so.
+    editor->file().insertRecord();
+    QCOMPARE(differences(editor->file().editor(), newFormat()), QString());
+    editor->file().postRecord();
     Table& t = *editor->formats();
+    t.refresh();
+    QCOMPARE(differences(t, newFormat()), QString());
+
+    // Appended to the cursor by other code: the same values.
     t.append();
     QCOMPARE(differences(t, newFormat()), QString());
     t.post();
@@ -280,10 +303,10 @@ void TstLabelFormats::predefinedFormat()
     const int index = FindLabelStock(stock);
     QVERIFY(index >= 0);
     editor->preparePredefined(*LabelStockAt(index), rows, include);
+    QVERIFY(editor->file().editor().isInserting());
+    QCOMPARE(differences(editor->file().editor(), expected), QString());
+    editor->file().postRecord();
     Table& t = *editor->formats();
-    QCOMPARE(t.state(), TableState::Insert);
-    QCOMPARE(differences(t, expected), QString());
-    t.post();
     t.refresh();
     QCOMPARE(differences(t, expected), QString());
 }
@@ -370,7 +393,7 @@ void TstLabelFormats::preparedFormatReadBack()
     const auto editor = editorFor(LabelFormatKind::Items);
     editor->preparePredefined(*LabelStockAt(FindLabelStock(u"WorkSaver Inserts 1/5 Cut=Tabs")),
                               LabelRowsChoice::ThreeRows, LabelIncludeChoice::Barcode);
-    editor->formats()->post();
+    editor->file().postRecord();
     QCOMPARE(editor->formatCountText(), QStringLiteral("Number of Formats: 1"));
 
     const QStringList rows = m_fixture.client(
@@ -385,16 +408,28 @@ void TstLabelFormats::preparedFormatReadBack()
 
 void TstLabelFormats::pendingEditPostedBeforePreparing()
 {
+    ScriptedDialogAnswerer user; // asked nothing: the edit is saved as it stands
     const auto editor = editorFor(LabelFormatKind::Suppliers);
-    Table& t = *editor->formats();
-    t.append();
-    t.setValue(QString::fromLatin1(Name), QStringLiteral("MINE"));
+    LabelFormatFile& file = editor->file();
+    const QString names = QStringLiteral("SELECT \"Name\", \"Description\" FROM ") + DbTest::from(QStringLiteral("KvelSlb"));
+
+    // A new format being typed.
+    file.insertRecord();
+    file.editor().setValue(QString::fromLatin1(Name), QStringLiteral("MINE"));
     editor->preparePredefined(*LabelStockAt(0), LabelRowsChoice::TwoRows, LabelIncludeChoice::Nothing);
-    QCOMPARE(t.state(), TableState::Insert);
-    t.cancel();
-    QCOMPARE(m_fixture.client(QStringLiteral("SELECT \"Name\" FROM ") + DbTest::from(QStringLiteral("KvelSlb"))),
-             QStringList{QStringLiteral("MINE")});
+    QVERIFY(file.editor().isInserting());
+    QCOMPARE(file.editor().value(QString::fromLatin1(Name)).toString(), QStringLiteral("Bow Label"));
+    file.cancelRecord();
+    QCOMPARE(m_fixture.client(names), QStringList{QStringLiteral("MINE|")});
     QCOMPARE(editor->formatCountText(), QStringLiteral("Number of Formats: 1"));
+
+    // A stored format being changed.
+    file.editor().setValue(QString::fromLatin1(Description), QStringLiteral("Shelf"));
+    editor->preparePredefined(*LabelStockAt(0), LabelRowsChoice::TwoRows, LabelIncludeChoice::Nothing);
+    QVERIFY(file.editor().isInserting());
+    file.cancelRecord();
+    QCOMPARE(m_fixture.client(names), QStringList{QStringLiteral("MINE|Shelf")});
+    QVERIFY(user.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstLabelFormats)

@@ -314,6 +314,22 @@ void TstReports::shadesAlternateAndLinesFollowTheSettings()
         QCOMPARE(frames, 1);
     }
     QCOMPARE(bottomLines, ItemReport::ThreePages);
+
+    // On the painted page every bottom line shows, the one under a white band too: the next band's
+    // grey must not cover it. Looked for where no text stands, a pixel either side of the band's edge.
+    const double dotsPerMm = 150 / MmPerInch;
+    const QImage page = ReportPageRenderer(doc).pageImage(0, 150);
+    const int x = int(152 * dotsPerMm);
+    for (const PageItem& item : doc.page(0).items) {
+        const auto* box = std::get_if<BoxRun>(&item);
+        if (!box || box->band.kind != BandKind::Detail || box->sides != BoxRun::Bottom)
+            continue;
+        const int y = int(std::lround(box->rect.bottom() * dotsPerMm));
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            darkest = std::min(darkest, qGray(page.pixel(x, y + dy)));
+        QVERIFY2(darkest < 100, qPrintable(QStringLiteral("no line under the band ending at %1 mm").arg(box->rect.bottom())));
+    }
     QCOMPARE(textsOf(doc, 0, BandKind::Detail).size(), 3 * 25);
     QCOMPARE(textsOf(doc, 1, BandKind::Detail).size(), 3 * 27);
     QCOMPARE(textList(doc, 2, BandKind::Summary), (QStringList{"Number of Items: 60", "$183.00"}));

@@ -1,0 +1,300 @@
+// The item window on screen (offscreen): what each program variant shows, a new item typed through the
+// navigator and its editors, found again by the list's type-ahead, the close question, refused values in
+// the editors, the label button's queue, and the windows of other parts reached through the registry.
+#include "FormUtils.h"
+#include "ItemTestDatabase.h"
+#include "ItemWindowLinks.h"
+#include "TDBNavigator.h"
+#include "TDataStyle.h"
+#include "TItemForm.h"
+#include "TMaskEdit.h"
+#include "TdcxGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QStringList tabTexts(const QTabWidget* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+template <typename T> T* child(QWidget* form, const char* name)
+{
+    T* w = form->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qWarning() << "no child" << name;
+    return w;
+}
+
+} // namespace
+
+class TstItemForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void variants_data();
+    void variants();
+    void newItemTypedSavedAndFound();
+    void closeQuestion_data();
+    void closeQuestion();
+    void discountRefusedInItsEditor();
+    void labelQueuesTheItem();
+    void otherWindowsThroughTheRegistry();
+
+private:
+    TItemForm* open(int variant = 4);
+    void addItem(const QString& code, QVariantMap values = {});
+
+    ItemTest::ItemDatabase db;
+    QTemporaryDir m_home;
+    std::unique_ptr<TDataStyle> m_style;
+    QPointer<TItemForm> m_form;
+};
+
+void TstItemForm::initTestCase()
+{
+    ITEM_TEST_DATABASE(db, 4);
+    ProgramFolder = m_home.path() + QLatin1Char('/');
+    GridSettingsFile = m_home.filePath(QStringLiteral("KvelGrid.ini"));
+    m_style = std::make_unique<TDataStyle>();
+    m_style->FormStore = FormStore(m_home.filePath(QStringLiteral("KvelStore.ini")));
+}
+
+void TstItemForm::init()
+{
+    db.clean();
+    ClearItemWindowLinks();
+}
+
+void TstItemForm::cleanup()
+{
+    if (m_form) {
+        ScriptedDialogAnswerer user;
+        user.press(u'N');
+        m_form->close();
+        delete m_form;
+    }
+    QFile::remove(GridSettingsFile);
+}
+
+TItemForm* TstItemForm::open(int variant)
+{
+    auto logic = std::make_unique<ItemFileLogic>(*db.data,
+        ItemFileContext { .variant = variant, .rights = ItemUserRights::all(), .userName = QStringLiteral("Clerk") });
+    logic->open();
+    m_form = new TItemForm(std::move(logic));
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form))
+        qWarning() << "the window was not shown";
+    return m_form;
+}
+
+void TstItemForm::addItem(const QString& code, QVariantMap values)
+{
+    values.insert(KvelItm::Code, code);
+    values.insert(KvelItm::Active, true);
+    db.add(KvelItm::TableName, values);
+}
+
+void TstItemForm::variants_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<bool>("reportsAndTransactions");
+    QTest::addColumn<bool>("storeNumber");
+    QTest::addColumn<bool>("onHandColumn");
+    QTest::addColumn<QString>("supplierCaption");
+    QTest::newRow("labels") << 4 << QStringList { "General", "Information", "Descriptions" } << false << false << false
+                            << "Supplier";
+    QTest::newRow("stores") << 3
+                            << QStringList { "General", "Information", "Descriptions", "Purchases", "Statistics",
+                                   "Monthly Shipments", "Transactions", "Layaways", "Purchase Orders" }
+                            << true << true << true << "Supp./Store";
+    QTest::newRow("full") << 1
+                          << QStringList { "General", "Information", "Descriptions", "Purchases", "Statistics",
+                                 "Monthly Sales", "Transactions", "Layaways", "Purchase Orders" }
+                          << true << false << true << "Supplier";
+}
+
+void TstItemForm::variants()
+{
+    QFETCH(int, variant);
+    QFETCH(QStringList, tabs);
+    QFETCH(bool, reportsAndTransactions);
+    QFETCH(bool, storeNumber);
+    QFETCH(bool, onHandColumn);
+    QFETCH(QString, supplierCaption);
+    db.setDefaults({ { KvelDef::DescPrice1, "Our Price" } });
+    addItem("A100", { { KvelItm::RegularPrice, QVariant::fromValue(Currency::fromCents(1999)) } });
+    TItemForm* form = open(variant);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Item File"));
+    QCOMPARE(form->property("HelpContext").toInt(), 1000);
+    QCOMPARE(tabTexts(form->pages()), tabs);
+    QCOMPARE(child<QToolButton>(form, "BtnReports")->isVisibleTo(form), reportsAndTransactions);
+    QCOMPARE(child<QToolButton>(form, "BtnTransactions")->isVisibleTo(form), reportsAndTransactions);
+    QCOMPARE(child<QWidget>(form, "RecentCost")->isVisibleTo(form), variant == 4);
+    QVERIFY(child<QToolButton>(form, "BtnLabel")->isVisibleTo(form));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("RetailPrice"))->text(), QStringLiteral("19.99"));
+    const TdcxGrid* grid = form->findChild<TdcxGrid*>(QStringLiteral("ItmGrid"));
+    const int onHand = grid->gridModel()->columnOf(QStringLiteral("QtyOnHand"));
+    QCOMPARE(!grid->isColumnHidden(onHand), onHandColumn);
+    QCOMPARE(grid->gridModel()->columnOf(QStringLiteral("StoreNo")) >= 0, storeNumber);
+    QCOMPARE(grid->gridModel()->headerData(grid->gridModel()->columnOf("RegularPrice"), Qt::Horizontal).toString(),
+        QStringLiteral("Our Price"));
+    QCOMPARE(form->findChildren<QGroupBox*>().size() > 0, true);
+    QList<TdcxGrid*> grids = form->findChildren<TdcxGrid*>();
+    bool captionSeen = false;
+    for (TdcxGrid* g : grids)
+        for (const GridColumn& c : g->gridModel()->columns())
+            captionSeen = captionSeen || (c.field == "Supplier" && c.caption == supplierCaption && g != grid);
+    QVERIFY(captionSeen);
+}
+
+void TstItemForm::newItemTypedSavedAndFound()
+{
+    addItem("A100", { { KvelItm::Description1, "First" } });
+    addItem("Z900", { { KvelItm::Description1, "Last" } });
+    TItemForm* form = open();
+    ScriptedDialogAnswerer user;
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Insert));
+    auto* code = child<TMaskEdit>(form, "ItemCode");
+    QVERIFY(code->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), code);
+    QTest::keyClicks(code, QStringLiteral("mug001"));
+    QCOMPARE(code->value().trimmed(), QStringLiteral("MUG001"));
+    QTest::keyClick(code, Qt::Key_Tab);
+    auto* description = child<QLineEdit>(form, "Description1");
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("Blue mug"));
+    auto* price = child<QLineEdit>(form, "RegularPrice");
+    price->setFocus();
+    QTest::keyClicks(price, QStringLiteral("4.5"));
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Post));
+    QCOMPARE(user.requests().size(), 0);
+    QVERIFY(!form->logic().isEditing());
+    QCOMPARE(child<QLabel>(form, "Barcode")->text(), QStringLiteral("10000001"));
+    QCOMPARE(db.one(QStringLiteral("SELECT \"Description1\", \"RegularPrice\", \"Barcode\" FROM %1 WHERE \"Code\" = 'MUG001'")
+                        .arg(db.from(KvelItm::TableName))),
+        QStringLiteral("Blue mug|45000|10000001"));
+    QVERIFY(!code->isEnabled());
+
+    // Found again by typing in the list.
+    auto* grid = form->findChild<TdcxGrid*>(QStringLiteral("ItmGrid"));
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::First));
+    QCOMPARE(form->logic().value(KvelItm::Code).toString(), QStringLiteral("A100"));
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("mu"));
+    QCOMPARE(form->logic().value(KvelItm::Code).toString(), QStringLiteral("MUG001"));
+    QCOMPARE(description->text(), QStringLiteral("Blue mug"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+}
+
+void TstItemForm::closeQuestion_data()
+{
+    QTest::addColumn<QChar>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("No drops the change") << QChar(u'N') << "Old";
+    QTest::newRow("Yes saves it") << QChar(u'Y') << "New";
+}
+
+void TstItemForm::closeQuestion()
+{
+    QFETCH(QChar, answer);
+    QFETCH(QString, stored);
+    addItem("A100", { { KvelItm::Description1, "Old" } });
+    TItemForm* form = open();
+    auto* description = child<QLineEdit>(form, "Description1");
+    description->setFocus();
+    description->selectAll();
+    QTest::keyClicks(description, QStringLiteral("New"));
+    ScriptedDialogAnswerer user;
+    user.press(answer);
+    QVERIFY(form->close());
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("Item record is not saved.;Do you wish to save?"));
+    QCOMPARE(db.one(QStringLiteral("SELECT \"Description1\" FROM %1").arg(db.from(KvelItm::TableName))), stored);
+}
+
+void TstItemForm::discountRefusedInItsEditor()
+{
+    addItem("A100", { { KvelItm::MaxDiscount, 10.0 } });
+    TItemForm* form = open();
+    form->pages()->setCurrentIndex(1);
+    auto* discount = child<QLineEdit>(form, "MaxDiscount");
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("101"));
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    child<QLineEdit>(form, "MinDiscount")->setFocus();
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text,
+        QStringLiteral("Value out of bounds;Max. Disc must be in between 0.00% and 100.00%."));
+    QCOMPARE(discount->text(), QStringLiteral("101"));
+    QCOMPARE(form->logic().value(KvelItm::MaxDiscount).toDouble(), 10.0);
+}
+
+void TstItemForm::labelQueuesTheItem()
+{
+    addItem("A100", { { KvelItm::StoreNo, 0 } });
+    TItemForm* form = open();
+    QStringList queued;
+    QString shown;
+    // The label window is modal: look at the queue while it is open, then close it.
+    QTimer::singleShot(200, this, [&] {
+        Table& queue = *db.data->LblTmp;
+        if (queue.active()) {
+            for (queue.first(); !queue.eof(); queue.next())
+                queued << queue.value("Code").toString() + u'@' + queue.value("Storno").toString();
+        }
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    form->BtnLabelClick();
+    QCOMPARE(queued, QStringList { "A100@0" });
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(!db.data->LblTmp->active() || db.data->LblTmp->isEmpty());
+}
+
+void TstItemForm::otherWindowsThroughTheRegistry()
+{
+    addItem("A100");
+    TItemForm* form = open();
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    form->BtnRemoteClick();
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("Module Not Available."));
+    QString asked;
+    RegisterRemoteInquiry([&](QWidget* owner, const QString& code) {
+        QCOMPARE(owner, form);
+        asked = code;
+    });
+    form->BtnRemoteClick();
+    QCOMPARE(asked, QStringLiteral("A100"));
+    QCOMPARE(user.requests().size(), 1);
+}
+
+QTEST_MAIN(TstItemForm)
+#include "tst_itemform.moc"

@@ -1,5 +1,6 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "ExchangeFolderChooser.h"
 #include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
@@ -13,7 +14,9 @@
 #include "RunLogin.h"
 #include "RunProgram.h"
 #include "TData.h"
+#include "TInvTransaction.h"
 #include "TItemForm.h"
+#include "TSysSetupForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -36,6 +39,9 @@ int main(int argc, char* argv[])
     RegisterCompanyForm();
     RegisterListReports();
     RegisterItemForm();
+    InstallExchangeFolderChooser();
+    RegisterTransferOutForm();
+    RegisterSysSetupForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

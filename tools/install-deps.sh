@@ -21,6 +21,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     python3-dbfread
     zint
     libzint-dev
+    libpq-dev
     zxing-cpp-tools
     libzxing-dev
     poppler-utils

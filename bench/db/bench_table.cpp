@@ -1,8 +1,9 @@
 // Speed and memory of the table cursor on the items table (KvelItm, 146 fields): open and First, Next
-// through 100,000 full records, FindKey, FindNearest, a range of 100 records, RecordCount, and the grid
-// model's first screen and a jump to the middle; beside it the same rows and columns in the same order
-// read through SQLite's C API by keyset pages. The items file is built once per row count in
-// /tmp/kvel-bench-<rows> and kept for the next run.
+// through every record, FindKey, FindNearest, a range of 100 records, RecordCount, moves by row number
+// at growing distances from the top, and the grid model's first screen and jumps; beside it the same
+// rows and columns in the same order read by keyset pages through SQLite's C API, or through libpq on the
+// server. The items table is built once per row count and engine and kept for the next run (BenchItems).
+#include "BenchItems.h"
 #include "Collations.h"
 #include "Database.h"
 #include "Schema.h"
@@ -17,18 +18,13 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int ReadRows = 100000;
 constexpr int Searches = 2000;
 constexpr int ScreenRows = 40;
-
-QString itemCode(qint64 n)
-{
-    return QStringLiteral("C%1").arg(n, 8, 10, QLatin1Char('0'));
-}
 
 qint64 rssKb()
 {
@@ -44,98 +40,6 @@ qint64 rssKb()
 double ms(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-// A plausible stored value of field i of item n (stored forms as the dialect writes them).
-QVariant sampleValue(const SqlDialect& dialect, const FieldDef& f, qint64 n, QRandomGenerator& rnd)
-{
-    if (f.name == QLatin1String(KvelItm::Code))
-        return itemCode(n);
-    if (f.name == QLatin1String(KvelItm::StoreNo))
-        return 0;
-    QVariant typed;
-    switch (f.type) {
-    case FieldType::Boolean: typed = bool(rnd.bounded(2)); break;
-    case FieldType::Byte:
-    case FieldType::Int8: typed = qint64(rnd.bounded(100)); break;
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::AutoInc: typed = qint64(rnd.bounded(10000)); break;
-    case FieldType::Double: typed = rnd.bounded(1000.0); break;
-    case FieldType::Currency: typed = QVariant::fromValue(Currency::fromCents(rnd.bounded(100000))); break;
-    case FieldType::Date: typed = QDate(2020, 1, 1).addDays(rnd.bounded(2000)); break;
-    case FieldType::Time: typed = QTime(rnd.bounded(24), rnd.bounded(60)); break;
-    case FieldType::DateTime: typed = QDateTime(QDate(2020, 1, 1).addDays(rnd.bounded(2000)), QTime(12, 0)); break;
-    case FieldType::ShortString:
-        typed = QStringLiteral("%1 %2").arg(f.name).arg(rnd.bounded(100000)).left(f.size);
-        break;
-    case FieldType::BlobMemo: typed = QString(); break;
-    case FieldType::BlobGraphic: typed = QVariant(); break;
-    }
-    return dialect.toStorage(f, typed);
-}
-
-// Fills the items table with rows items in a shuffled code order (so that row order is not key order).
-void fill(Database& db, qint64 rows)
-{
-    const TableDictionary dict = *GetTableDictionary(QLatin1String(KvelItm::TableName));
-    db.createTable(dict);
-    QStringList cols, marks;
-    for (const FieldDef& f : dict.fields) {
-        cols << SqlDialect::quote(f.name);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT INTO \"KvelItm\" (") + cols.join(u',') + QStringLiteral(") VALUES (")
-        + marks.join(u',') + u')';
-    QRandomGenerator rnd(42);
-    // A permutation of the codes: n -> (n * step) mod rows with step prime to rows.
-    qint64 step = 7919;
-    while (std::gcd(step, rows) != 1)
-        ++step;
-    db.startTransaction();
-    if (db.engine() == DatabaseEngine::SQLite) {
-        sqlite3* h = Collations::sqliteHandle(db.connection());
-        sqlite3_stmt* st = nullptr;
-        const QByteArray s = sql.toUtf8();
-        sqlite3_prepare_v2(h, s.constData(), int(s.size()), &st, nullptr);
-        for (qint64 i = 0; i < rows; ++i) {
-            const qint64 n = (i * step) % rows;
-            for (int c = 0; c < dict.fields.size(); ++c) {
-                const QVariant v = sampleValue(db.dialect(), dict.fields[c], n, rnd);
-                if (!v.isValid() || v.isNull())
-                    sqlite3_bind_null(st, c + 1);
-                else if (v.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(st, c + 1, v.toDouble());
-                else if (v.typeId() == QMetaType::QString) {
-                    const QByteArray t = v.toString().toUtf8();
-                    sqlite3_bind_text(st, c + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                } else
-                    sqlite3_bind_int64(st, c + 1, v.toLongLong());
-            }
-            if (sqlite3_step(st) != SQLITE_DONE)
-                qFatal("insert failed: %s", sqlite3_errmsg(h));
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    } else {
-        QSqlQuery q(db.connection());
-        q.prepare(sql);
-        for (qint64 i = 0; i < rows; ++i) {
-            const qint64 n = (i * step) % rows;
-            for (int c = 0; c < dict.fields.size(); ++c)
-                q.bindValue(c, sampleValue(db.dialect(), dict.fields[c], n, rnd));
-            if (!q.exec())
-                qFatal("insert failed");
-        }
-    }
-    db.commit();
-    if (db.engine() == DatabaseEngine::PostgreSQL) {
-        QSqlQuery q(db.connection());
-        q.exec(QStringLiteral("ANALYZE \"KvelItm\""));
-    } else {
-        QSqlQuery q(db.connection());
-        q.exec(QStringLiteral("ANALYZE"));
-    }
 }
 
 // The same rows and columns in the same order, read by keyset pages through SQLite's C API.
@@ -165,9 +69,9 @@ double cApiRead(const QString& file, int pageRows, qint64* count)
     sqlite3_stmt* st = first;
     QByteArray lastCode;
     qint64 lastStore = 0, lastRid = 0;
-    while (n < ReadRows) {
+    for (;;) {
         int got = 0;
-        while (n < ReadRows && sqlite3_step(st) == SQLITE_ROW) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
             ++got;
             ++n;
             for (int c = 0; c < cols.size(); ++c) {
@@ -198,11 +102,71 @@ double cApiRead(const QString& file, int pageRows, qint64* count)
     return t;
 }
 
+// The same rows and columns in the same order, read by keyset pages through libpq on the server.
+double libpqRead(const QString& dbName, const SqlDialect& dialect, int pageRows, qint64* count)
+{
+    PGconn* conn = PQconnectdb(BenchConnInfo(dbName).constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        qFatal("libpq: %s", PQerrorMessage(conn));
+    const TableDictionary dict = *GetTableDictionary(QLatin1String(KvelItm::TableName));
+    QStringList cols{QStringLiteral("\"_rid\"")};
+    for (const FieldDef& f : dict.fields)
+        cols << dialect.selectColumn(f);
+    // The index "By Item Code" is unique, so its two keys alone page through the rows, in its own order
+    // (collations and nulls first as the index is made), and each page is a seek in the index.
+    const IndexDef* byCode = nullptr;
+    for (const IndexDef& x : dict.indexes)
+        if (x.name == QLatin1String(KvelItm::ByItemCode))
+            byCode = &x;
+    QStringList orderKeys, seekKeys;
+    for (const IndexKeyField& k : byCode->keys) {
+        const FieldDef& f = dict.fields[dict.fieldIndex(k.field)];
+        orderKeys << dialect.keyColumn(f, k.compare);
+        seekKeys << SqlDialect::quote(f.name) + (SqlDialect::isText(f.type) ? SqlDialect::collate(k.compare) : QString());
+    }
+    const QString order = QStringLiteral(" ORDER BY ") + orderKeys.join(u',') + QStringLiteral(" LIMIT ")
+        + QString::number(pageRows);
+    const QByteArray firstSql = (QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM \"KvelItm\"")
+                                 + order).toUtf8();
+    const QByteArray nextSql = (QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM \"KvelItm\" WHERE (")
+                                + seekKeys.join(u',') + QStringLiteral(") > ($1, $2)") + order).toUtf8();
+    const int codeCol = 1 + dict.fieldIndex(QLatin1String(KvelItm::Code));
+    const int storeCol = 1 + dict.fieldIndex(QLatin1String(KvelItm::StoreNo));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 n = 0, checksum = 0;
+    QByteArray lastCode, lastStore;
+    for (bool first = true;; first = false) {
+        const char* params[2] = {lastCode.constData(), lastStore.constData()};
+        PGresult* r = first ? PQexec(conn, firstSql.constData())
+                            : PQexecParams(conn, nextSql.constData(), 2, nullptr, params, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            qFatal("libpq: %s", PQerrorMessage(conn));
+        const int got = PQntuples(r);
+        for (int row = 0; row < got; ++row)
+            for (int c = 0; c < cols.size(); ++c)
+                checksum += PQgetlength(r, row, c);
+        n += got;
+        if (got > 0) {
+            lastCode = PQgetvalue(r, got - 1, codeCol);
+            lastStore = PQgetvalue(r, got - 1, storeCol);
+        }
+        PQclear(r);
+        if (got < pageRows)
+            break;
+    }
+    const double t = ms(timer);
+    PQfinish(conn);
+    *count = n + (checksum == -1 ? 1 : 0);
+    return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qint64 rows = 100000;
     bool pg = false;
     for (int i = 1; i < argc; ++i) {
@@ -212,32 +176,18 @@ int main(int argc, char** argv)
             rows = QByteArray(argv[i]).toLongLong();
     }
     const qint64 rssStart = rssKb();
-    const QString folder = QStringLiteral("/tmp/kvel-bench-%1").arg(rows);
-    std::unique_ptr<Database> db;
-    if (pg) {
-        db = std::make_unique<Database>(ConnectionSpec::server(qEnvironmentVariable("KVEL_PG_HOST"),
-                                                               quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")),
-                                                               QStringLiteral("KLBL")));
-    } else {
-        QDir().mkpath(folder);
-        db = std::make_unique<Database>(ConnectionSpec::embedded(folder));
-    }
-    if (!db->tableExists(QLatin1String(KvelItm::TableName))) {
-        QElapsedTimer t;
-        t.start();
-        std::printf("building %lld items ...\n", qlonglong(rows));
-        std::fflush(stdout);
-        fill(*db, rows);
-        std::printf("built in %.1f s\n", ms(t) / 1000);
-    }
+    BenchItems bench = OpenBenchItems(rows, pg);
+    std::unique_ptr<Database>& db = bench.db;
     const qint64 rssOpen = rssKb();
     std::printf("engine %s, %lld items, 146 fields\n", pg ? "PostgreSQL" : "SQLite", qlonglong(rows));
 
     // One reading first, so that both readings below find the file in the page cache.
-    if (!pg) {
-        qint64 warm = 0;
-        cApiRead(folder + QStringLiteral("/Kvel.db"), 512, &warm);
-    }
+    // The plain reading of every row, through the engine's own client library.
+    auto plainRead = [&](qint64* count) {
+        return pg ? libpqRead(bench.serverDbName, db->dialect(), 512, count) : cApiRead(bench.sqliteFile, 512, count);
+    };
+    qint64 plainCount = 0;
+    plainRead(&plainCount);
     QElapsedTimer t;
     t.start();
     auto items = OpenTable(*db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
@@ -248,46 +198,56 @@ int main(int argc, char** argv)
     qint64 n = 0, checksum = 0;
     double moveMs = 1e300, nextMs = 1e300, cMs = 1e300;
     const int fieldCount = items->fieldCount();
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < (rows > 100000 ? 1 : 3); ++round) {
         t.restart();
         n = 0;
-        for (items->first(); !items->eof() && n < ReadRows; items->next())
+        for (items->first(); !items->eof(); items->next())
             ++n;
         moveMs = std::min(moveMs, ms(t));
         t.restart();
         n = 0;
-        for (items->first(); !items->eof() && n < ReadRows; items->next(), ++n)
+        for (items->first(); !items->eof(); items->next(), ++n)
             for (int f = 0; f < fieldCount; ++f)
                 checksum += items->field(f).value().isValid() ? 1 : 0;
         nextMs = std::min(nextMs, ms(t));
-        if (!pg) {
-            qint64 cn = 0;
-            cMs = std::min(cMs, cApiRead(folder + QStringLiteral("/Kvel.db"), 512, &cn));
-        }
+        cMs = std::min(cMs, plainRead(&plainCount));
     }
     std::printf("Next through %lld records (full records read)  %9.3f ms (%.2f us per record)\n", qlonglong(n), moveMs,
                 moveMs * 1000 / double(std::max<qint64>(n, 1)));
     std::printf("Next through %lld records, every field's value  %9.3f ms (%.2f us per record)\n", qlonglong(n), nextMs,
                 nextMs * 1000 / double(std::max<qint64>(n, 1)));
-    if (!pg)
-        std::printf("C API keyset reading of the same records   %9.3f ms; cursor Next / C API = %.2f, with every "
-                    "field's value = %.2f\n",
-                    cMs, moveMs / cMs, nextMs / cMs);
+    std::printf("%s keyset reading of the same records (%lld)  %9.3f ms; cursor Next / plain = %.2f, with every "
+                "field's value = %.2f\n",
+                pg ? "libpq" : "C API", qlonglong(plainCount), cMs, moveMs / cMs, nextMs / cMs);
+
+    // Moves by row number at growing distances from the top, each from a fresh cursor (nothing met
+    // before to start from): the cost should not grow with the distance.
+    for (const double at : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+        auto fresh = OpenTable(*db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
+        const qint64 row = std::min<qint64>(rows - 1, qint64(double(rows) * at));
+        t.restart();
+        if (at == 1.0)
+            fresh->last();
+        else
+            fresh->moveToRow(row);
+        std::printf("%s %3.0f %% (row %lld)  %9.3f ms (%s)\n", at == 1.0 ? "Last                 " : "move to row number at",
+                    at * 100, qlonglong(row), ms(t), qPrintable(fresh->value(QLatin1String(KvelItm::Code)).toString()));
+    }
 
     QRandomGenerator rnd(7);
     t.restart();
     int found = 0;
     for (int i = 0; i < Searches; ++i)
-        found += items->findKey({itemCode(rnd.bounded(rows)), 0}) ? 1 : 0;
+        found += items->findKey({BenchItemCode(rnd.bounded(rows)), 0}) ? 1 : 0;
     std::printf("FindKey                    %9.4f ms each (%d of %d found)\n", ms(t) / Searches, found, Searches);
     t.restart();
     for (int i = 0; i < Searches; ++i)
-        items->findNearest({itemCode(rnd.bounded(rows)).left(7)});
+        items->findNearest({BenchItemCode(rnd.bounded(rows)).left(7)});
     std::printf("FindNearest (partial key)  %9.4f ms each\n", ms(t) / Searches);
 
     t.restart();
     const qint64 start = rows / 3;
-    items->setRange({itemCode(start)}, {itemCode(start + 99)});
+    items->setRange({BenchItemCode(start)}, {BenchItemCode(start + 99)});
     qint64 inRange = 0;
     for (items->first(); !items->eof(); items->next())
         ++inRange;

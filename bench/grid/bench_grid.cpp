@@ -1,8 +1,11 @@
-// Speed of the grid over a large items table on SQLite. Goals: first screen and a type-ahead under
-// 0.3 s, "Load All Records" and a sort under 3 s, memory under 200 MB; the jumps to the end are
-// measured without a goal.
+// Speed of the grid over the items table (KvelItm, 146 fields; BenchItems) on SQLite or the server.
+// Goals: first screen, a jump to the middle, a jump to the end and a type-ahead under 0.3 s, "Load All
+// Records" and a sort under 3 s, memory under 200 MB. "Load All Records" is timed until the grid shows
+// its first screen and footer again, and what it then holds is printed beside the time.
+#include "BenchItems.h"
 #include "Currency.h"
 #include "Database.h"
+#include "Schema.h"
 #include "Table.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
@@ -13,27 +16,12 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdio>
 
 namespace {
-
-TableDictionary itemsDict()
-{
-    TableDictionary d;
-    d.tableName = QStringLiteral("BenchItems");
-    d.fields = {
-        { .name = "Code", .type = FieldType::ShortString, .size = 20, .required = true },
-        { .name = "Description", .type = FieldType::ShortString, .size = 40 },
-        { .name = "Price", .type = FieldType::Currency, .size = 16 },
-        { .name = "Qty", .type = FieldType::Int32, .size = 10 },
-    };
-    d.indexes = { { .name = "By Item Code",
-        .unique = true,
-        .keys = { { .field = "Code", .compare = KeyCompare::NoCaseStringSort } } } };
-    return d;
-}
 
 // Peak and current resident memory in MB.
 std::pair<double, double> memoryMb()
@@ -74,52 +62,35 @@ int main(int argc, char** argv)
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                    : QDir::temp().filePath(QStringLiteral("kvel-bench-grid-%1").arg(rows));
-    QDir().mkpath(folder);
-    Database db(ConnectionSpec::embedded(folder));
-
-    const TableDictionary dict = itemsDict();
-    if (!db.tableExists(dict.tableName)) {
-        std::printf("Writing %lld items into %s ...\n", rows, qPrintable(folder));
-        QElapsedTimer fill;
-        fill.start();
-        db.createTable(dict);
-        Table t(&db);
-        t.setTableName(dict.tableName);
-        t.setIndexName(QStringLiteral("Sequential Access Index"));
-        t.open();
-        db.startTransaction();
-        for (qint64 i = 0; i < rows; ++i) {
-            // Codes in a scattered order, so that key order and row order differ.
-            const qint64 n = (i * 7919) % rows;
-            t.append();
-            t.setValue(QStringLiteral("Code"), QStringLiteral("C%1").arg(n, 7, 10, QLatin1Char('0')));
-            t.setValue(QStringLiteral("Description"), QStringLiteral("Item number %1").arg((n * 31) % 100003));
-            t.fieldByName(QStringLiteral("Price")).setAsCurrency(Currency::fromCents((n * 13) % 100000));
-            t.setValue(QStringLiteral("Qty"), n % 500);
-            t.post();
-        }
-        db.commit();
-        std::printf("  written in %.1f s\n", double(fill.elapsed()) / 1000);
+    qint64 rows = 1000000;
+    bool pg = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--pg")
+            pg = true;
+        else
+            rows = QByteArray(argv[i]).toLongLong();
     }
+    BenchItems bench = OpenBenchItems(rows, pg);
+    Database& db = *bench.db;
+    std::printf("engine %s, %lld items, 146 fields\n", pg ? "PostgreSQL" : "SQLite", qlonglong(rows));
+    const QString Code = QLatin1String(KvelItm::Code);
+    const QString Description = QLatin1String(KvelItm::Description1);
 
     Table table(&db);
-    table.setTableName(dict.tableName);
-    table.setIndexName(QStringLiteral("By Item Code"));
+    table.setTableName(QLatin1String(KvelItm::TableName));
+    table.setIndexName(QLatin1String(KvelItm::ByItemCode));
     TableCursorSource source(&table);
     TdcxGrid grid;
     grid.resize(900, 600);
     const QList<GridColumn> columns {
-        { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString, .width = 100 },
-        { .field = "Description", .caption = "Description", .type = FieldType::ShortString, .width = 300 },
-        { .field = "Price",
+        { .field = Code, .caption = "Item Code", .type = FieldType::ShortString, .width = 100 },
+        { .field = Description, .caption = "Description", .type = FieldType::ShortString, .width = 300 },
+        { .field = KvelItm::RegularPrice,
             .caption = "Price",
             .type = FieldType::Currency,
             .width = 80,
             .summary = FooterSummary::Sum },
-        { .field = "Qty", .caption = "Quantity", .type = FieldType::Int32, .width = 80 },
+        { .field = KvelItm::Location, .caption = "Location", .type = FieldType::ShortString, .width = 80 },
     };
 
     QElapsedTimer timer;
@@ -135,12 +106,20 @@ int main(int argc, char** argv)
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     settle();
     grid.viewport()->grab();
-    report("jump to the end", timer.nsecsElapsed());
+    report("jump to the end", timer.nsecsElapsed(), 0.3);
+
+    // The scroll bar's thumb dragged to the middle: the rows there are read and shown.
+    timer.restart();
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+    settle();
+    grid.viewport()->grab();
+    report("jump to the middle", timer.nsecsElapsed(), 0.3);
+    std::printf("  top row there %s\n", qPrintable(grid.model()->index(grid.rowAt(0), 0).data().toString()));
 
     timer.restart();
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     settle();
-    const QString code = QStringLiteral("C0654321");
+    const QString code = BenchItemCode(rows * 2 / 3);
     qint64 slowest = 0;
     for (QChar ch : code) {
         QElapsedTimer key;
@@ -152,14 +131,16 @@ int main(int argc, char** argv)
     }
     report("type-ahead, slowest keystroke", slowest, 0.3);
     std::printf(
-        "  landed on %s (row %lld)\n", qPrintable(table.value(QStringLiteral("Code")).toString()), table.currentRow());
+        "  landed on %s (row %lld)\n", qPrintable(table.value(Code).toString()), table.currentRow());
 
     timer.restart();
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
     settle();
     grid.viewport()->grab();
     report("load all records (with footer sum)", timer.nsecsElapsed(), 3.0);
-    std::printf("  footer: %s\n", qPrintable(grid.footerText(2)));
+    std::printf("  the grid then shows %d rows, price total %s, rows held %lld, memory %.1f MB\n",
+                grid.model()->rowCount(), qPrintable(grid.footerText(2)), qlonglong(grid.gridModel()->pagesHeld()) * GridModel::PageRows,
+                memoryMb().second);
 
     timer.restart();
     grid.sortByColumn(1, Qt::AscendingOrder);
@@ -185,21 +166,21 @@ int main(int argc, char** argv)
     timer.restart();
     source.moveToRow(rows * 8 / 10);
     report("move to row 80 % under the sort", timer.nsecsElapsed());
-    std::printf("  landed on %s / %s\n", qPrintable(table.value(QStringLiteral("Code")).toString()),
-        qPrintable(table.value(QStringLiteral("Description")).toString()));
+    std::printf("  landed on %s / %s\n", qPrintable(table.value(Code).toString()),
+        qPrintable(table.value(Description).toString()));
     timer.restart();
-    const QList<QVariantList> middle = source.readRows(rows / 2, 40, { QStringLiteral("Code") });
+    const QList<QVariantList> middle = source.readRows(rows / 2, 40, { Code });
     report("a screen at 50 % under the sort", timer.nsecsElapsed());
     std::printf("  first row there %s\n", qPrintable(middle.value(0).value(0).toString()));
     timer.restart();
-    source.readRows(rows / 2 + 40, 40, { QStringLiteral("Code") });
+    source.readRows(rows / 2 + 40, 40, { Code });
     report("the next screen", timer.nsecsElapsed());
     timer.restart();
-    table.locate(QStringLiteral("Description"), { QStringLiteral("item number 9999") },
+    table.locate(Description, { QStringLiteral("rope saw 9999") },
         LocateOptions { .caseInsensitive = true, .partialKey = true });
     const qint64 locatedRow = source.currentRow();
     report("locate on the sorted column, its row", timer.nsecsElapsed());
-    std::printf("  found %s at row %lld\n", qPrintable(table.value(QStringLiteral("Description")).toString()),
+    std::printf("  found %s at row %lld\n", qPrintable(table.value(Description).toString()),
         locatedRow);
 
     const auto [peak, now] = memoryMb();

@@ -247,18 +247,22 @@ int main(int argc, char** argv)
     report("item window: search box", timer.nsecsElapsed(), 0.3);
     std::printf("  found %s\n", qPrintable(file.value(KvelItm::Code).toString()));
 
+    // A move: the cursor and everything the window shows of the item, then the window painted again.
     constexpr int Moves = 20;
-    qint64 slowestMove = 0, allMoves = 0;
+    qint64 slowestMove = 0, allMoves = 0, allPaints = 0;
     for (int i = 0; i < Moves; ++i) {
         timer.restart();
         form->navigator()->click(i % 4 == 3 ? TDBNavigator::Button::Prior : TDBNavigator::Button::Next);
         settle();
+        const qint64 moved = timer.nsecsElapsed();
         form->grab();
         const qint64 ns = timer.nsecsElapsed();
         slowestMove = std::max(slowestMove, ns);
         allMoves += ns;
+        allPaints += ns - moved;
     }
     report("item window: single move, average", allMoves / Moves, 0.02);
+    report("  of which painting the whole window", allPaints / Moves);
     report("item window: single move, slowest", slowestMove, 0.02);
 
     // A new item: "Next" on a category's prefix, then the save.
@@ -275,9 +279,11 @@ int main(int argc, char** argv)
     file.setFieldValue(KvelItm::Description1, QStringLiteral("Bench item"));
     timer.restart();
     const bool saved = form->navigator()->click(TDBNavigator::Button::Post);
+    const qint64 posted = timer.nsecsElapsed();
     settle();
     form->grab();
     report("item window: save of a new item", timer.nsecsElapsed(), 0.1);
+    report("  of which the post itself (transaction, refresh)", posted);
     std::printf("  %s %s, barcode %s\n", saved ? "saved" : "NOT saved", qPrintable(file.value(KvelItm::Code).toString()),
         qPrintable(file.value(KvelItm::Barcode).toString()));
     file.setFieldValue(KvelItm::Description2, QStringLiteral("changed"));

@@ -1,5 +1,14 @@
-// The default sum of a column: every record read a page at a time.
+// The defaults of a source: a sum of a column read a page at a time, and no editing.
 #include "CursorSource.h"
+
+#include "Exceptions.h"
+
+#include <QCoreApplication>
+
+void CursorSource::setFieldValue(const QString& field, const QVariant&)
+{
+    throw Exception(QCoreApplication::translate("Kvel", "The field %1 cannot be changed here.").arg(field));
+}
 
 Currency CursorSource::columnSum(const QString& field) const
 {

@@ -7,7 +7,8 @@
 //      a page of them without moving the current record;
 //  (2) moves made by the controls do not call the after-scroll handler; the control calls afterScroll()
 //      once when it has finished moving, so that the window follows only the final record;
-//  (3) changed() is emitted whenever rows, the order or the filter changed, so that pages are re-read.
+//  (3) changed() is emitted whenever rows, the order or the filter changed, so that pages are re-read;
+//  (4) while a new record is being inserted it is not among the rows yet: it stands after the last one.
 #pragma once
 
 #include "Currency.h"
@@ -65,6 +66,16 @@ public:
 
     virtual void edit() = 0;
     virtual void afterScroll() = 0;
+
+    // The edit cycle of a grid that edits in its cells; a source that cannot edit keeps these defaults
+    // (nothing to edit, and a value set raises Exception). A new record is appended at the end of the
+    // order; setFieldValue changes the current record (put into edit first); post and cancel end it.
+    virtual bool canEdit() const { return false; }
+    virtual bool isInserting() const { return false; }
+    virtual void append() {}
+    virtual void setFieldValue(const QString& field, const QVariant& value);
+    virtual void post() {}
+    virtual void cancel() {}
 
     // The sum of a numeric field over every record the cursor sees (the grid's footer); by default
     // read a page at a time.

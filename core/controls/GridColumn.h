@@ -17,8 +17,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 enum class FooterSummary { None, Count, Sum };
+
+struct GridLookup; // GridModel.h
 
 // A computed column's value from the values of its source fields, in their order.
 using ComputedCell = std::function<QVariant(const QVariantList& sourceValues)>;
@@ -34,6 +37,13 @@ struct GridColumn {
     QStringList sourceFields = {};
     ComputedCell compute = {};
     QString filterField = {};
+    // In a grid that edits in its cells:
+    bool editable = false; // the cell takes typing
+    bool focusable = true; // the cell can be the current one; the keys pass over one that cannot
+    bool upperCase = false; // letters typed become capitals
+    int maxLength = 0; // characters the cell takes; 0 no limit
+    std::shared_ptr<const GridLookup> lookup = {}; // the value is chosen from a drop-down list
+    // The cell's text in place of the value's own; also the footer's text of its sum.
     CellDisplay display = {};
     bool checkBox = false; // a Boolean shown as a check box rather than as a text
 

@@ -18,8 +18,14 @@ GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* p
     , m_readFields(m_reader.fields())
 {
     m_rowCount = m_source ? m_source->recordCount() : 0;
-    if (m_source)
+    if (m_source) {
         connect(m_source, &CursorSource::changed, this, &GridModel::reload);
+        // A record that begins or ends being inserted adds or takes away the row after the last.
+        connect(m_source, &CursorSource::stateChanged, this, [this] {
+            if (m_editable && m_source && m_source->isInserting() != m_pending)
+                reload();
+        });
+    }
 }
 
 int GridModel::columnOf(const QString& field) const
@@ -32,7 +38,52 @@ int GridModel::columnOf(const QString& field) const
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(std::min<qint64>(m_rowCount, std::numeric_limits<int>::max()));
+    return parent.isValid() ? 0 : int(std::min<qint64>(m_rowCount + (m_pending ? 1 : 0), std::numeric_limits<int>::max()));
+}
+
+int GridModel::pendingRow() const
+{
+    return m_pending ? int(m_rowCount) : -1;
+}
+
+void GridModel::setEditable(bool on)
+{
+    if (m_editable == on)
+        return;
+    m_editable = on;
+    reload();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    const GridColumn& column = m_columns.at(index.column());
+    if (column.focusable)
+        flags |= Qt::ItemIsSelectable;
+    if (m_editable && column.editable && m_source && m_source->canEdit())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const GridColumn& column = m_columns.at(index.column());
+    const QString field = column.lookup ? column.lookup->lineField : column.field;
+    if (!value.isValid())
+        return false;
+    if (index.row() != pendingRow() && m_source->currentRow() != index.row())
+        m_source->moveToRow(index.row());
+    // A cell left as it was changes nothing (the record is not put into edit for it).
+    if (!m_source->isEditing() && index.row() != pendingRow() && m_source->value(field).toString() == value.toString())
+        return true;
+    m_source->setFieldValue(field, value);
+    ++m_editCount;
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -67,21 +118,38 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const bool check = column.checkBox && role == Qt::CheckStateRole;
     if (role != Qt::DisplayRole && role != Qt::EditRole && !(colour && m_rowColours) && !check)
         return {};
-    const QList<QVariantList>& rows = page(index.row() / PageRows);
-    const int at = index.row() % PageRows;
-    if (at >= rows.size())
-        return {};
-    if (colour) {
-        QVariantList values;
-        for (const int i : m_colourAt)
-            values << rows.at(at).value(i);
-        const std::optional<RowColours> colours = m_rowColours(values);
-        if (!colours)
+    QVariant value;
+    // The record being edited or inserted shows what was typed; the others what is stored.
+    const bool editedRow = m_editable && m_source && m_source->isEditing() && !m_source->isInserting()
+        && m_source->currentRow() == index.row();
+    if (m_source && (index.row() == pendingRow() || editedRow)) {
+        if (colour)
             return {};
-        const QColor& c = role == Qt::ForegroundRole ? colours->text : colours->background;
-        return c.isValid() ? QVariant(c) : QVariant();
+        if (column.computed()) {
+            QVariantList sources;
+            for (const QString& field : column.sourceFields)
+                sources << m_source->value(field);
+            value = column.compute(sources);
+        } else {
+            value = m_source->value(column.field);
+        }
+    } else {
+        const QList<QVariantList>& rows = page(index.row() / PageRows);
+        const int at = index.row() % PageRows;
+        if (at >= rows.size())
+            return {};
+        if (colour) {
+            QVariantList values;
+            for (const int i : m_colourAt)
+                values << rows.at(at).value(i);
+            const std::optional<RowColours> colours = m_rowColours(values);
+            if (!colours)
+                return {};
+            const QColor& c = role == Qt::ForegroundRole ? colours->text : colours->background;
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        value = m_reader.value(rows.at(at), index.column());
     }
-    const QVariant value = m_reader.value(rows.at(at), index.column());
     if (check)
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
     if (column.checkBox && role == Qt::DisplayRole)
@@ -161,7 +229,10 @@ QString GridModel::footerText(int column) const
                 text = locale.toString(m_source->recordCount());
             } else if (!c.dataField().isEmpty()) {
                 const Currency sum = m_source->columnSum(c.dataField());
-                text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
+                if (c.display)
+                    text = c.display(c.type == FieldType::Currency ? QVariant::fromValue(sum) : QVariant(sum.toDouble()));
+                else
+                    text = c.type == FieldType::Currency || c.type == FieldType::Double ? sum.toString(2) : sum.toString(0);
             }
         } catch (const Exception& e) {
             // Shown empty until the next reload; the user is told once.
@@ -213,8 +284,10 @@ void GridModel::reload()
     m_footerTexts.clear();
     try {
         m_rowCount = m_source ? m_source->recordCount() : 0;
+        m_pending = m_editable && m_source && m_source->isInserting();
     } catch (const Exception& e) {
         m_rowCount = 0;
+        m_pending = false;
         failure = e.message();
     }
     endResetModel();

@@ -9,10 +9,12 @@
 //  (3) sort() works only while sorting is allowed (every record loaded); column -1 means the index's
 //      order;
 //  (4) computed columns are worked out from the fields read with the page (GridColumn.h);
-//  (5) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
-//      read with each page, shown or not;
+//  (5) in a grid that edits, the record being edited shows the values typed, and a record being inserted
+//      is one more row after the last (rows are only appended);
 //  (6) a reload, a sort or a footer sum the cursor cannot do leaves the model usable (no rows, or the
 //      order it had, or an empty footer) and reports the cursor's message through failed().
+//  (7) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
+//      read with each page, shown or not;
 #pragma once
 
 #include "CursorSource.h"
@@ -24,7 +26,20 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
+
+// A drop-down list for a cell: the rows of another cursor, read a page at a time. The cell shows and
+// takes the list's textField; choosing a row (or typing its text) stores the row's keyField into the
+// grid's own lineField.
+struct GridLookup {
+    QPointer<CursorSource> list = {};
+    QString textField = {};
+    QString keyField = {};
+    QString lineField = {};
+    QList<GridColumn> columns = {}; // the list's columns
+    int dropDownWidth = 0; // pixels; 0 the column's width
+};
 
 // Colours a row takes in place of the grid's own.
 struct RowColours {
@@ -50,13 +65,24 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Stores a typed value into the column's field (a lookup column's line field) of the current record.
+    // Raises the source's exception when the value is refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // A column's caption (the display or edit role of a horizontal section), as a window that is
     // translated again sets it.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // Rule 5; an empty rule takes the colouring away.
+    // Editing in the cells: the editable columns take typing while the source can edit.
+    void setEditable(bool on);
+    bool editable() const { return m_editable; }
+    // The row of the record being inserted (after the last stored one), or -1.
+    int pendingRow() const;
+    // How many values setData has stored so far.
+    int editCount() const { return m_editCount; }
+    // Rule 7; an empty rule takes the colouring away.
     void setRowColours(const QStringList& fields, RowColourRule rule);
 
     void setSortingAllowed(bool on);
@@ -89,6 +115,9 @@ private:
     RowColourRule m_rowColours;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
+    bool m_editable = false;
+    bool m_pending = false;
+    int m_editCount = 0;
     mutable RowBlockCache m_pages { MaxPages };
     QHash<int, QString> m_filterTexts;
     mutable QHash<int, QString> m_footerTexts;

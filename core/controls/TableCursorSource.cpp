@@ -217,6 +217,44 @@ void TableCursorSource::edit()
     m_table->edit();
 }
 
+bool TableCursorSource::canEdit() const
+{
+    return isOpen();
+}
+
+bool TableCursorSource::isInserting() const
+{
+    return m_table && m_table->state() == TableState::Insert;
+}
+
+void TableCursorSource::append()
+{
+    m_table->append();
+}
+
+void TableCursorSource::setFieldValue(const QString& field, const QVariant& value)
+{
+    if (m_table->state() == TableState::Browse)
+        m_table->edit();
+    Field f = m_table->fieldByName(field);
+    if (value.metaType() == QMetaType::fromType<QString>())
+        f.setText(value.toString());
+    else
+        f.setValue(value);
+}
+
+void TableCursorSource::post()
+{
+    if (isEditing())
+        m_table->post();
+}
+
+void TableCursorSource::cancel()
+{
+    if (isEditing())
+        m_table->cancel();
+}
+
 void TableCursorSource::afterScroll()
 {
     if (m_table && m_table->afterScroll)

@@ -41,6 +41,12 @@ public:
     void setFilterExpression(const QString& expression) override;
     void edit() override;
     void afterScroll() override;
+    bool canEdit() const override;
+    bool isInserting() const override;
+    void append() override;
+    void setFieldValue(const QString& field, const QVariant& value) override;
+    void post() override;
+    void cancel() override;
     Currency columnSum(const QString& field) const override;
 
 private:

@@ -50,8 +50,9 @@ QString rightAligned(const QString& text, int width)
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
-// Money as "$,0.00;-$,0.00" shows it.
-QString moneyText(Currency value)
+}  // namespace
+
+QString TransferMoneyText(Currency value)
 {
     const bool negative = value < Currency();
     const QString plain = (negative ? -value : value).toString(2);
@@ -62,8 +63,6 @@ QString moneyText(Currency value)
     return (negative ? QStringLiteral("-") : QString()) + FormatSettings().currencyString + whole
         + FormatSettings().decimalSeparator + plain.mid(point + 1);
 }
-
-}  // namespace
 
 TransferOut::TransferOut(TData& data, QObject* parent)
     : QObject(parent)
@@ -332,10 +331,10 @@ QStringList TransferOut::TicketLines(int printerWidth, const QDate& date) const
         if (row.at(1).toLongLong() == 0 || code.isEmpty())
             continue;
         out << formatCode(code) + rightAligned(QString::number(row.at(1).toLongLong()), 5)
-                + rightAligned(moneyText(row.at(2).value<Currency>()), printerWidth - 22);
+                + rightAligned(TransferMoneyText(row.at(2).value<Currency>()), printerWidth - 22);
     }
     out << rule;
-    out << rightAligned(QString::number(quantity), 21) + rightAligned(moneyText(amount), printerWidth - 22);
+    out << rightAligned(QString::number(quantity), 21) + rightAligned(TransferMoneyText(amount), printerWidth - 22);
     return out;
 }
 

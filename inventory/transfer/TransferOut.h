@@ -39,6 +39,9 @@ inline constexpr char Barcode[] = "Barcode";
 inline constexpr char Amount[] = "Amount";
 }  // namespace TrnDataFields
 
+// Money as the transfer shows it ("$,0.00;-$,0.00"), with the program's separators.
+QString TransferMoneyText(Currency value);
+
 // What "Transfer out Item File" did.
 struct AddAllItemsResult {
     qint64 added = 0;

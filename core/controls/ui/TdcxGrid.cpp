@@ -3,6 +3,7 @@
 
 #include "CellText.h"
 #include "Dialogs.h"
+#include "GridCellEditors.h"
 #include "Exceptions.h"
 #include "GridFilter.h"
 #include "IniFile.h"
@@ -163,6 +164,7 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     m_model = new GridModel(source, columns, this);
     connect(m_model, &GridModel::failed, this, &TdcxGrid::showFailure);
     m_model->setSortingAllowed(m_allLoaded);
+    m_model->setEditable(m_cellEditing);
     if (m_rowColourRule)
         m_model->setRowColours(m_rowColourFields, m_rowColourRule);
     setModel(m_model);
@@ -199,17 +201,27 @@ void TdcxGrid::followSource()
 {
     if (!m_source || !m_model || m_following)
         return;
-    qint64 row = -1;
-    try {
-        row = m_source->currentRow();
-    } catch (const Exception& e) {
-        showFailure(e.message());
-        return;
+    // A row that has just been appended is entered on its first cell.
+    const bool newRow = m_model->pendingRow() >= 0 && !m_followedPending;
+    m_followedPending = m_model->pendingRow() >= 0;
+    qint64 row = m_model->pendingRow();
+    if (row < 0) {
+        try {
+            row = m_source->currentRow();
+        } catch (const Exception& e) {
+            showFailure(e.message());
+            return;
+        }
     }
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_following = true;
-    const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
+    // A reload of the rows loses the current cell; the column it was in stays current.
+    int column = currentIndex().isValid() ? currentIndex().column()
+        : m_currentColumn >= 0 && m_currentColumn < m_model->columnCount() ? m_currentColumn
+                                                                          : horizontalHeader()->logicalIndex(0);
+    if (m_cellEditing)
+        column = focusableColumn(newRow ? horizontalHeader()->logicalIndex(0) : column, 1);
     const QModelIndex index = m_model->index(int(row), std::max(column, 0));
     setCurrentIndex(index);
     scrollTo(index);
@@ -219,10 +231,23 @@ void TdcxGrid::followSource()
 void TdcxGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_currentColumn = current.column();
+    if (m_cellEditing && current.isValid())
+        QTimer::singleShot(0, this, &TdcxGrid::showEditor);
     if (m_following || !m_source || !current.isValid() || current.row() == previous.row())
         return;
+    const bool leavingPending = m_cellEditing && previous.isValid() && previous.row() == m_model->pendingRow();
+    if (current.row() == m_model->pendingRow())
+        return;
     try {
-        if (m_source->currentRow() != current.row()) {
+        if (leavingPending) {
+            // A new row that cannot be stored is given up when the user leaves it.
+            postEdits();
+            if (m_source->isInserting())
+                m_source->cancel();
+        }
+        if (m_source->currentRow() != current.row() || m_source->isInserting()) {
             m_following = true;
             m_source->moveToRow(current.row());
             m_following = false;
@@ -236,6 +261,184 @@ void TdcxGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         m_following = false;
         ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
     }
+}
+
+void TdcxGrid::setCellEditing(bool on)
+{
+    if (m_cellEditing == on)
+        return;
+    m_cellEditing = on;
+    if (!m_cellDelegate) {
+        m_plainDelegate = itemDelegate();
+        m_cellDelegate = new GridCellDelegate(this);
+    }
+    setItemDelegate(on ? m_cellDelegate : m_plainDelegate);
+    setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    if (m_model)
+        m_model->setEditable(on);
+}
+
+int TdcxGrid::focusableColumn(int from, int step) const
+{
+    if (!m_model)
+        return from;
+    const QHeaderView* header = horizontalHeader();
+    const int count = header->count();
+    for (int v = std::clamp(header->visualIndex(from), 0, count - 1); v >= 0 && v < count; v += step) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical) && m_model->columns().at(logical).focusable)
+            return logical;
+    }
+    return -1;
+}
+
+void TdcxGrid::showEditor()
+{
+    const QModelIndex current = currentIndex();
+    if (!m_cellEditing || !current.isValid() || state() == QAbstractItemView::EditingState)
+        return;
+    if (m_model->flags(current) & Qt::ItemIsEditable)
+        edit(current);
+}
+
+void TdcxGrid::postEdits()
+{
+    if (!m_source || !m_source->isEditing())
+        return;
+    try {
+        m_source->post();
+    } catch (const EAbort&) {
+        // Refused quietly (the window has said why, or there is nothing to store yet).
+    } catch (const Exception& e) {
+        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
+    }
+}
+
+void TdcxGrid::appendRow()
+{
+    if (!m_source || !m_model || !m_source->canEdit())
+        return;
+    try {
+        if (m_source->isInserting())
+            return;
+        m_source->append();
+    } catch (const EAbort&) {
+        return;
+    } catch (const Exception& e) {
+        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
+        return;
+    }
+    if (m_model->pendingRow() < 0)
+        m_model->reload();
+    const int column = focusableColumn(horizontalHeader()->logicalIndex(0), 1);
+    if (m_model->pendingRow() >= 0 && column >= 0) {
+        m_following = true;
+        setCurrentIndex(m_model->index(m_model->pendingRow(), column));
+        m_following = false;
+    }
+    // The grid takes the focus unless it has it already (its cell's editor keeps it).
+    if (!hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+        setFocus();
+}
+
+void TdcxGrid::moveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!m_model || !current.isValid())
+        return;
+    const int next = focusableColumn(horizontalHeader()->logicalIndex(horizontalHeader()->visualIndex(current.column()) + 1), 1);
+    if (next >= 0 && horizontalHeader()->visualIndex(next) > horizontalHeader()->visualIndex(current.column())) {
+        setCurrentIndex(m_model->index(current.row(), next));
+        return;
+    }
+    if (current.row() + 1 < m_model->rowCount()) {
+        setCurrentIndex(m_model->index(current.row() + 1, focusableColumn(horizontalHeader()->logicalIndex(0), 1)));
+        return;
+    }
+    appendRow();
+}
+
+void TdcxGrid::commitData(QWidget* editor)
+{
+    const int edits = m_model ? m_model->editCount() : 0;
+    try {
+        QTableView::commitData(editor);
+    } catch (const EAbort&) {
+        return;
+    } catch (const Exception& e) {
+        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
+        return;
+    }
+    // Every change is stored at once, once the editor has let go (one post for the changes of one turn);
+    // an editor that changed nothing stores nothing.
+    if (m_model && m_model->editCount() != edits && !m_postQueued) {
+        m_postQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_postQueued = false;
+            postEdits();
+        });
+    }
+}
+
+void TdcxGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::EditNextItem && m_cellEditing) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QTimer::singleShot(0, this, &TdcxGrid::moveToNextCell);
+        return;
+    }
+    if (hint == QAbstractItemDelegate::RevertModelCache && m_cellEditing && m_source && m_source->isInserting()) {
+        QTableView::closeEditor(editor, hint);
+        m_source->cancel();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+QModelIndex TdcxGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!m_cellEditing || !m_model || !current.isValid())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const QHeaderView* header = horizontalHeader();
+    const int visual = header->visualIndex(current.column());
+    switch (cursorAction) {
+    case MoveRight:
+    case MoveNext: {
+        const int next = visual + 1 < header->count() ? focusableColumn(header->logicalIndex(visual + 1), 1) : -1;
+        return next >= 0 ? m_model->index(current.row(), next) : current;
+    }
+    case MoveLeft:
+    case MovePrevious: {
+        const int previous = visual > 0 ? focusableColumn(header->logicalIndex(visual - 1), -1) : -1;
+        return previous >= 0 ? m_model->index(current.row(), previous) : current;
+    }
+    default:
+        return QTableView::moveCursor(cursorAction, modifiers);
+    }
+}
+
+bool TdcxGrid::focusNextPrevChild(bool next)
+{
+    // An editor let go while the rows are read again hands the focus back without a current cell; the
+    // focus stays in the grid, whose cursor then says where it is (a Tab here would move to the first
+    // cell and take the cursor there).
+    if (m_cellEditing && !currentIndex().isValid()) {
+        setFocus();
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+void TdcxGrid::focusInEvent(QFocusEvent* event)
+{
+    // After a reload of the rows the focus can come back (from an editor let go) before the current
+    // cell is set again; it is set from the cursor first, so that the view does not pick its first cell.
+    if (m_model && !currentIndex().isValid())
+        followSource();
+    QTableView::focusInEvent(event);
+    Q_EMIT entered();
 }
 
 void TdcxGrid::endSearch()
@@ -254,6 +457,26 @@ void TdcxGrid::showSearch()
 void TdcxGrid::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    if (m_cellEditing) {
+        // Rows are appended after the last one only, and deleted by the window's own means.
+        if (key == Qt::Key_Insert || (key == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)))
+            return;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            moveToNextCell();
+            return;
+        }
+        if (key == Qt::Key_Escape && m_source && m_source->isInserting()) {
+            m_source->cancel();
+            return;
+        }
+        if (key == Qt::Key_Down && currentIndex().row() == m_model->rowCount() - 1) {
+            if (m_model->pendingRow() < 0)
+                appendRow();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+        return;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         Q_EMIT doubleClicked(currentIndex());
         return;
@@ -347,7 +570,7 @@ void TdcxGrid::loadAll(bool on)
     bool summaries = false;
     for (const GridColumn& c : m_model->columns())
         summaries = summaries || c.summary != FooterSummary::None;
-    m_footer->setVisible(on && summaries);
+    m_footer->setVisible((on || m_footerAlways) && summaries);
     updateGeometries();
     placeFooter();
 }
@@ -473,6 +696,14 @@ void TdcxGrid::storeLayout(IniFile& ini, const QString& gridName) const
 bool TdcxGrid::footerVisible() const
 {
     return !m_footer->isHidden();
+}
+
+void TdcxGrid::setFooterVisible(bool on)
+{
+    m_footerAlways = on;
+    m_footer->setVisible(on || m_allLoaded);
+    updateGeometries();
+    placeFooter();
 }
 
 QString TdcxGrid::footerText(int column) const

@@ -11,7 +11,12 @@
 //  (3) navigation keys, a mouse button in the grid and leaving it end the type-ahead;
 //  (4) the layout the grid has when its columns are first set is kept for "Reset Columns Defaults";
 //  (5) a column filter is typed in a prompt opened by double-clicking the column's header while
-//      "Column Filtering" is on; the filters of all columns apply together, in the database.
+//      "Column Filtering" is on; the filters of all columns apply together, in the database;
+//  (6) a grid that edits in its cells (setCellEditing) always shows the editor of its current cell,
+//      stores every change at once (posting the record), moves to the next cell on Enter, appends a row
+//      after the last one (Down on the last row, or Enter on its last cell) but never inserts one
+//      between others, deletes none with its own keys, and passes over the cells that cannot be focused;
+//      Escape gives up the record being inserted.
 #pragma once
 
 #include "GridExport.h"
@@ -25,6 +30,7 @@
 #include <QTableView>
 #include <functional>
 
+class GridCellDelegate;
 class IniFile;
 class QMenu;
 
@@ -74,7 +80,15 @@ public:
     void storeLayout(IniFile& ini, const QString& gridName) const;
 
     bool footerVisible() const;
+    // Shows the footer whether or not every record is loaded (an entry grid's sums).
+    void setFooterVisible(bool on);
     QString footerText(int column) const;
+
+    // Editing in the cells (rule 6).
+    void setCellEditing(bool on);
+    bool cellEditing() const { return m_cellEditing; }
+    // Appends a record and puts the current cell on its first focusable column.
+    void appendRow();
 
     QMenu* popupMenu() const { return m_menu; }
     void updateMenuChecks();
@@ -86,8 +100,17 @@ public:
         = std::function<QString(const QString& proposed, const QString& filter, const QString& extension)>;
     void setSaveFileAsker(SaveFileAsker asker) { m_askSaveFile = std::move(asker); }
 
+Q_SIGNALS:
+    // The grid took the focus (the window's "enter" handler).
+    void entered();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -106,6 +129,10 @@ private:
     void placeFooter();
     void askColumnFilter(int logical);
     void exportTo(int tag);
+    int focusableColumn(int from, int step) const;
+    void postEdits();
+    void moveToNextCell();
+    void showEditor();
     QList<GridExportColumn> exportColumns() const;
 
     QPointer<CursorSource> m_source;
@@ -122,6 +149,13 @@ private:
     bool m_locked = false;
     bool m_following = false;
     bool m_placing = false;
+    bool m_cellEditing = false;
+    bool m_footerAlways = false;
+    int m_currentColumn = -1;
+    bool m_followedPending = false;
+    bool m_postQueued = false;
+    QAbstractItemDelegate* m_plainDelegate = nullptr;
+    GridCellDelegate* m_cellDelegate = nullptr;
     bool m_failureShown = false;
     QMap<int, QString> m_filters; // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;

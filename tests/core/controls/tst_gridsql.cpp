@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <numeric>
 
 namespace {
 
@@ -251,15 +252,32 @@ void TstGridSql::farRowsUnderSort()
     TableCursorSource source(table.get());
     source.setSortOrder(order);
     const QStringList fields { "Code", "Description" };
+    // The order worked out apart from any cursor: descriptions downwards, equal ones in the order the
+    // rows were written.
+    QList<int> written(Rows);
+    std::iota(written.begin(), written.end(), 0);
+    std::stable_sort(written.begin(), written.end(), [](int a, int b) { return (a * 7) % 101 > (b * 7) % 101; });
+    const auto expectedRows = [&](qint64 first, int count) {
+        QList<QVariantList> rows;
+        for (qint64 r = first; r < first + count && r < Rows; ++r) {
+            const int i = written.at(r);
+            rows.append({QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')),
+                         QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0'))});
+        }
+        return rows;
+    };
     // Far rows reached from the last record, from the end of the previous read, and from the current one.
-    for (const qint64 first : { 2990, 2950, 1500, 1550, 1100 })
-        QCOMPARE(source.readRows(first, 40, fields), direct->readRows(first, 40, fields));
+    for (const qint64 first : { 2990, 2950, 1500, 1550, 1100 }) {
+        QCOMPARE(source.readRows(first, 40, fields), expectedRows(first, 40));
+        QCOMPARE(direct->readRows(first, 40, fields), expectedRows(first, 40));
+    }
     QVERIFY(source.moveToRow(2500));
     QCOMPARE(table->currentRow(), 2500);
     direct->moveToRow(2500);
     QCOMPARE(table->value("Code"), direct->value("Code"));
     QCOMPARE(source.currentRow(), 2500);
-    QCOMPARE(source.readRows(2480, 40, fields), direct->readRows(2480, 40, fields));
+    QCOMPARE(table->value("Code").toString(), expectedRows(2500, 1).first().first().toString());
+    QCOMPARE(source.readRows(2480, 40, fields), expectedRows(2480, 40));
     QVERIFY(source.moveToRow(Rows - 1));
     QCOMPARE(table->currentRow(), Rows - 1);
 }

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QTime>
 #include <functional>
 
@@ -267,8 +268,20 @@ void TstDatabase::indexOrderFollowsTheCompareKind()
         QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", QString::number(i)}, {"Name", names[i]}, {"Qty", i}}));
     insertRow(*db, d, "KvelTst", {{"Code", "null"}, {"Qty", 99}});
 
-    for (KeyCompare kind : {KeyCompare::Plain, KeyCompare::NoCaseStringSort, KeyCompare::NoCaseNoAccent,
-                            KeyCompare::NoCaseEngineDefault}) {
+    // The engine's order under each compare kind, written out by hand (equal keys keep their rows'
+    // order): bytes for Plain; case after the letters for the string sorts; neither case nor accents for
+    // NoCaseNoAccent.
+    const QStringList stringSort = {"<null>", "10", "9", "a-b", "ab", "abc", "ABC", "Äbd", "é", "Ete", "été",
+                                    "Zebra", "zèbre"};
+    const QMap<KeyCompare, QStringList> expected = {
+        {KeyCompare::Plain,
+         {"<null>", "10", "9", "ABC", "Ete", "Zebra", "a-b", "ab", "abc", "zèbre", "Äbd", "é", "été"}},
+        {KeyCompare::NoCaseStringSort, stringSort},
+        {KeyCompare::NoCaseNoAccent,
+         {"<null>", "10", "9", "a-b", "ab", "abc", "ABC", "Äbd", "é", "été", "Ete", "Zebra", "zèbre"}},
+        {KeyCompare::NoCaseEngineDefault, stringSort},
+    };
+    for (KeyCompare kind : expected.keys()) {
         QSqlQuery q(db->connection());
         FieldDef name = *d.field("Name");
         QVERIFY(q.exec("SELECT \"Name\" FROM \"KvelTst\" ORDER BY " + db->dialect().keyColumn(name, kind)
@@ -280,7 +293,8 @@ void TstDatabase::indexOrderFollowsTheCompareKind()
         std::stable_sort(ours.begin(), ours.end(),
                          [kind](const QString& a, const QString& b) { return Collations::compare(kind, a, b) < 0; });
         ours.prepend("<null>");
-        QCOMPARE(engineOrder, ours);
+        QCOMPARE(engineOrder, expected.value(kind));
+        QCOMPARE(ours, expected.value(kind));
     }
     // The expected order written out for the string sort: punctuation counts, accents after case.
     QCOMPARE(m_fixture.client(Engine == DatabaseEngine::SQLite

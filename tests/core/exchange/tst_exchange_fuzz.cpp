@@ -26,10 +26,10 @@ const QByteArray ValidStores = "Head\r\n4.1000\r\n"
 QByteArray validSettings()
 {
     QByteArray record;
-    const QList<Exchange::ExchangeField>& layout = Exchange::SettingsFileLayout();
-    for (const Exchange::ExchangeField& f : layout) {
-        const FieldDef* def = (f.source == Exchange::ValueSource::Company ? KvelCmp::dictionary() : KvelDef::dictionary())
-                                  .field(f.field);
+    const TableDictionary company = KvelCmp::dictionary();
+    const TableDictionary defaults = KvelDef::dictionary();
+    for (const Exchange::ExchangeField& f : Exchange::SettingsFileLayout()) {
+        const FieldDef* def = (f.source == Exchange::ValueSource::Company ? company : defaults).field(f.field);
         if (def->type == FieldType::Boolean)
             record += "True";
         else if (def->type == FieldType::ShortString)

@@ -13,6 +13,9 @@
 #include "RegisterRemoteItemForm.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
+#include "TAboutForm.h"
+#include "TBackupRestoreForm.h"
+#include "TSysForm.h"
 #include "TData.h"
 #include "TInvTransaction.h"
 #include "TItemForm.h"
@@ -42,6 +45,9 @@ int main(int argc, char* argv[])
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();
+    RegisterBackupDataFiles();
+    RegisterAboutForm();
+    RegisterSysForm();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

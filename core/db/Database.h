@@ -17,6 +17,7 @@
 
 #include "Dictionary.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -132,8 +133,11 @@ public:
 
     // Copies every table of the program, with its catalogue entry and AutoInc counters, into a new
     // SQLite file from one consistent snapshot. The file must not exist and no transaction may be
-    // active; a failure or a stop removes the file. progress counts tables.
-    void backupTo(const QString& sqliteFile, const ProgressFn& progress = {});
+    // active; a failure or a stop removes the file. progress counts tables; copiedRows, when given,
+    // receives the number of rows copied of each table (the snapshot's count); rowProgress, when given,
+    // counts the rows copied of all the tables, between chunks.
+    void backupTo(const QString& sqliteFile, const ProgressFn& progress = {},
+                  QHash<QString, qint64>* copiedRows = nullptr, const ProgressFn& rowProgress = {});
 
     // Next value of an AutoInc field (one more than the largest given so far in that table and field).
     qint64 nextAutoInc(const QString& tableName, const QString& fieldName);

@@ -469,7 +469,8 @@ struct BackupTarget {
 
 }  // namespace
 
-void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
+void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, QHash<QString, qint64>* copiedRows,
+                        const ProgressFn& rowProgress)
 {
     const QString fileText = QDir::toNativeSeparators(sqliteFile);
     if (QFileInfo::exists(sqliteFile))
@@ -487,6 +488,14 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
     UnitOfWork snapshot(*d, userText, true);
     exec(target.db, QStringLiteral("BEGIN"), userText);
     const QStringList names = tableNames();
+    qint64 totalRows = 0;
+    qint64 rowsDone = 0;
+    if (rowProgress) {
+        for (const QString& name : names)
+            totalRows += rowCount(d->db, name, userText);
+        if (!rowProgress(0, totalRows))
+            throw EAbort();
+    }
     if (progress && !progress(0, names.size()))
         throw EAbort();
     for (int i = 0; i < names.size(); ++i) {
@@ -499,10 +508,17 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress)
             moves.append(ColumnMove{.to = f, .from = f, .sqlExpression = {}, .fill = {}});
         qint64 afterRid = std::numeric_limits<qint64>::min();
         qint64 rows = 0;
+        qint64 tableRows = 0;
         do {
             rows = copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
                                       tableText);
+            tableRows += rows;
+            rowsDone += rows;
+            if (rowProgress && rows > 0 && !rowProgress(rowsDone, totalRows))
+                throw EAbort();
         } while (rows == CopyChunkRows);
+        if (copiedRows)
+            copiedRows->insert(name, tableRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
         for (const QString& sql : createIndexSql(sqlite, dictionary, name))
             exec(target.db, sql, tableText);

@@ -41,7 +41,8 @@ void ShowMessage(const QString& text)
 {
     DialogRequest request;
     request.caption = QGuiApplication::applicationDisplayName();
-    request.text = text;
+    // Line breaks (CR, LF or both) start new lines, as in the other boxes.
+    request.text = PrepareDialogText(text);
     request.buttons = QStringList {QStringLiteral("OK")};
     AskUser(request);
 }

@@ -25,7 +25,8 @@ QString PictureCodeProblem(const QString& itemCode)
     const QString code = itemCode.trimmed();
     for (QChar c : { u'*', u'/', u'?', u'\\' })
         if (code.contains(c))
-            return QCoreApplication::translate("Kvel", "Item code %1 holds one of the characters * / ? \\ and cannot have a picture.")
+            return QCoreApplication::translate(
+                "Kvel", "Item code %1 holds one of the characters * / ? \\ and cannot have a picture.")
                 .arg(code);
     return {};
 }

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "Dialogs.h"
 #include "LoginUsers.h"
+#include "ProgramEditions.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "TData.h"
@@ -96,22 +97,9 @@ bool TCopyrightForm::UserBoxShown(int programVariant)
 
 QString TCopyrightForm::EditionName(int programVariant)
 {
-    switch (programVariant) {
-    case 1:
-        return tr("Point of Sale Edition");
-    case 2:
-        return tr("Inventory Edition");
-    case 3:
-        return tr("Point of Sale and Invoicing Edition");
-    case 4:
-        return tr("Labeling Edition");
-    case 5:
-        return tr("Store Terminal Edition");
-    case 7:
-        return tr("Head Office Edition");
-    default:
-        return tr("Retail Edition");
-    }
+    // A variant without an edition of its own is shown as the retail edition.
+    const QString name = ProgramEditionName(programVariant);
+    return name.isEmpty() ? ProgramEditionName(0) : name;
 }
 
 TCopyrightForm::TCopyrightForm(TData& data, int programVariant, QWidget* parent)

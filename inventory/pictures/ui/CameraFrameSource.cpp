@@ -2,9 +2,9 @@
 #include "CameraFrameSource.h"
 
 #include <QCamera>
+#include <QCameraDevice>
 #include <QCoreApplication>
 #include <QLayout>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QVideoFrame>
 #include <QVideoSink>

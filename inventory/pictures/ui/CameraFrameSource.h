@@ -6,10 +6,9 @@
 
 #include "FrameSource.h"
 
-#include <QVideoWidget>
-
 #include <QMediaCaptureSession>
 #include <QPointer>
+#include <QVideoWidget>
 #include <memory>
 
 class QCamera;

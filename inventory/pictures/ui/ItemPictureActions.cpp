@@ -30,7 +30,7 @@ bool ShowPictureInBox(TPictureBox* box, const QString& fileName)
         found = LoadItemPicture(fileName, QSize(1, 1));
     if (found.status == ItemPicture::Status::Refused) {
         box->clear();
-        ShowInfo(InvalidPictureMessage(fileName, found.reason));
+        ShowMessage(InvalidPictureMessage(fileName, found.reason));
         return false;
     }
     return found.shown();

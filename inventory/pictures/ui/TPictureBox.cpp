@@ -55,8 +55,8 @@ void TPictureBox::paintEvent(QPaintEvent* event)
         QImage image = m_picture.image;
         image.setDevicePixelRatio(devicePixelRatioF());
         const QSizeF drawn = image.deviceIndependentSize();
-        painter.drawImage(QPointF(area.x() + (area.width() - drawn.width()) / 2,
-                              area.y() + (area.height() - drawn.height()) / 2),
+        painter.drawImage(
+            QPointF(area.x() + (area.width() - drawn.width()) / 2, area.y() + (area.height() - drawn.height()) / 2),
             image);
     } else if (const QString reason = reasonText(); !reason.isEmpty()) {
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, reason);

@@ -92,6 +92,10 @@ void TstDialogs::messageLines()
     // The layout sees the lines: one line height each.
     const DialogLayout l = LayoutDialog(user.requests().front(), QFontMetrics(DialogFont()), QSize(1280, 1024));
     QCOMPARE(l.textHeight, lines.size() * QFontMetrics(DialogFont()).height());
+    // The plain message box breaks its lines alike.
+    user.setAcknowledgeMessages(true);
+    ShowMessage(msg);
+    QCOMPARE(user.requests().at(1).lines(), lines);
 }
 
 void TstDialogs::requestOfEachDialog()

@@ -17,10 +17,10 @@
 #include "TPictureForm.h"
 
 #include <QApplication>
+#include <QCameraDevice>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QPushButton>
@@ -53,8 +53,7 @@ Run run(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     if (!process.waitForFinished(30000))
         return {};
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        process.readAllStandardOutput() };
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput() };
 }
 
 // The ways a capture window can close.
@@ -106,7 +105,8 @@ private:
 void TstPictures::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
 }
 
 void TstPictures::useFixedSource(const QString& refusal)
@@ -160,10 +160,18 @@ void TstPictures::proposedName_data()
     QTest::addColumn<QString>("pictureDir");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("folder") << "/srv/pictures" << "1042" << "/srv/pictures/1042.JPG";
-    QTest::newRow("folder with its slash") << "/srv/pictures/" << "1042" << "/srv/pictures/1042.JPG";
-    QTest::newRow("code trimmed") << "/srv/pictures" << "  A-17  " << "/srv/pictures/A-17.JPG";
-    QTest::newRow("no folder: the bare name") << "" << "1042" << "1042.JPG";
+    QTest::newRow("folder") << "/srv/pictures"
+                            << "1042"
+                            << "/srv/pictures/1042.JPG";
+    QTest::newRow("folder with its slash") << "/srv/pictures/"
+                                           << "1042"
+                                           << "/srv/pictures/1042.JPG";
+    QTest::newRow("code trimmed") << "/srv/pictures"
+                                  << "  A-17  "
+                                  << "/srv/pictures/A-17.JPG";
+    QTest::newRow("no folder: the bare name") << ""
+                                              << "1042"
+                                              << "1042.JPG";
 }
 
 void TstPictures::proposedName()
@@ -219,7 +227,8 @@ void TstPictures::snapshotReadBackByOtherReaders()
     QCOMPARE(taken, std::optional<QString>(expectedName));
     QVERIFY(!m_source->active);
 
-    const Run quality = run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%Q %m %wx%h"), expectedName });
+    const Run quality
+        = run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%Q %m %wx%h"), expectedName });
     if (quality.exitCode < 0)
         QSKIP("imagemagick is not installed (tools/install-deps.sh --tests)");
     QCOMPARE(quality.out.trimmed(), QByteArray("100 JPEG 64x48"));
@@ -271,8 +280,9 @@ void TstPictures::overwriteAsksFirst()
     const DialogRequest& asked = m_user->requests().at(0);
     QCOMPARE(asked.caption, QStringLiteral("Confirmation"));
     QCOMPARE(asked.dlgType, QStringLiteral("?"));
-    QCOMPARE(asked.lines(), QStringList({ QStringLiteral("The file %1 already exists.").arg(name),
-                                QStringLiteral("Do you wish to replace it?") }));
+    QCOMPARE(asked.lines(),
+        QStringList(
+            { QStringLiteral("The file %1 already exists.").arg(name), QStringLiteral("Do you wish to replace it?") }));
     QCOMPARE(asked.buttons, QStringList({ QStringLiteral("&Yes"), QStringLiteral("&No") }));
     QVERIFY(sha256(name) != before);
     QCOMPARE(QImage(name).size(), m_frame.size());
@@ -281,7 +291,8 @@ void TstPictures::overwriteAsksFirst()
 void TstPictures::folderWithoutWriteRight()
 {
     QTemporaryDir base(m_dir.filePath(QStringLiteral("ro-XXXXXX")));
-    QFile::setPermissions(base.path(), QFile::permissions(base.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        base.path(), QFile::permissions(base.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
     const QString name = base.filePath(QStringLiteral("1042.JPG"));
     {
         QFile old(name);
@@ -290,8 +301,8 @@ void TstPictures::folderWithoutWriteRight()
         old.close();
     }
     const QByteArray before = sha256(name);
-    QFile::setPermissions(base.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-            | QFileDevice::ExeOther);
+    QFile::setPermissions(
+        base.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
 
     QString fileName = name;
     m_user->press('Y').press('O');
@@ -490,7 +501,8 @@ void TstPictures::pictureBox_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("no file found") << QString() << false << QString();
     QTest::newRow("picture") << "BOX.JPG" << true << QString();
-    QTest::newRow("0 bytes") << "BOXEMPTY.JPG" << false << "BOXEMPTY.JPG is not a valid picture file.;The file is empty.";
+    QTest::newRow("0 bytes") << "BOXEMPTY.JPG" << false
+                             << "BOXEMPTY.JPG is not a valid picture file.;The file is empty.";
 }
 
 void TstPictures::pictureBox()
@@ -513,8 +525,12 @@ void TstPictures::pictureBox()
     if (shown)
         QCOMPARE(box.picture().image.size(), QSize(120, 60));
     QCOMPARE(m_user->requests().size(), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty())
-        QCOMPARE(m_user->requests().at(0).text, m_dir.filePath(told));
+    if (!told.isEmpty()) {
+        const DialogRequest& message = m_user->requests().at(0);
+        QCOMPARE(message.text, m_dir.filePath(told));
+        QCOMPARE(message.dlgType, QString());
+        QCOMPARE(message.buttons, QStringList(QStringLiteral("OK")));
+    }
 }
 
 QTEST_MAIN(TstPictures)

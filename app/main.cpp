@@ -5,6 +5,7 @@
 #include "MailStaging.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
+#include "RegisterCompanyForm.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterExportForm.h"
 #include "RegisterItemUtilities.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     RegisterItemUtilities();
     RegisterRemoteItemForm();
     RegisterLabelPrinting();
+    RegisterCompanyForm();
     RegisterListReports();
     RegisterItemForm();
     InstallExchangeFolderChooser();

@@ -159,16 +159,7 @@ void MasterFile::afterDeleteWrite(Table&, const QVariantList&, bool) {}
 
 bool MasterFile::resolveConflict(const SaveConflict& conflict)
 {
-    QString who = conflict.stored.value(UserNameField).toString();
-    const QDateTime when = conflict.stored.value(DateModifiedField).toDateTime();
-    QString text;
-    if (!who.isEmpty() && when.isValid())
-        text = QCoreApplication::translate("Kvel", "%1 saved this record at %2 while you were changing it.")
-                   .arg(who, DateStr(DateTimeConv::fromDateTime(when)));
-    else
-        text = QCoreApplication::translate("Kvel", "This record was saved by another user while you were changing it.");
-    text += u'\r' + QCoreApplication::translate("Kvel", "Do you wish to save your changes over it?");
-    return ShowDialog(QCoreApplication::translate("Kvel", "Warning"), QStringLiteral("?"), text, QCoreApplication::translate("Kvel", "&Yes &No")) != u'N';
+    return AskWriteOverQuestion(conflict);
 }
 
 void MasterFile::showFailure(const QString& message)

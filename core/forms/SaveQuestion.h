@@ -12,6 +12,8 @@
 
 #include <QString>
 
+struct SaveConflict;
+
 enum class SaveOrigin {
     PostButton,       // the navigator's post button, or a window's own save button
     CloseQuestionYes, // Yes to the close question
@@ -28,3 +30,9 @@ SaveFlags TakeSaveFlags(SaveOrigin origin);
 
 // "Confirmation", '?', firstLine + CR + "Do you wish to save?", "&Yes &No"; true unless the answer is No.
 bool AskSaveQuestion(const QString& firstLine);
+
+// Another workstation saved the record while it was being changed: "Warning", '?', "<user> saved this
+// record at <date time> while you were changing it." (or, without a user and time stored, "This record
+// was saved by another user ...") + CR + "Do you wish to save your changes over it?", "&Yes &No";
+// true (write over) unless the answer is No.
+bool AskWriteOverQuestion(const SaveConflict& conflict);

@@ -45,15 +45,17 @@ void RecordBinder::bind(QLineEdit* edit, const QString& field, DisplayFormat dis
     m_bindings.append({.widget = edit, .field = field, .display = std::move(display)});
     const int index = int(m_bindings.size()) - 1;
     auto typed = [this, index] {
-        Binding& b = m_bindings[index];
         if (m_loading)
             return;
-        if (readsOnLeave(b.field)) {
-            b.pending = true;
-            m_editor.edit();
-            return;
-        }
-        readLine(b, false);
+        userChange(index, [this, index] {
+            Binding& b = m_bindings[index];
+            if (readsOnLeave(b.field)) {
+                b.pending = true;
+                m_editor.edit();
+                return;
+            }
+            readLine(b, false);
+        });
     };
     if (auto* masked = qobject_cast<TMaskEdit*>(edit)) {
         connect(masked, &TMaskEdit::valueChanged, this, typed);
@@ -107,9 +109,10 @@ bool RecordBinder::readLine(Binding& b, bool showError)
 void RecordBinder::bind(QCheckBox* box, const QString& field)
 {
     m_bindings.append({.widget = box, .field = field});
-    connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
+    const int index = int(m_bindings.size()) - 1;
+    connect(box, &QCheckBox::clicked, this, [this, index, field](bool on) {
         if (!m_loading)
-            write(field, on);
+            userChange(index, [&] { write(field, on); });
     });
     loadOne(m_bindings.last());
 }
@@ -117,14 +120,15 @@ void RecordBinder::bind(QCheckBox* box, const QString& field)
 void RecordBinder::bind(QComboBox* box, const QString& field, bool byText)
 {
     m_bindings.append({.widget = box, .field = field, .byText = byText});
-    connect(box, &QComboBox::activated, this, [this, box, field, byText](int index) {
+    const int binding = int(m_bindings.size()) - 1;
+    connect(box, &QComboBox::activated, this, [this, binding, box, field, byText](int index) {
         if (!m_loading)
-            write(field, byText ? QVariant(box->itemText(index)) : QVariant(index));
+            userChange(binding, [&] { write(field, byText ? QVariant(box->itemText(index)) : QVariant(index)); });
     });
     if (box->isEditable())
-        connect(box, &QComboBox::editTextChanged, this, [this, box, field, byText](const QString& text) {
+        connect(box, &QComboBox::editTextChanged, this, [this, binding, box, field, byText](const QString& text) {
             if (!m_loading && byText && box->hasFocus())
-                write(field, text);
+                userChange(binding, [&] { write(field, text); });
         });
     loadOne(m_bindings.last());
 }
@@ -132,9 +136,10 @@ void RecordBinder::bind(QComboBox* box, const QString& field, bool byText)
 void RecordBinder::bind(QPlainTextEdit* memo, const QString& field)
 {
     m_bindings.append({.widget = memo, .field = field});
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
+    const int index = int(m_bindings.size()) - 1;
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, index, memo, field] {
         if (!m_loading)
-            write(field, memo->toPlainText());
+            userChange(index, [&] { write(field, memo->toPlainText()); });
     });
     loadOne(m_bindings.last());
 }
@@ -197,8 +202,23 @@ void RecordBinder::loadOne(Binding& b)
 
 void RecordBinder::load()
 {
-    for (Binding& b : m_bindings)
-        loadOne(b);
+    for (int i = 0; i < m_bindings.size(); ++i)
+        if (i != m_typing)
+            loadOne(m_bindings[i]);
+}
+
+// The user's change may begin the edit, which shows the whole record again (a first store typed into
+// an empty list begins a new record with its defaults); the editor being typed in keeps its text.
+void RecordBinder::userChange(int index, const std::function<void()>& change)
+{
+    const int was = std::exchange(m_typing, index);
+    try {
+        change();
+    } catch (...) {
+        m_typing = was;
+        throw;
+    }
+    m_typing = was;
 }
 
 bool RecordBinder::commitPending()

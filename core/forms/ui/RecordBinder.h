@@ -60,8 +60,10 @@ private:
     bool readsOnLeave(const QString& field) const;
     // Sets a value the user chose; a refused edit puts the record's values back.
     void write(const QString& field, const QVariant& value);
+    void userChange(int index, const std::function<void()>& change);
 
     RecordEditor& m_editor;
     QList<Binding> m_bindings;
     bool m_loading = false;
+    int m_typing = -1; // the binding whose user change is being taken
 };

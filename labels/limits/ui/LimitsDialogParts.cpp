@@ -12,10 +12,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QToolButton>
-#include <QValidator>
 
 void SetupDialogLanguageAndColours(QWidget* dialog)
 {
@@ -24,65 +21,6 @@ void SetupDialogLanguageAndColours(QWidget* dialog)
         SetupTranslation(language, CatalogueFolder(ProgramFolder));
     if (!Settings().windowsColours)
         SetupScreenColors(dialog, Settings().formBackground, Settings().formText);
-}
-
-namespace {
-
-// Watches the key presses of one dialog's controls (popups of its boxes are windows of their own and
-// keep their Enter).
-class EnterMovesFocus : public QObject {
-public:
-    explicit EnterMovesFocus(QDialog* dialog)
-        : QObject(dialog)
-        , m_dialog(dialog)
-    {
-        qApp->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !m_dialog)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != m_dialog)
-            return false;
-        moveOn(widget);
-        return true;
-    }
-
-private:
-    static void moveOn(QWidget* from)
-    {
-        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && w->window() == from->window()
-                && !w->focusProxy()) {
-                w->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
-    }
-
-    QPointer<QDialog> m_dialog;
-};
-
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-}  // namespace
-
-void MakeEnterMoveFocus(QDialog* dialog)
-{
-    new EnterMovesFocus(dialog);
 }
 
 QPushButton* MakeDialogButton(const QString& caption, QWidget* parent)
@@ -105,10 +43,11 @@ bool RangeBoxesFit(const Table& table, QLineEdit* start, QLineEdit* end)
     return false;
 }
 
-TKeyRangeEdit::TKeyRangeEdit(QWidget* parent)
-    : QLineEdit(parent)
+TMaskEdit* NewKeyRangeEdit(QWidget* parent)
 {
-    setValidator(new UpperCaseValidator(this));
+    auto* edit = new TMaskEdit(parent);
+    edit->setUpperCase(true);
+    return edit;
 }
 
 TDateBox::TDateBox(QWidget* parent)

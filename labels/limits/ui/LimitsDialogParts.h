@@ -1,8 +1,11 @@
 // Pieces the four limits dialogs share: the set-up every one runs when it is created (language and
-// colours), Enter moving to the next control, boxes that type capitals, and a date box with a calendar.
+// colours), boxes that type capitals, and a date box with a calendar. Enter moves to the next control
+// through the window kit's InstallEnterAsTab.
 #pragma once
 
 #include "DateTime.h"
+#include "EnterAsTab.h"
+#include "TMaskEdit.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -16,9 +19,6 @@ class Table;
 // form and text colours.
 void SetupDialogLanguageAndColours(QWidget* dialog);
 
-// Enter and Return in any control of the dialog move the focus to the next control and never close it.
-void MakeEnterMoveFocus(QDialog* dialog);
-
 // A push button that Enter does not press.
 QPushButton* MakeDialogButton(const QString& caption, QWidget* parent);
 
@@ -27,11 +27,7 @@ QPushButton* MakeDialogButton(const QString& caption, QWidget* parent);
 bool RangeBoxesFit(const Table& table, QLineEdit* start, QLineEdit* end);
 
 // A key-range box: whatever is typed is shown and kept in capitals.
-class TKeyRangeEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TKeyRangeEdit(QWidget* parent = nullptr);
-};
+TMaskEdit* NewKeyRangeEdit(QWidget* parent);
 
 // A date typed in the program's short date format, with a calendar to pick it from; it may be empty.
 class TDateBox : public QWidget {

@@ -52,8 +52,8 @@ TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
 
     auto* rangeGroup = new QGroupBox(tr("Item Limits:"), this);
     m_sortOrder = new TdIndexSelect(rangeGroup);
-    m_start = new TKeyRangeEdit(rangeGroup);
-    m_end = new TKeyRangeEdit(rangeGroup);
+    m_start = NewKeyRangeEdit(rangeGroup);
+    m_end = NewKeyRangeEdit(rangeGroup);
     auto* rangeForm = new QFormLayout(rangeGroup);
     rangeForm->addRow(tr("Sort Order:"), m_sortOrder);
     rangeForm->addRow(tr("Start:"), m_start);
@@ -156,7 +156,7 @@ TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
     connect(m_category, &QComboBox::currentIndexChanged, this, [this] { CategoryChange(); });
     for (QCheckBox* box : {m_allSubcategories, m_allLocations, m_allSuppliers, m_allStores})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
-    MakeEnterMoveFocus(this);
+    InstallEnterAsTab(this);
 }
 
 TItemPrintDialog01::~TItemPrintDialog01() = default;

@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class Table;
 class TableCursorSource;
-class TKeyRangeEdit;
+class TMaskEdit;
 class TdIndexSelect;
 
 class TItemPrintDialog01 : public QDialog {
@@ -45,8 +45,8 @@ public:
 
     // Controls, for the tests.
     TdIndexSelect* sortOrder() const { return m_sortOrder; }
-    TKeyRangeEdit* startEdit() const { return m_start; }
-    TKeyRangeEdit* endEdit() const { return m_end; }
+    TMaskEdit* startEdit() const { return m_start; }
+    TMaskEdit* endEdit() const { return m_end; }
     QCheckBox* allSubcategoriesBox() const { return m_allSubcategories; }
     QLineEdit* subCategoryEdit() const { return m_subCategory; }
     QCheckBox* allLocationsBox() const { return m_allLocations; }
@@ -81,8 +81,8 @@ private:
     std::unique_ptr<Table> m_descriptions;
 
     TdIndexSelect* m_sortOrder = nullptr;
-    TKeyRangeEdit* m_start = nullptr;
-    TKeyRangeEdit* m_end = nullptr;
+    TMaskEdit* m_start = nullptr;
+    TMaskEdit* m_end = nullptr;
     QCheckBox* m_allSubcategories = nullptr;
     QLabel* m_subCategoryLabel = nullptr;
     QLineEdit* m_subCategory = nullptr;

@@ -40,7 +40,7 @@ TPrintDialog00::TPrintDialog00(QWidget* owner)
     connect(m_view, &QPushButton::clicked, this, [this] { done(ModalResultView); });
     connect(m_print, &QPushButton::clicked, this, [this] { done(ModalResultPrint); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    MakeEnterMoveFocus(this);
+    InstallEnterAsTab(this);
 }
 
 TPrintDialog00::~TPrintDialog00() = default;

@@ -20,8 +20,8 @@ TPrintDialog10::TPrintDialog10(QWidget* owner)
 
     m_group = new QGroupBox(tr("Category Limits"), this);
     m_sortOrder = new TdIndexSelect(m_group);
-    m_start = new TKeyRangeEdit(m_group);
-    m_end = new TKeyRangeEdit(m_group);
+    m_start = NewKeyRangeEdit(m_group);
+    m_end = NewKeyRangeEdit(m_group);
     auto* form = new QFormLayout(m_group);
     form->addRow(tr("Sort Order:"), m_sortOrder);
     form->addRow(tr("Start:"), m_start);
@@ -48,7 +48,7 @@ TPrintDialog10::TPrintDialog10(QWidget* owner)
     connect(m_view, &QPushButton::clicked, this, [this] { BtnViewClick(); });
     connect(m_print, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    MakeEnterMoveFocus(this);
+    InstallEnterAsTab(this);
 }
 
 TPrintDialog10::~TPrintDialog10() = default;

@@ -10,7 +10,7 @@ class QGroupBox;
 class QPushButton;
 class Table;
 class TableCursorSource;
-class TKeyRangeEdit;
+class TMaskEdit;
 class TdIndexSelect;
 
 class TPrintDialog10 : public QDialog {
@@ -30,8 +30,8 @@ public:
 
     // Controls, for the tests.
     TdIndexSelect* sortOrder() const { return m_sortOrder; }
-    TKeyRangeEdit* startEdit() const { return m_start; }
-    TKeyRangeEdit* endEdit() const { return m_end; }
+    TMaskEdit* startEdit() const { return m_start; }
+    TMaskEdit* endEdit() const { return m_end; }
     QGroupBox* limitsGroup() const { return m_group; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* viewButton() const { return m_view; }
@@ -48,8 +48,8 @@ private:
     TableCursorSource* m_source = nullptr;
     QGroupBox* m_group = nullptr;
     TdIndexSelect* m_sortOrder = nullptr;
-    TKeyRangeEdit* m_start = nullptr;
-    TKeyRangeEdit* m_end = nullptr;
+    TMaskEdit* m_start = nullptr;
+    TMaskEdit* m_end = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_view = nullptr;
     QPushButton* m_print = nullptr;

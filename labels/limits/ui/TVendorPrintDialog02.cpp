@@ -23,8 +23,8 @@ TVendorPrintDialog02::TVendorPrintDialog02(QWidget* owner)
 
     auto* group = new QGroupBox(tr("Supplier Limits:"), this);
     m_sortOrder = new TdIndexSelect(group);
-    m_start = new TKeyRangeEdit(group);
-    m_end = new TKeyRangeEdit(group);
+    m_start = NewKeyRangeEdit(group);
+    m_end = NewKeyRangeEdit(group);
     m_startDate = new TDateBox(group);
     m_endDate = new TDateBox(group);
     auto* form = new QFormLayout(group);
@@ -52,7 +52,7 @@ TVendorPrintDialog02::TVendorPrintDialog02(QWidget* owner)
     connect(m_view, &QPushButton::clicked, this, [this] { BtnViewClick(); });
     connect(m_print, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    MakeEnterMoveFocus(this);
+    InstallEnterAsTab(this);
 }
 
 TVendorPrintDialog02::~TVendorPrintDialog02() = default;

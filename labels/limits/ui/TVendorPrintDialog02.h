@@ -10,7 +10,7 @@ class QPushButton;
 class Table;
 class TableCursorSource;
 class TDateBox;
-class TKeyRangeEdit;
+class TMaskEdit;
 class TdIndexSelect;
 
 class TVendorPrintDialog02 : public QDialog {
@@ -31,8 +31,8 @@ public:
     void BtnPrintClick();
 
     TdIndexSelect* sortOrder() const { return m_sortOrder; }
-    TKeyRangeEdit* startEdit() const { return m_start; }
-    TKeyRangeEdit* endEdit() const { return m_end; }
+    TMaskEdit* startEdit() const { return m_start; }
+    TMaskEdit* endEdit() const { return m_end; }
     TDateBox* startDateBox() const { return m_startDate; }
     TDateBox* endDateBox() const { return m_endDate; }
     QPushButton* viewButton() const { return m_view; }
@@ -45,8 +45,8 @@ private:
     Table* m_table = nullptr;
     TableCursorSource* m_source = nullptr;
     TdIndexSelect* m_sortOrder = nullptr;
-    TKeyRangeEdit* m_start = nullptr;
-    TKeyRangeEdit* m_end = nullptr;
+    TMaskEdit* m_start = nullptr;
+    TMaskEdit* m_end = nullptr;
     TDateBox* m_startDate = nullptr;
     TDateBox* m_endDate = nullptr;
     QPushButton* m_view = nullptr;

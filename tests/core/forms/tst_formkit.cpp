@@ -59,6 +59,7 @@ private Q_SLOTS:
     void maskEditTyping();
     void maskEditShowsStoredValue();
     void navigatorSavesWhatIsTyped();
+    void firstRecordTypedIntoAnEmptyTable();
     void enterMovesToTheNextControl();
     void pageTabColours();
 };
@@ -174,6 +175,47 @@ void TstFormKit::navigatorSavesWhatIsTyped()
     QCOMPARE(table->value("Ratio").toDouble(), 2.5);
     QVERIFY(navigator->click(TDBNavigator::Button::Cancel));
     QCOMPARE(ratio->text(), QStringLiteral("2.5"));
+}
+
+// The first keystroke into an empty table begins a new record: every box shows that record, but the
+// box being typed in keeps what was typed (text, masked and number boxes alike).
+void TstFormKit::firstRecordTypedIntoAnEmptyTable()
+{
+    TestDatabase tdb(Backend::SqliteMemory);
+    auto table = tdb.open(tdb.create(pricesDict()), QStringLiteral("By Code"));
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* code = new QLineEdit(&form);
+    auto* phone = new TMaskEdit(&form);
+    phone->setEditMask(QStringLiteral("!\\(999\\) 999-9999;0; "));
+    auto* ratio = new QLineEdit(&form);
+    for (QWidget* w : {static_cast<QWidget*>(code), static_cast<QWidget*>(phone), static_cast<QWidget*>(ratio)})
+        layout->addWidget(w);
+    showActive(form);
+
+    struct Case {
+        QWidget* box;
+        QString typed;
+        QString shown;
+        QString field;
+        QVariant value;
+    };
+    for (const Case& c : {Case {code, "P7", "P7", "Code", "P7"}, Case {phone, "5145551234", "(514) 555-1234", "Phone", "5145551234"},
+             Case {ratio, "25", "25", "Ratio", 25.0}}) {
+        RecordEditor editor(*table);
+        RecordBinder binder(editor);
+        binder.bind(code, QStringLiteral("Code"));
+        binder.bind(phone, QStringLiteral("Phone"));
+        binder.bind(ratio, QStringLiteral("Ratio"));
+        c.box->setFocus();
+        qobject_cast<QLineEdit*>(c.box)->setCursorPosition(0);
+        QTest::keyClicks(c.box, c.typed);
+        QVERIFY(editor.isInserting());
+        QCOMPARE(qobject_cast<QLineEdit*>(c.box)->text(), c.shown);
+        QVERIFY(binder.commitPending());
+        QCOMPARE(editor.value(c.field), c.value);
+        editor.cancel();
+    }
 }
 
 void TstFormKit::enterMovesToTheNextControl()

@@ -80,14 +80,15 @@ void TstLabelStock::catalogueEqualsFile_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::newRow("project copy") << projectCopy();
-    QTest::newRow("shared data file") << sharedCopy();
+    // The shared data folder stands beside the project on the developers' machines only; a clone
+    // built elsewhere has the project copy alone.
+    if (!sharedCopy().isEmpty())
+        QTest::newRow("shared data file") << sharedCopy();
 }
 
 void TstLabelStock::catalogueEqualsFile()
 {
     QFETCH(QString, fileName);
-    if (fileName.isEmpty())
-        QSKIP("no shared data folder beside the project");
     const QByteArray bytes = readAll(fileName);
     QVERIFY2(!bytes.isEmpty(), qPrintable(fileName));
     QVERIFY(bytes.endsWith('\n'));
@@ -117,8 +118,9 @@ void TstLabelStock::catalogueEqualsFile()
 void TstLabelStock::projectCopyIsByteIdentical()
 {
     const QString shared = sharedCopy();
+    QVERIFY(!readAll(projectCopy()).isEmpty());
     if (shared.isEmpty())
-        QSKIP("no shared data folder beside the project");
+        return; // no shared data folder beside this clone: nothing to compare the copy with
     QCOMPARE(readAll(projectCopy()), readAll(shared));
 }
 

@@ -184,7 +184,9 @@ void fillServer(Database& db, const TableDictionary& dict, qint64 rows, const QS
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         qFatal("COPY: %s", PQerrorMessage(conn));
     PQclear(r);
-    PQclear(PQexec(conn, "ANALYZE \"KvelItm\""));
+    // Settled as the server's own vacuum leaves a table after a load: statistics and the map of
+    // pages every reader sees, without which no index alone can answer a reading.
+    PQclear(PQexec(conn, "VACUUM (ANALYZE) \"KvelItm\""));
     PQfinish(conn);
 }
 
@@ -246,11 +248,13 @@ BenchItems OpenBenchItems(qint64 rows, bool server)
         QSqlQuery q(db.connection());
         q.exec(QStringLiteral("SELECT count(*) FROM \"KvelItm\""));
         const qint64 stored = q.next() ? q.value(0).toLongLong() : -1;
-        if (stored == rows) {
+        // A table of an older layout (its indexes made another way) is built again too.
+        if (stored == rows && db.tableMatches(dict.tableName, dict)) {
             std::printf("items table of %lld rows (kept from an earlier run)\n", qlonglong(rows));
             return out;
         }
-        std::printf("items table holds %lld rows, not %lld: built again\n", qlonglong(stored), qlonglong(rows));
+        std::printf("items table holds %lld rows (%lld asked) or another layout: built again\n", qlonglong(stored),
+                    qlonglong(rows));
         db.dropTable(dict.tableName);
     }
     QElapsedTimer t;

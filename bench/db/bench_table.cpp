@@ -169,9 +169,12 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qint64 rows = 100000;
     bool pg = false;
+    bool movesOnly = false;  // --moves: only the moves by row number (a quick look while working on them)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--pg")
             pg = true;
+        else if (QByteArray(argv[i]) == "--moves")
+            movesOnly = true;
         else
             rows = QByteArray(argv[i]).toLongLong();
     }
@@ -187,7 +190,8 @@ int main(int argc, char** argv)
         return pg ? libpqRead(bench.serverDbName, db->dialect(), 512, count) : cApiRead(bench.sqliteFile, 512, count);
     };
     qint64 plainCount = 0;
-    plainRead(&plainCount);
+    if (!movesOnly)
+        plainRead(&plainCount);
     QElapsedTimer t;
     t.start();
     auto items = OpenTable(*db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
@@ -198,7 +202,7 @@ int main(int argc, char** argv)
     qint64 n = 0, checksum = 0;
     double moveMs = 1e300, nextMs = 1e300, cMs = 1e300;
     const int fieldCount = items->fieldCount();
-    for (int round = 0; round < (rows > 100000 ? 1 : 3); ++round) {
+    for (int round = 0; round < (movesOnly ? 0 : rows > 100000 ? 1 : 3); ++round) {
         t.restart();
         n = 0;
         for (items->first(); !items->eof(); items->next())
@@ -212,13 +216,15 @@ int main(int argc, char** argv)
         nextMs = std::min(nextMs, ms(t));
         cMs = std::min(cMs, plainRead(&plainCount));
     }
-    std::printf("Next through %lld records (full records read)  %9.3f ms (%.2f us per record)\n", qlonglong(n), moveMs,
-                moveMs * 1000 / double(std::max<qint64>(n, 1)));
-    std::printf("Next through %lld records, every field's value  %9.3f ms (%.2f us per record)\n", qlonglong(n), nextMs,
-                nextMs * 1000 / double(std::max<qint64>(n, 1)));
-    std::printf("%s keyset reading of the same records (%lld)  %9.3f ms; cursor Next / plain = %.2f, with every "
-                "field's value = %.2f\n",
-                pg ? "libpq" : "C API", qlonglong(plainCount), cMs, moveMs / cMs, nextMs / cMs);
+    if (!movesOnly) {
+        std::printf("Next through %lld records (full records read)  %9.3f ms (%.2f us per record)\n", qlonglong(n), moveMs,
+                    moveMs * 1000 / double(std::max<qint64>(n, 1)));
+        std::printf("Next through %lld records, every field's value  %9.3f ms (%.2f us per record)\n", qlonglong(n), nextMs,
+                    nextMs * 1000 / double(std::max<qint64>(n, 1)));
+        std::printf("%s keyset reading of the same records (%lld)  %9.3f ms; cursor Next / plain = %.2f, with every "
+                    "field's value = %.2f\n",
+                    pg ? "libpq" : "C API", qlonglong(plainCount), cMs, moveMs / cMs, nextMs / cMs);
+    }
 
     // Moves by row number at growing distances from the top, each from a fresh cursor (nothing met
     // before to start from): the cost should not grow with the distance.
@@ -233,6 +239,8 @@ int main(int argc, char** argv)
         std::printf("%s %3.0f %% (row %lld)  %9.3f ms (%s)\n", at == 1.0 ? "Last                 " : "move to row number at",
                     at * 100, qlonglong(row), ms(t), qPrintable(fresh->value(QLatin1String(KvelItm::Code)).toString()));
     }
+    if (movesOnly)
+        return 0;
 
     QRandomGenerator rnd(7);
     t.restart();

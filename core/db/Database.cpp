@@ -186,23 +186,47 @@ QString createTableSql(const SqlDialect& dialect, const TableDictionary& diction
         + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// The second index a unique index gets on PostgreSQL (see createIndexSql).
+static QString orderIndexName(const QString& tableName, const IndexDef& x)
+{
+    return SqlDialect::physicalIndexName(tableName, x.name + QStringLiteral("$rid"));
+}
+
 QStringList createIndexSql(const SqlDialect& dialect, const TableDictionary& dictionary, const QString& tableName)
 {
     // Every index order ends with the row id (rule 1 of Database.h): SQLite keeps it in every index
-    // by itself; PostgreSQL gets it as the last key column of an index that allows duplicates.
+    // by itself; PostgreSQL gets it as the last key column of an index that allows duplicates. A
+    // unique index cannot carry it without losing its uniqueness, so on PostgreSQL it is joined by an
+    // index of the same keys and the row id: the cursor's order (key, row id) is then read straight
+    // from an index, and a far row is reached through that index alone instead of a sort of the table.
     QStringList statements;
     for (const IndexDef& x : dictionary.indexes) {
         QStringList keys;
         for (const IndexKeyField& k : x.keys)
             keys << dialect.keyColumn(*dictionary.field(k.field), k.compare);
+        const QString rowId = SqlDialect::quote(SqlDialect::rowIdColumn());
+        const QString on = QStringLiteral(" ON ") + SqlDialect::quote(tableName) + QStringLiteral(" (");
+        if (dialect.isPostgres() && x.unique)
+            statements << QStringLiteral("CREATE INDEX ") + SqlDialect::quote(orderIndexName(tableName, x)) + on
+                    + keys.join(QStringLiteral(", ")) + QStringLiteral(", ") + rowId + QLatin1Char(')');
         if (dialect.isPostgres() && !x.unique)
-            keys << SqlDialect::quote(SqlDialect::rowIdColumn());
+            keys << rowId;
         statements << (x.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
-                + SqlDialect::quote(SqlDialect::physicalIndexName(tableName, x.name)) + QStringLiteral(" ON ")
-                + SqlDialect::quote(tableName) + QStringLiteral(" (") + keys.join(QStringLiteral(", "))
-                + QLatin1Char(')');
+                + SqlDialect::quote(SqlDialect::physicalIndexName(tableName, x.name)) + on
+                + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     return statements;
+}
+
+QStringList expectedIndexNames(const SqlDialect& dialect, const TableDictionary& dictionary, const QString& tableName)
+{
+    QStringList names;
+    for (const IndexDef& x : dictionary.indexes) {
+        names << SqlDialect::physicalIndexName(tableName, x.name);
+        if (dialect.isPostgres() && x.unique)
+            names << orderIndexName(tableName, x);
+    }
+    return names;
 }
 
 void createCatalogueTables(const QSqlDatabase& db, const SqlDialect& dialect)
@@ -651,9 +675,7 @@ bool Database::tableMatches(const QString& tableName, const TableDictionary& exp
         if (expected.fieldIndex(c.name) < 0)
             return false;
     QStringList indexNames = physicalIndexNames(d->db, d->dialect, tableName);
-    QStringList expectedNames;
-    for (const IndexDef& x : expected.indexes)
-        expectedNames << SqlDialect::physicalIndexName(tableName, x.name);
+    QStringList expectedNames = expectedIndexNames(d->dialect, expected, tableName);
     indexNames.sort();
     expectedNames.sort();
     return indexNames == expectedNames;

@@ -49,6 +49,9 @@ std::optional<TableDictionary> dictionaryFromJson(const QByteArray& json);
 QString createTableSql(const SqlDialect& dialect, const TableDictionary& dictionary, const QString& tableName);
 QStringList createIndexSql(const SqlDialect& dialect, const TableDictionary& dictionary,
                            const QString& tableName);
+// The names of the indexes createIndexSql makes.
+QStringList expectedIndexNames(const SqlDialect& dialect, const TableDictionary& dictionary,
+                               const QString& tableName);
 void createCatalogueTables(const QSqlDatabase& db, const SqlDialect& dialect);
 void writeCatalogueEntry(const QSqlDatabase& db, const QString& tableName, const QByteArray& json);
 

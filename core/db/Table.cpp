@@ -6,6 +6,7 @@
 #include "dUtils06.h"
 
 Q_LOGGING_CATEGORY(lcTable, "kvel.db.table")
+Q_LOGGING_CATEGORY(lcTableSql, "kvel.db.table.sql", QtWarningMsg)
 
 // --- Table ---
 
@@ -315,7 +316,15 @@ qint64 Table::recordCount() const
     Statement query = d->run(QStringLiteral("SELECT COUNT(*) FROM ") + d->quotedTable()
                                  + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql),
                              base.values, d->readFailText());
-    return query.next() ? query.value(0).toLongLong() : 0;
+    const qint64 n = query.next() ? query.value(0).toLongLong() : 0;
+    // The rows by number go on from this count instead of taking another; a count that moved since
+    // (another workstation's change) makes the rows they met unsure.
+    if (d->seenCount >= 0 && d->seenCount != n)
+        d->dropAnchors();
+    d->seenCount = n;
+    if (d->db->inTransaction())
+        d->anchorsInTransaction = true;
+    return n;
 }
 
 void Table::refresh()

@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -29,6 +31,9 @@
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTable)
+// Every statement the cursor reads with and its bound values (debug level), for a look at what a
+// movement asks of the engine.
+Q_DECLARE_LOGGING_CATEGORY(lcTableSql)
 
 namespace TableCursor {
 
@@ -460,6 +465,8 @@ struct Table::Private {
     // Statements are prepared once per text and kept while the cursor is open.
     Statement run(const QString& sql, const QVariantList& values, const QString& failText) const
     {
+        qCDebug(lcTableSql).noquote()
+            << sql << QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact);
         if (!dialect().isPostgres()) {
             sqlite3* handle = Collations::sqliteHandle(db->connection());
             sqlite3_stmt*& stmt = rawStatements[sql];

@@ -7,6 +7,8 @@
 // index serves each statement has to look at the whole table and sort the rows it skips, so there a
 // very far row with no remembered row near it is first brought near: a row of a thin sample of the
 // table (every Nth row id) taken at the wanted share of the order, whose number one count gives.
+// Under an index a far block is read from the row next to it, found first by a reading of the key and
+// row id alone (the server keeps an index of both beside every unique one for this).
 #include "TablePrivate.h"
 
 #include <algorithm>
@@ -226,7 +228,16 @@ QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow,
         }
         if (skip > SortedRows && !sampled && !orderServed() && sampleNear(firstRow))
             continue;
-       
+        // A far block under an index: the row next to it (before it, or after it when read back from
+        // the end) is found first by a reading of the key and row id alone, which the index answers
+        // without touching the rows; the block is then read from that row, which skips nothing.
+        if (skip > NearRows && !fields.isEmpty() && !sampled && orderServed()) {
+            const QList<NumberedRow> next = readBeyond(from ? &*from : nullptr, backwards, skip - 1, 1, {});
+            if (!next.isEmpty()) {
+                remember(backwards ? firstRow + count : firstRow - 1, next.first());
+                continue;
+            }
+        }
         QList<NumberedRow> rows = readBeyond(from ? &*from : nullptr, backwards, skip, want, fields);
         if (!rows.isEmpty()) {
             remember(firstRow, rows.first());

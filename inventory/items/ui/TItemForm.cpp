@@ -328,6 +328,8 @@ void TItemForm::retranslateUi()
     m_labelButton->setToolTip(tr("Print Item Label"));
     m_closeButton->setToolTip(tr("Close Window"));
     m_helpButton->setToolTip(tr("Help"));
+    m_camera->setText(tr("Take a picture with the camera"));
+    m_camera->setToolTip(m_camera->text());
     const bool shipments = m_logic->policy().shipmentCaptions;
     const char* const pageNames[] = { QT_TRANSLATE_NOOP("Kvel", "General"), QT_TRANSLATE_NOOP("Kvel", "Information"),
         QT_TRANSLATE_NOOP("Kvel", "Descriptions"), QT_TRANSLATE_NOOP("Kvel", "Purchases"),

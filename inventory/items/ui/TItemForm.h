@@ -55,6 +55,8 @@ public:
     void UpdateDescription();
     void BrowsePictureClick();
     void CameraClick();
+    // The picture popup's "Save...": writes the picture shown to the file; a failure is told.
+    bool SavePictureAs(const QString& fileName);
     void GridHeaderClick(int column);
     void TransactionRowOpen();
     void LayawayRowOpen();
@@ -76,6 +78,7 @@ private:
     void buildToolBar();
     void buildMenu();
     QWidget* buildGeneralTab();
+    void buildPictureMenu();
     QWidget* buildInformationTab();
     QWidget* buildDescriptionsTab();
     QWidget* buildPurchasesTab();
@@ -144,6 +147,7 @@ private:
     QLineEdit* m_pictureFile = nullptr;
     QToolButton* m_browsePicture = nullptr;
     QToolButton* m_camera = nullptr;
+    QMenu* m_pictureMenu = nullptr;
     QLabel* m_modifiedBy = nullptr;
     QList<QWidget*> m_panels; // General, Retail Prices, Information, Descriptions
 

@@ -301,31 +301,9 @@ QWidget* TItemForm::buildGeneralTab()
     m_picture->setFrameShape(QFrame::StyledPanel);
     m_picture->setMinimumSize(160, 160);
     m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_picture, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(tr("Copy"), this, [this] {
-            if (m_picture->picture().shown())
-                QApplication::clipboard()->setImage(m_picture->picture().image);
-        });
-        menu.addAction(tr("Delete"), this, [this] { m_picture->clear(); });
-        menu.addAction(tr("Load..."), this, [this] {
-            const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QString(), nullptr,
-                QFileDialog::DontUseNativeDialog);
-            if (!file.isEmpty())
-                ShowPictureInBox(m_picture, file);
-        });
-        menu.addAction(tr("Save..."), this, [this] {
-            if (!m_picture->picture().shown())
-                return;
-            const QString file = QFileDialog::getSaveFileName(this, QString(), QString(), QString(), nullptr,
-                QFileDialog::DontUseNativeDialog);
-            if (!file.isEmpty() && !m_picture->picture().image.save(file))
-                ShowDialog(tr("Error"), QStringLiteral("H"), tr("Unable to write to %1").arg(file), tr("&Ok"));
-        });
-        menu.addSeparator();
-        menu.addAction(tr("Zoom"), this, [this] { ZoomItemPicture(m_logic->pictureFile(), this); });
-        menu.exec(m_picture->mapToGlobal(at));
-    });
+    buildPictureMenu();
+    connect(m_picture, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { m_pictureMenu->exec(m_picture->mapToGlobal(at)); });
     right->addWidget(m_picture, 1);
     right->addWidget(label(tab, QT_TRANSLATE_NOOP("Kvel", "Picture File Name:")));
     auto* fileRow = new QHBoxLayout;
@@ -335,7 +313,7 @@ QWidget* TItemForm::buildGeneralTab()
     m_browsePicture->setText(QStringLiteral("..."));
     m_camera = new QToolButton(tab);
     m_camera->setObjectName(QStringLiteral("BtnCapture"));
-    m_camera->setText(QStringLiteral("\U0001F4F7"));
+    m_camera->setIcon(CameraIcon(m_camera->palette().color(QPalette::ButtonText)));
     fileRow->addWidget(m_pictureFile, 1);
     fileRow->addWidget(m_browsePicture);
     fileRow->addWidget(m_camera);
@@ -351,6 +329,54 @@ QWidget* TItemForm::buildGeneralTab()
     connect(m_browsePicture, &QToolButton::clicked, this, &TItemForm::BrowsePictureClick);
     connect(m_camera, &QToolButton::clicked, this, &TItemForm::CameraClick);
     return tab;
+}
+
+// The picture box's popup: it works on the box and the clipboard; the item's picture file is only read
+// (Save writes a copy of it), and "Zoom" shows that file.
+void TItemForm::buildPictureMenu()
+{
+    m_pictureMenu = new QMenu(this);
+    m_pictureMenu->setObjectName(QStringLiteral("PictureMenu"));
+    const auto add = [this](const char* name, const char* caption, auto action) {
+        QAction* a = m_pictureMenu->addAction(QString(), this, action);
+        a->setObjectName(QLatin1String(name));
+        m_captions.append({ a, caption });
+        return a;
+    };
+    QAction* cut = add("PictureCut", QT_TRANSLATE_NOOP("Kvel", "Cut"), [this] { m_picture->cutPicture(); });
+    QAction* copy = add("PictureCopy", QT_TRANSLATE_NOOP("Kvel", "Copy"), [this] { m_picture->copyPicture(); });
+    QAction* paste = add("PicturePaste", QT_TRANSLATE_NOOP("Kvel", "Paste"), [this] { m_picture->pastePicture(); });
+    QAction* erase = add("PictureDelete", QT_TRANSLATE_NOOP("Kvel", "Delete"), [this] { m_picture->clear(); });
+    add("PictureLoad", QT_TRANSLATE_NOOP("Kvel", "Load..."), [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QString(), nullptr,
+            QFileDialog::DontUseNativeDialog);
+        if (!file.isEmpty())
+            ShowPictureInBox(m_picture, file);
+    });
+    QAction* save = add("PictureSave", QT_TRANSLATE_NOOP("Kvel", "Save..."), [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QString(), m_picture->fileName(), QString(), nullptr,
+            QFileDialog::DontUseNativeDialog);
+        if (!file.isEmpty())
+            SavePictureAs(file);
+    });
+    m_pictureMenu->addSeparator();
+    add("PictureZoom", QT_TRANSLATE_NOOP("Kvel", "Zoom"), [this] { ZoomItemPicture(m_logic->pictureFile(), this); });
+    connect(m_pictureMenu, &QMenu::aboutToShow, this, [=, this] {
+        const bool shown = m_picture->hasPicture();
+        for (QAction* a : { cut, copy, erase, save })
+            a->setEnabled(shown);
+        paste->setEnabled(!QApplication::clipboard()->image().isNull());
+    });
+}
+
+bool TItemForm::SavePictureAs(const QString& fileName)
+{
+    const QString failed = m_picture->savePicture(fileName);
+    if (failed.isEmpty())
+        return true;
+    ShowDialog(tr("Error"), QStringLiteral("H"), tr("Unable to write to %1").arg(fileName) + QLatin1Char('\r') + failed,
+        tr("&Ok"));
+    return false;
 }
 
 QWidget* TItemForm::buildInformationTab()

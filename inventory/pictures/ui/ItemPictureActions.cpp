@@ -11,6 +11,10 @@
 #include "TPictureForm.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 namespace {
 
@@ -55,6 +59,32 @@ std::optional<QString> TakeItemPicture(const QString& itemCode, QWidget* owner)
     if (!capture.Capture(fileName, Settings().captureDriver))
         return std::nullopt;
     return fileName;
+}
+
+QIcon CameraIcon(const QColor& colour)
+{
+    // Drawn on a 32-pixel grid at three sizes, so small and large buttons both get a sharp one.
+    QIcon icon;
+    for (const int side : { 16, 32, 64 }) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 32.0, side / 32.0);
+        QPainterPath body;
+        body.addRoundedRect(QRectF(3, 9, 26, 18), 3, 3);
+        body.addRect(QRectF(11, 5, 10, 5)); // the top with the shutter
+        body.setFillRule(Qt::WindingFill);
+        QPainterPath lens;
+        lens.addEllipse(QPointF(16, 18), 6, 6);
+        painter.fillPath(body.simplified().subtracted(lens), colour);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(16, 18), 3.5, 3.5);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void SetFrameSourceFactory(FrameSourceFactory factory)

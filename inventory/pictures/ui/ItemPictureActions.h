@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QColor;
+class QIcon;
 class TPictureBox;
 class QWidget;
 
@@ -24,6 +26,9 @@ void ZoomItemPicture(const QString& fileName, QWidget* owner);
 // and shows the "Capture Driver" setting. Answers the name of the picture written, with its folder, or
 // nothing when the code cannot have a picture (the user is told) or no picture was taken.
 std::optional<QString> TakeItemPicture(const QString& itemCode, QWidget* owner);
+
+// The camera button's picture, drawn in the given colour (no font on the machine needs to have it).
+QIcon CameraIcon(const QColor& colour);
 
 // The capture window's source: by default the camera (CameraFrameSource); an empty factory puts the
 // camera back.

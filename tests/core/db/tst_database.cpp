@@ -111,9 +111,12 @@ void TstDatabase::createsEveryTableOfTheProgram()
     QStringList expectedColumns;
     int defaults = 0;
     int required = 0;
+    int unique = 0;
     for (const TnxcgTableInfo& info : TableInfo) {
         const TableDictionary dictionary = info.build();
         db->createTable(dictionary);
+        for (const IndexDef& x : dictionary.indexes)
+            unique += x.unique;
         QVERIFY2(db->tableMatches(dictionary.tableName, dictionary), qPrintable(dictionary.tableName));
         expectedColumns << dictionary.tableName + "|_rid|" + (Engine == DatabaseEngine::SQLite ? "INTEGER" : "bigint")
                 + "|" + (Engine == DatabaseEngine::SQLite ? "0" : "1") + "|" + (Engine == DatabaseEngine::SQLite ? "0" : "1");
@@ -143,7 +146,14 @@ void TstDatabase::createsEveryTableOfTheProgram()
     const QString indexSql = Engine == DatabaseEngine::SQLite
         ? "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"
         : "SELECT count(*) FROM pg_indexes WHERE schemaname = 'public' AND indexname NOT LIKE '%pkey'";
-    QCOMPARE(m_fixture.client(indexSql), QStringList{"62"});
+    // The server keeps beside each unique index one of the same keys and the row id, which SQLite's
+    // indexes carry by themselves.
+    QCOMPARE(unique, 15);
+    QCOMPARE(m_fixture.client(indexSql), QStringList{Engine == DatabaseEngine::SQLite ? "62" : "77"});
+    if (Engine == DatabaseEngine::PostgreSQL)
+        QCOMPARE(m_fixture.client("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public' AND indexname LIKE "
+                                  "'%$rid' AND indexdef NOT LIKE 'CREATE UNIQUE%' AND indexdef LIKE '%, _rid)'"),
+                 QStringList{"15"});
 
     // A second connection reads the same dictionaries back from the catalogue.
     db.reset();

@@ -100,6 +100,9 @@ private Q_SLOTS:
     void olderLayoutRestructured_data();
     void olderLayoutRestructured();
     void valuesTheCorrectionChangesAreCounted();
+#ifdef KVEL_TEST_PG
+    void serverIndexesBroughtUpToDate();
+#endif
     void tableThatCannotBeOpened();
     void tablesOfEachVariant_data();
     void tablesOfEachVariant();
@@ -390,6 +393,47 @@ void TstLoginVerify::valuesTheCorrectionChangesAreCounted()
                                            "FROM \"KvelStr\" ORDER BY \"StoreNo\"")),
         (QStringList { "1|555-0100|1", "2|+1 (514) 555-01|2", "3|+1 (418) 555-01|-" }));
 }
+
+#ifdef KVEL_TEST_PG
+// An items table made before every unique index on the server had its companion of the same keys and
+// the row id: the verification finds the structure out of date, and its correction makes the index and
+// keeps the items.
+void TstLoginVerify::serverIndexesBroughtUpToDate()
+{
+    Verification run;
+    run.data.db->createTable(KvelItm::dictionary());
+    {
+        Table items(run.data.db.get());
+        items.setTableName(QString::fromLatin1(KvelItm::TableName));
+        items.open();
+        for (const QString& code : { QStringLiteral("B200"), QStringLiteral("A100") }) {
+            items.insert();
+            items.setValue(KvelItm::Code, code);
+            items.setValue(KvelItm::Description1, QString(QStringLiteral("Rope ") + code));
+            items.post();
+        }
+    }
+    const QString indexes = QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = 'KvelItm' "
+                                           "AND indexdef LIKE '%(\"Code\"%' ORDER BY indexname");
+    const QStringList current = run.data.query(indexes);
+    QCOMPARE(current.size(), 2);
+    run.data.query(QStringLiteral("DROP INDEX \"KvelItm$By Item Code$rid\""));
+    QCOMPARE(run.data.query(indexes).size(), 1);
+    ScriptedDialogAnswerer user;
+    user.press(u'Y');
+    Table itmFile(run.data.db.get());
+
+    DatabaseVerifier verifier = run.verifier();
+    QVERIFY(verifier.CheckTable(QString::fromLatin1(KvelItm::TableName), QStringLiteral("KVEL Item File"), &itmFile, false));
+
+    QCOMPARE(texts(user.requests()), QStringList { "KvelItm - KVEL Item File;" + MismatchQuestion });
+    QCOMPARE(run.data.query(indexes), current);
+    QVERIFY(current.last().contains(QStringLiteral("(\"Code\" NULLS FIRST, \"StoreNo\" NULLS FIRST, _rid)")));
+    QCOMPARE(run.data.query(QStringLiteral("SELECT \"Code\", \"Description1\" FROM \"KvelItm\" ORDER BY 1")),
+        (QStringList { "A100|Rope A100", "B200|Rope B200" }));
+    QVERIFY(run.data.db->tableMatches(QString::fromLatin1(KvelItm::TableName), KvelItm::dictionary()));
+}
+#endif
 
 void TstLoginVerify::tableThatCannotBeOpened()
 {

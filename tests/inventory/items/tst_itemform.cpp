@@ -1,22 +1,31 @@
 // The item window on screen (offscreen): what each program variant shows, a new item typed through the
 // navigator and its editors, found again by the list's type-ahead, the close question, refused values in
-// the editors, the label button's queue, and the windows of other parts reached through the registry.
+// the editors, the label button's queue, the picture popup (clipboard, the copy saved) and the windows of
+// other parts reached through the registry.
 #include "FormUtils.h"
 #include "ItemTestDatabase.h"
 #include "ItemWindowLinks.h"
+#include "ProgramSettings.h"
 #include "TDBNavigator.h"
 #include "TDataStyle.h"
 #include "TItemForm.h"
 #include "TMaskEdit.h"
+#include "TPictureBox.h"
 #include "TdcxGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QImageWriter>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +65,7 @@ private Q_SLOTS:
     void closeQuestion();
     void discountRefusedInItsEditor();
     void labelQueuesTheItem();
+    void picturePopup();
     void otherWindowsThroughTheRegistry();
 
 private:
@@ -97,7 +107,10 @@ void TstItemForm::cleanup()
 TItemForm* TstItemForm::open(int variant)
 {
     auto logic = std::make_unique<ItemFileLogic>(*db.data,
-        ItemFileContext { .variant = variant, .rights = ItemUserRights::all(), .userName = QStringLiteral("Clerk") });
+        ItemFileContext { .variant = variant,
+            .rights = ItemUserRights::all(),
+            .userName = QStringLiteral("Clerk"),
+            .pictureDir = m_home.path() });
     logic->open();
     m_form = new TItemForm(std::move(logic));
     m_form->show();
@@ -275,6 +288,81 @@ void TstItemForm::labelQueuesTheItem()
     QCOMPARE(queued, QStringList { "A100@0" });
     QVERIFY(!shown.isEmpty());
     QVERIFY(!db.data->LblTmp->active() || db.data->LblTmp->isEmpty());
+}
+
+void TstItemForm::picturePopup()
+{
+    // A photo far bigger than the box, so that what the box shows and the picture itself differ.
+    QImage photo(900, 450, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "jpeg").write(photo);
+    }
+    const QString file = m_home.filePath(QStringLiteral("P1.JPG"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size());
+    out.close();
+    const auto bytes = [](const QString& name) {
+        QFile in(name);
+        return in.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256)
+                                            : QByteArray();
+    };
+    addItem("P1", { { KvelItm::StoreNo, 0 }, { KvelItm::PicFileName, QStringLiteral("P1.JPG") } });
+    const QString pictureDir = std::exchange(Settings().pictureDir, m_home.path());
+    const auto restore = qScopeGuard([&] { Settings().pictureDir = pictureDir; });
+    TItemForm* form = open();
+    auto* box = child<TPictureBox>(form, "ItemPicture");
+    auto* menu = child<QMenu>(form, "PictureMenu");
+    QVERIFY(box && menu);
+    QVERIFY(box->hasPicture());
+
+    QStringList items;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    QCOMPARE(items, (QStringList { "Cut", "Copy", "Paste", "Delete", "Load...", "Save...", "Zoom" }));
+    const auto run = [menu](const char* name) {
+        Q_EMIT menu->aboutToShow();
+        QAction* a = menu->findChild<QAction*>(QLatin1String(name));
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        return true;
+    };
+
+    // "Save..." writes the file's own bytes, not the picture as the box shows it.
+    const QString copy = m_home.filePath(QStringLiteral("copy.jpg"));
+    QVERIFY(form->SavePictureAs(copy));
+    QCOMPARE(bytes(copy), bytes(file));
+
+    // Cut and Paste go through the clipboard and act on the box only: the item keeps its picture file.
+    QApplication::clipboard()->clear();
+    QVERIFY(run("PictureCut"));
+    QVERIFY(!box->hasPicture());
+    QCOMPARE(QApplication::clipboard()->image().size(), photo.size());
+    QVERIFY(!run("PictureSave"));
+    QVERIFY(!form->logic().isEditing());
+    QCOMPARE(form->logic().value(QLatin1String(KvelItm::PicFileName)).toString(), QStringLiteral("P1.JPG"));
+    QCOMPARE(bytes(file), bytes(copy));
+    QVERIFY(run("PicturePaste"));
+    QVERIFY(box->hasPicture());
+    QCOMPARE(box->wholePicture().size(), photo.size());
+
+    // A copy that cannot be written is told, with the file's name.
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    const QString nowhere = m_home.filePath(QStringLiteral("none/copy.png"));
+    QVERIFY(!form->SavePictureAs(nowhere));
+    QCOMPARE(user.requests().size(), 1);
+    QVERIFY(user.requests().at(0).text.startsWith(QStringLiteral("Unable to write to ") + nowhere));
+
+    // The camera button shows a picture of its own and says what it does in words.
+    auto* camera = child<QToolButton>(form, "BtnCapture");
+    QVERIFY(!camera->icon().isNull());
+    QCOMPARE(camera->toolTip(), QStringLiteral("Take a picture with the camera"));
 }
 
 void TstItemForm::otherWindowsThroughTheRegistry()

@@ -1,7 +1,8 @@
 // Item pictures in the windows: the proposed snapshot name and the refused codes and names; the capture
 // window with a fixed picture (the JPEG it writes read back by identify, djpeg and python's PIL), its
 // overwrite question, a folder without write right, and the camera stopped whichever way it closes; the
-// real camera path on a machine without a camera; the picture viewer and the picture box.
+// real camera path on a machine without a camera; the picture viewer and the picture box, with its
+// clipboard and the copy it saves of its picture.
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FrameSource.h"
@@ -18,8 +19,10 @@
 
 #include <QApplication>
 #include <QCameraDevice>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QProcess>
@@ -86,6 +89,9 @@ private Q_SLOTS:
     void viewerTellsNothing();
     void pictureBox_data();
     void pictureBox();
+    void pictureBoxClipboard();
+    void pictureBoxSave_data();
+    void pictureBoxSave();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -531,6 +537,105 @@ void TstPictures::pictureBox()
         QCOMPARE(message.dlgType, QString());
         QCOMPARE(message.buttons, QStringList(QStringLiteral("OK")));
     }
+}
+
+void TstPictures::pictureBoxClipboard()
+{
+    // The box is far smaller than the picture: the clipboard gets the picture whole, not as shown.
+    const QImage whole = twoColours(400, 200);
+    const QString file = write(QStringLiteral("CLIP.PNG"), encoded(whole, "png"));
+    const QByteArray before = sha256(file);
+    TPictureBox box;
+    box.resize(60, 60);
+    box.show();
+    QApplication::clipboard()->clear();
+
+    QVERIFY(ShowPictureInBox(&box, file));
+    box.copyPicture();
+    QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), whole);
+    QVERIFY(box.hasPicture());
+
+    QApplication::clipboard()->clear();
+    box.cutPicture();
+    QCOMPARE(QApplication::clipboard()->image().size(), whole.size());
+    QVERIFY(!box.hasPicture());
+    QCOMPARE(sha256(file), before); // the file itself is left alone
+
+    // Pasted back: shown fitted, held whole, with no file behind it.
+    QVERIFY(box.pastePicture());
+    QVERIFY(box.hasPicture());
+    QCOMPARE(box.fileName(), QString());
+    QCOMPARE(box.picture().pictureSize, whole.size());
+    QVERIFY(box.picture().image.width() <= box.contentsRect().width() * box.devicePixelRatioF());
+    QCOMPARE(box.wholePicture().convertToFormat(QImage::Format_RGB32), whole);
+
+    // An empty clipboard pastes nothing and keeps what is shown.
+    QApplication::clipboard()->clear();
+    QVERIFY(!box.pastePicture());
+    QVERIFY(box.hasPicture());
+    box.clear();
+    box.copyPicture(); // nothing shown: the clipboard stays empty
+    QVERIFY(QApplication::clipboard()->image().isNull());
+}
+
+void TstPictures::pictureBoxSave_data()
+{
+    QTest::addColumn<QString>("source"); // a file in the folder, or "" for a pasted picture
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("sameBytes");
+    QTest::addColumn<QByteArray>("format"); // what the written file holds
+    QTest::newRow("photo as .jpg") << "SAVE.JPG" << "copy.jpg" << true << QByteArray("jpeg");
+    QTest::newRow("photo as .JPEG") << "SAVE.JPG" << "copy.JPEG" << true << QByteArray("jpeg");
+    QTest::newRow("photo without suffix") << "SAVE.JPG" << "copy" << true << QByteArray("jpeg");
+    QTest::newRow("photo onto itself") << "SAVE.JPG" << "SAVE.JPG" << true << QByteArray("jpeg");
+    QTest::newRow("bitmap named .JPG as .bmp") << "BITMAP.JPG" << "copy.bmp" << true << QByteArray("bmp");
+    QTest::newRow("photo as .png") << "SAVE.JPG" << "copy.png" << false << QByteArray("png");
+    QTest::newRow("turned photo as .png") << "TURNED.JPG" << "turned.png" << false << QByteArray("png");
+    QTest::newRow("pasted as .bmp") << "" << "pasted.bmp" << false << QByteArray("bmp");
+    QTest::newRow("pasted without suffix") << "" << "pasted" << false << QByteArray("png");
+    QTest::newRow("no such folder") << "SAVE.JPG" << "none/copy.jpg" << false << QByteArray();
+    QTest::newRow("pasted, no such folder") << "" << "none/copy.png" << false << QByteArray();
+}
+
+void TstPictures::pictureBoxSave()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(bool, sameBytes);
+    QFETCH(QByteArray, format);
+    // Bigger than the box by far, so a copy of what the box shows would be seen at once.
+    const QImage whole = twoColours(640, 320);
+    write(QStringLiteral("SAVE.JPG"), encoded(whole, "jpeg"));
+    write(QStringLiteral("BITMAP.JPG"), encoded(whole, "bmp"));
+    write(QStringLiteral("TURNED.JPG"), withOrientationSix(encoded(whole, "jpeg")));
+    const QString out = m_dir.filePath(target);
+    if (out != m_dir.filePath(source))
+        QFile::remove(out);
+    const QByteArray original = source.isEmpty() ? QByteArray() : sha256(m_dir.filePath(source));
+
+    TPictureBox box;
+    box.resize(80, 80);
+    box.show();
+    if (source.isEmpty())
+        box.setImage(whole);
+    else
+        QVERIFY(ShowPictureInBox(&box, m_dir.filePath(source)));
+    const QString failed = box.savePicture(out);
+    if (format.isEmpty()) {
+        QVERIFY(!failed.isEmpty());
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    QCOMPARE(failed, QString());
+
+    QCOMPARE(QImageReader::imageFormat(out), format);
+    if (sameBytes)
+        QCOMPARE(sha256(out), original);
+    // Whole size, upright: the turned photo stands as it is shown.
+    const QImage written(out);
+    QCOMPARE(written.size(), source == QLatin1String("TURNED.JPG") ? whole.size().transposed() : whole.size());
+    if (!sameBytes && format != "jpeg" && source.isEmpty())
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), whole);
 }
 
 QTEST_MAIN(TstPictures)

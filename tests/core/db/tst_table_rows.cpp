@@ -1,0 +1,302 @@
+// Rows by number on a table large enough that the engine would sort the rows it skips if no index
+// served the cursor's order: the row at every number asked is the one the engine's own ORDER BY puts
+// there (read by its command-line client), under a range, a filter and inside a transaction; and
+// every statement a far move sends, explained by that client, reads an index instead of sorting.
+#include "DbTestFixture.h"
+#include "Table.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+constexpr int Rows = 30000;
+const QString TableName = QStringLiteral("Goods");
+
+// Codes in a scattered order (row id order is not key order), a null code now and then, so that
+// rows tie on the unique key and only the row id orders them; shelves repeat, some are empty.
+TableDictionary goodsDictionary()
+{
+    TableDictionary d;
+    d.tableName = TableName;
+    d.fields = {
+        FieldDef{.name = QStringLiteral("Code"), .type = FieldType::ShortString, .size = 10},
+        FieldDef{.name = QStringLiteral("StoreNo"), .type = FieldType::Int16, .size = 5},
+        FieldDef{.name = QStringLiteral("Shelf"), .type = FieldType::ShortString, .size = 6},
+        FieldDef{.name = QStringLiteral("Qty"), .type = FieldType::Int32, .size = 10},
+    };
+    d.indexes = {
+        IndexDef{.name = QStringLiteral("By Code"), .unique = true,
+                 .keys = {{.field = QStringLiteral("Code")}, {.field = QStringLiteral("StoreNo")}}},
+        IndexDef{.name = QStringLiteral("By Shelf"), .keys = {{.field = QStringLiteral("Shelf")}}},
+    };
+    return d;
+}
+
+// The engine's order of each index, written out here: nulls first, the row id last.
+QString engineOrder(const QString& index)
+{
+    if (index == QLatin1String("By Code"))
+        return QStringLiteral("\"Code\" NULLS FIRST, \"StoreNo\" NULLS FIRST, _rid");
+    return QStringLiteral("\"Shelf\" NULLS FIRST, _rid");
+}
+
+// The statements the cursor reads with while it is captured, with their values in the text, as a
+// client can run them.
+class StatementLog {
+public:
+    StatementLog()
+    {
+        s_log = this;
+        QLoggingCategory::setFilterRules(QStringLiteral("kvel.db.table.sql.debug=true"));
+        m_previous = qInstallMessageHandler(&StatementLog::handle);
+    }
+    ~StatementLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+        s_log = nullptr;
+    }
+    const QStringList& statements() const { return m_statements; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (s_log && QLatin1String(context.category) == QLatin1String("kvel.db.table.sql"))
+            s_log->m_statements << withValues(message);
+        else if (s_log && s_log->m_previous)
+            s_log->m_previous(type, context, message);
+    }
+    // "SQL [values]": every ? replaced by its value as a literal.
+    static QString withValues(const QString& message)
+    {
+        const qsizetype split = message.lastIndexOf(QStringLiteral(" ["));
+        const QJsonArray values = QJsonDocument::fromJson(message.mid(split + 1).toUtf8()).array();
+        QString sql;
+        qsizetype next = 0;
+        for (const QChar c : message.left(split)) {
+            if (c != u'?') {
+                sql += c;
+                continue;
+            }
+            const QJsonValue v = values.at(next++);
+            if (v.isNull())
+                sql += QStringLiteral("NULL");
+            else if (v.isString())
+                sql += u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+            else
+                sql += QString::number(v.toInteger());
+        }
+        return sql;
+    }
+    static inline StatementLog* s_log = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_statements;
+};
+
+}  // namespace
+
+class TstTableRows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void rowsAtEveryDistance_data();
+    void rowsAtEveryDistance();
+    void rowsInsideATransaction();
+    void farMovesReadAnIndex_data();
+    void farMovesReadAnIndex();
+
+private:
+    // The Qty of every row the cursor sees, in the engine's order (Qty tells the rows apart).
+    QStringList oracle(const QString& index, const QString& where) const
+    {
+        return m_fixture.client(QStringLiteral("SELECT \"Qty\" FROM \"Goods\"")
+                                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
+                                + QStringLiteral(" ORDER BY ") + engineOrder(index));
+    }
+    std::unique_ptr<Table> cursor(const QString& index) const
+    {
+        auto t = std::make_unique<Table>(m_db.get());
+        t->setTableName(TableName);
+        t->setIndexName(index);
+        t->open();
+        return t;
+    }
+
+    DbTest::Fixture m_fixture;
+    std::unique_ptr<Database> m_db;
+};
+
+void TstTableRows::initTestCase()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    m_db = m_fixture.open();
+    m_db->createTable(goodsDictionary());
+    // Loaded in one statement; then settled as the server's own vacuum leaves a table after a load.
+    QVERIFY(DbTest::run(*m_db,
+                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                       "INSERT INTO \"Goods\" (\"Code\", \"StoreNo\", \"Shelf\", \"Qty\") SELECT "
+                                       "CASE WHEN i % 997 = 0 THEN NULL ELSE 'C' || CAST(100000 + i * 7919 % %2 AS TEXT) END, "
+                                       "CASE WHEN i % 13 = 0 THEN NULL ELSE i % 4 END, "
+                                       "CASE WHEN i % 7 = 0 THEN NULL ELSE 'S' || CAST(i % 5 AS TEXT) END, i FROM n")
+                            .arg(Rows - 1)
+                            .arg(Rows)));
+    QVERIFY(DbTest::run(*m_db, DbTest::Engine == DatabaseEngine::PostgreSQL ? QStringLiteral("VACUUM (ANALYZE) \"Goods\"")
+                                                                          : QStringLiteral("ANALYZE")));
+    QCOMPARE(m_fixture.client(QStringLiteral("SELECT count(*) FROM \"Goods\"")), QStringList{QString::number(Rows)});
+}
+
+void TstTableRows::rowsAtEveryDistance_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");      // the cursor's filter, or empty
+    QTest::addColumn<QStringList>("range");   // from and to of the first key field, or empty
+    QTest::addColumn<QString>("where");       // the same rows for the client
+    QTest::newRow("unique key with nulls") << "By Code" << "" << QStringList() << "";
+    QTest::newRow("repeated key with nulls") << "By Shelf" << "" << QStringList() << "";
+    QTest::newRow("filtered") << "By Code" << "StoreNo <> 1" << QStringList() << "\"StoreNo\" <> 1";
+    QTest::newRow("range") << "By Code" << "" << QStringList{"C105000", "C125000"}
+                           << "\"Code\" >= 'C105000' AND \"Code\" <= 'C125000'";
+    QTest::newRow("range and filter") << "By Shelf" << "Qty >= 4000" << QStringList{"S1", "S3"}
+                                      << "\"Shelf\" >= 'S1' AND \"Shelf\" <= 'S3' AND \"Qty\" >= 4000";
+}
+
+// Each number from a fresh cursor (nothing known to start from), then blocks and moves on one cursor.
+void TstTableRows::rowsAtEveryDistance()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, range);
+    QFETCH(QString, where);
+    const QStringList expected = oracle(index, where);
+    const qint64 n = expected.size();
+    QVERIFY(n > 10000);
+    auto open = [&] {
+        auto t = cursor(index);
+        if (!range.isEmpty())
+            t->setRange({range[0]}, {range[1]});
+        if (!filter.isEmpty()) {
+            t->setFilter(filter);
+            t->setFiltered(true);
+        }
+        return t;
+    };
+    auto qtys = [](const QList<QVariantList>& rows) {
+        QStringList out;
+        for (const QVariantList& row : rows)
+            out << row.first().toString();
+        return out;
+    };
+    const QList<qint64> numbers = {0, 1, 2500, n / 10, n / 2 - 1, n / 2, n * 9 / 10, n - 2500, n - 2, n - 1};
+    for (const qint64 row : numbers) {
+        auto t = open();
+        QVERIFY2(t->moveToRow(row), qPrintable(QString::number(row)));
+        QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[row]);
+        QCOMPARE(t->currentRow(), row);
+        t = open();
+        QCOMPARE(qtys(t->readRows(row, 40, {QStringLiteral("Qty")})), expected.mid(row, 40));
+    }
+    auto t = open();
+    QVERIFY(!t->moveToRow(n));
+    QVERIFY(t->readRows(n, 40, {QStringLiteral("Qty")}).isEmpty());
+    // On one cursor: a jump, the block before it and the one after, a jump back near the top, the end.
+    for (const qint64 first : {n / 2, n / 2 - 40, n / 2 + 40, qint64(3000), n - 40, n * 3 / 10}) {
+        QCOMPARE(qtys(t->readRows(first, 40, {QStringLiteral("Qty")})), expected.mid(first, 40));
+    }
+    QVERIFY(t->moveToRow(n * 7 / 10));
+    QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[n * 7 / 10]);
+    t->next();
+    QCOMPARE(t->currentRow(), n * 7 / 10 + 1);
+}
+
+// Rows the cursor's own transaction added are counted where they fall; after the rollback the
+// numbers are the stored rows' again.
+void TstTableRows::rowsInsideATransaction()
+{
+    const QStringList stored = oracle(QStringLiteral("By Code"), QString());
+    // A row of null code and store: after the rows that are null in both, before the rest.
+    const qint64 before =
+        m_fixture.client(QStringLiteral("SELECT count(*) FROM \"Goods\" WHERE \"Code\" IS NULL AND \"StoreNo\" IS NULL"))
+            .value(0)
+            .toLongLong();
+    QVERIFY(before > 0);
+    QStringList inside = stored;
+    inside.insert(before, QStringLiteral("-1"));
+    auto t = cursor(QStringLiteral("By Code"));
+    QCOMPARE(t->readRows(Rows / 2, 3, {QStringLiteral("Qty")}).first().first().toString(), stored[Rows / 2]);
+    m_db->startTransaction();
+    t->insert();
+    t->setValue(QStringLiteral("Qty"), -1);
+    t->post();
+    for (const qint64 row : {before, qint64(Rows / 2), qint64(Rows * 9 / 10), qint64(Rows)}) {
+        QVERIFY(t->moveToRow(row));
+        QCOMPARE(t->value(QStringLiteral("Qty")).toString(), inside[row]);
+    }
+    m_db->rollback();
+    t->refresh();
+    QCOMPARE(t->readRows(Rows / 2, 1, {QStringLiteral("Qty")}).first().first().toString(), stored[Rows / 2]);
+    QVERIFY(!t->moveToRow(Rows));
+}
+
+void TstTableRows::farMovesReadAnIndex_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("unique key") << "By Code" << "";
+    QTest::newRow("repeated key") << "By Shelf" << "";
+    QTest::newRow("unique key, filtered") << "By Code" << "StoreNo <> 1";
+}
+
+// The statements of a far block and of a far move from a fresh cursor, each explained by the engine's
+// client: none sorts (PostgreSQL's Sort or Incremental Sort, SQLite's temporary b-tree for the order).
+void TstTableRows::farMovesReadAnIndex()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    const bool pg = DbTest::Engine == DatabaseEngine::PostgreSQL;
+    QStringList statements;
+    for (const qint64 row : {qint64(Rows / 2), qint64(Rows / 10), qint64(Rows * 6 / 10)}) {
+        auto t = cursor(index);
+        if (!filter.isEmpty()) {
+            t->setFilter(filter);
+            t->setFiltered(true);
+        }
+        StatementLog log;
+        QCOMPARE(t->readRows(row, 40, {QStringLiteral("Qty"), QStringLiteral("Shelf")}).size(), 40);
+        QVERIFY(t->moveToRow(row + 1000));
+        statements << log.statements();
+    }
+    statements.removeDuplicates();
+    QVERIFY(statements.filter(QStringLiteral("OFFSET")).size() >= 3);
+    // All explained by one run of the client, each plan after a line naming its statement.
+    QStringList commands;
+    for (int i = 0; i < statements.size(); ++i)
+        commands << QStringLiteral("SELECT '#%1'").arg(i)
+                 << (pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + statements[i];
+    QStringList out;
+    if (pg) {
+        const TestTools::ToolRun run = DatabaseClients::runPsql(DbTest::pgDatabaseName(), commands);
+        KVEL_VERIFY_TOOL(run);
+        out = QString::fromUtf8(run.out).split(u'\n');
+    } else {
+        out = m_fixture.client(commands.join(QStringLiteral(";\n")));
+    }
+    QList<QStringList> plans(statements.size());
+    int current = -1;
+    for (const QString& line : std::as_const(out)) {
+        if (line.startsWith(u'#'))
+            current = line.mid(1).toInt();
+        else if (current >= 0 && !line.trimmed().isEmpty())
+            plans[current] << line;
+    }
+    static const QRegularExpression sorts(pg ? QStringLiteral("Sort") : QStringLiteral("TEMP B-TREE"));
+    for (int i = 0; i < statements.size(); ++i)
+        QVERIFY2(!plans[i].isEmpty() && plans[i].filter(sorts).isEmpty(),
+                 qPrintable(statements[i] + u'\n' + plans[i].join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(TstTableRows)
+#include "tst_table_rows.moc"

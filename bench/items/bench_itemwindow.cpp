@@ -213,6 +213,10 @@ int main(int argc, char** argv)
         std::printf("  landed on %s\n", qPrintable(table.value(QStringLiteral("Code")).toString()));
     }
 
+    // A main window, so that a save's refresh broadcast reaches the item window as in the program.
+    QWidget mainForm;
+    SetMainForm(&mainForm);
+
     QElapsedTimer timer;
     timer.start();
     auto logic = std::make_unique<ItemFileLogic>(
@@ -292,7 +296,7 @@ int main(int argc, char** argv)
     settle();
     form->grab();
     report("item window: save of a new item", timer.nsecsElapsed(), 0.1);
-    report("  of which the post itself (transaction, refresh)", posted);
+    report("  of which the post itself (transaction, list)", posted);
     std::printf("  %s %s, barcode %s\n", saved ? "saved" : "NOT saved", qPrintable(file.value(KvelItm::Code).toString()),
         qPrintable(file.value(KvelItm::Barcode).toString()));
     file.setFieldValue(KvelItm::Description2, QStringLiteral("changed"));
@@ -304,6 +308,7 @@ int main(int argc, char** argv)
     // Leaves the database as it was for the next run.
     const QString added = file.value(KvelItm::Code).toString();
     delete form;
+    SetMainForm(nullptr);
     exec(*data.dbKvel, QStringLiteral("DELETE FROM \"KvelItm\" WHERE \"Code\" = '%1'").arg(added));
     exec(*data.dbKvel, QStringLiteral("UPDATE \"KvelDef\" SET \"LastBarcodeNo\" = %1").arg(10000000 + rows));
     return 0;

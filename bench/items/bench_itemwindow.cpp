@@ -1,6 +1,8 @@
 // Speed of the item window over a large item table. Goals at 1,000,000 items on SQLite: the first
 // screen and a type-ahead keystroke under 0.3 s each, a move under 20 ms, "Next" and a save under
 // 0.1 s. The bare grid's first screen and type-ahead over the same table are measured in the same run.
+// Usage: bench_itemwindow [rows] [--pg] [--moves N] (N single moves, 20 unless told; more of them make a
+// profile of the moves).
 #include "Database.h"
 #include "FormUtils.h"
 #include "ItemFileLogic.h"
@@ -139,9 +141,12 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qint64 rows = 1000000;
     bool pg = false;
+    int moves = 20;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--pg")
             pg = true;
+        else if (QByteArray(argv[i]) == "--moves" && i + 1 < argc)
+            moves = std::max(1, QByteArray(argv[++i]).toInt());
         else
             rows = QByteArray(argv[i]).toLongLong();
     }
@@ -208,6 +213,10 @@ int main(int argc, char** argv)
         std::printf("  landed on %s\n", qPrintable(table.value(QStringLiteral("Code")).toString()));
     }
 
+    // A main window, so that a save's refresh broadcast reaches the item window as in the program.
+    QWidget mainForm;
+    SetMainForm(&mainForm);
+
     QElapsedTimer timer;
     timer.start();
     auto logic = std::make_unique<ItemFileLogic>(
@@ -248,21 +257,25 @@ int main(int argc, char** argv)
     std::printf("  found %s\n", qPrintable(file.value(KvelItm::Code).toString()));
 
     // A move: the cursor and everything the window shows of the item, then the window painted again.
-    constexpr int Moves = 20;
-    qint64 slowestMove = 0, allMoves = 0, allPaints = 0;
+    const int Moves = moves;
+    qint64 slowestMove = 0, allMoves = 0, allPaints = 0, allClicks = 0;
     for (int i = 0; i < Moves; ++i) {
         timer.restart();
         form->navigator()->click(i % 4 == 3 ? TDBNavigator::Button::Prior : TDBNavigator::Button::Next);
+        const qint64 clicked = timer.nsecsElapsed();
         settle();
         const qint64 moved = timer.nsecsElapsed();
         form->grab();
         const qint64 ns = timer.nsecsElapsed();
         slowestMove = std::max(slowestMove, ns);
         allMoves += ns;
+        allClicks += clicked;
         allPaints += ns - moved;
     }
     report("item window: single move, average", allMoves / Moves, 0.02);
-    report("  of which painting the whole window", allPaints / Moves);
+    report("  of which the move and the window following", allClicks / Moves);
+    report("  of which the screen updated (changed parts)", (allMoves - allClicks - allPaints) / Moves);
+    report("  of which painting the whole window again", allPaints / Moves);
     report("item window: single move, slowest", slowestMove, 0.02);
 
     // A new item: "Next" on a category's prefix, then the save.
@@ -283,7 +296,7 @@ int main(int argc, char** argv)
     settle();
     form->grab();
     report("item window: save of a new item", timer.nsecsElapsed(), 0.1);
-    report("  of which the post itself (transaction, refresh)", posted);
+    report("  of which the post itself (transaction, list)", posted);
     std::printf("  %s %s, barcode %s\n", saved ? "saved" : "NOT saved", qPrintable(file.value(KvelItm::Code).toString()),
         qPrintable(file.value(KvelItm::Barcode).toString()));
     file.setFieldValue(KvelItm::Description2, QStringLiteral("changed"));
@@ -295,6 +308,7 @@ int main(int argc, char** argv)
     // Leaves the database as it was for the next run.
     const QString added = file.value(KvelItm::Code).toString();
     delete form;
+    SetMainForm(nullptr);
     exec(*data.dbKvel, QStringLiteral("DELETE FROM \"KvelItm\" WHERE \"Code\" = '%1'").arg(added));
     exec(*data.dbKvel, QStringLiteral("UPDATE \"KvelDef\" SET \"LastBarcodeNo\" = %1").arg(10000000 + rows));
     return 0;

@@ -303,6 +303,35 @@ void ItemFileLogic::beforeJump(const QVariantList& key)
         setFilterOn(false);
 }
 
+// A typed code finds its item whatever the case of either. The item-code order compares codes as they
+// are, so a code of plain characters is sought as each of its spellings in upper and lower case, one
+// seek apiece; a code with more letters than that, or other characters, is searched for through the
+// table as every master file does.
+bool ItemFileLogic::keyStored(const QVariantList& key)
+{
+    constexpr int MostLettersSpelled = 8; // 256 seeks at most
+    QString spelled = key.value(0).toString();
+    QList<int> letters;
+    for (int i = 0; i < spelled.size(); ++i) {
+        const char16_t c = spelled.at(i).unicode();
+        if (c > 0x7e)
+            return MasterFile::keyStored(key);
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            letters << i;
+    }
+    if (letters.size() > MostLettersSpelled)
+        return MasterFile::keyStored(key);
+    for (quint32 lower = 0; lower < (1u << letters.size()); ++lower) {
+        for (int b = 0; b < letters.size(); ++b) {
+            const QChar c = spelled.at(letters.at(b));
+            spelled[letters.at(b)] = (lower >> b) & 1u ? c.toLower() : c.toUpper();
+        }
+        if (m_lookup->findKey({ spelled, key.value(1) }))
+            return true;
+    }
+    return false;
+}
+
 bool ItemFileLogic::itemCodeExit()
 {
     if (!entryMode())

@@ -162,6 +162,7 @@ protected:
     void beforeDeleteWrite(Table& table) override;
     void afterDeleteWrite(Table& table, const QVariantList& key, bool autoPosting) override;
     void beforeJump(const QVariantList& key) override;
+    bool keyStored(const QVariantList& key) override;
     void showFailure(const QString& message) override;
 
 private:

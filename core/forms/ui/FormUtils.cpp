@@ -156,8 +156,14 @@ void SaveFormState(const FormStore& store, QWidget* form, bool position, bool si
 
 void BroadcastRefresh()
 {
+    BroadcastRefreshFrom(nullptr);
+}
+
+void BroadcastRefreshFrom(const QWidget* sender)
+{
     for (QWidget* child : ChildForms())
-        PostWindowMessage(child, WM_REFRESHDATA);
+        if (child != sender)
+            PostWindowMessage(child, WM_REFRESHDATA);
 }
 
 void BroadcastLanguageChange()

@@ -37,6 +37,8 @@ void SaveFormState(const FormStore& store, QWidget* form, bool position, bool si
 
 // Posts WM_REFRESHDATA to every child window; the main window receives nothing.
 void BroadcastRefresh();
+// The same to every child window but sender, which already shows what it wrote.
+void BroadcastRefreshFrom(const QWidget* sender);
 // Posts WM_RETRANSLATE to the main window and then to every child window.
 void BroadcastLanguageChange();
 // Brings the child window captioned exactly `caption` (case counts) to the front and gives it the focus

@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolButton>
 
 namespace {
@@ -30,6 +32,25 @@ constexpr std::array<ButtonLook, TDBNavigator::ButtonCount> Looks = {{
     {.glyph = "\u2716", .hint = QT_TRANSLATE_NOOP("Kvel", "Cancel edit")},
 }};
 
+// First and Last as a bar beside a triangle, drawn here in the button's text colour: the style's media
+// icons and the fonts' skip glyphs are missing on many desktops.
+QIcon endIcon(const QColor& colour, bool toLast)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const qreal bar = toLast ? 11.5 : 2.5;
+    painter.drawRect(QRectF(bar, 3, 2, 10));
+    const QPolygonF triangle = toLast ? QPolygonF{{3.5, 3}, {10.5, 8}, {3.5, 13}}
+                                      : QPolygonF{{12.5, 3}, {5.5, 8}, {12.5, 13}};
+    painter.drawPolygon(triangle);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TDBNavigator::TDBNavigator(QWidget* parent)
@@ -40,10 +61,8 @@ TDBNavigator::TDBNavigator(QWidget* parent)
     layout->setSpacing(1);
     for (int i = 0; i < ButtonCount; ++i) {
         auto* b = new QToolButton(this);
-        if (i == int(Button::First))
-            b->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
-        else if (i == int(Button::Last))
-            b->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+        if (i == int(Button::First) || i == int(Button::Last))
+            b->setIcon(endIcon(b->palette().color(QPalette::ButtonText), i == int(Button::Last)));
         else
             b->setText(QString::fromUtf8(Looks[i].glyph));
         b->setFocusPolicy(Qt::NoFocus);

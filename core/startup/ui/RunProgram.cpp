@@ -17,30 +17,6 @@
 
 namespace {
 
-// Ends the message loop once the main window has closed (a close that the window refuses keeps it).
-class MainWindowWatcher : public QObject {
-public:
-    explicit MainWindowWatcher(QWidget* window)
-        : m_window(window)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Close) {
-            QTimer::singleShot(0, this, [this] {
-                if (!m_window || !m_window->isVisible())
-                    QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
 // The end of the session (SIGTERM, SIGHUP) or an interrupt (SIGINT) closes the main window as the user
 // would, so that the settings are written. Before there is a main window (the log-in and its questions)
 // the program ends at once and writes nothing, as when the log-in is cancelled; the databases keep their
@@ -104,6 +80,28 @@ QWidget* plainMainWindow()
 }
 
 } // namespace
+
+MainWindowWatcher::MainWindowWatcher(QWidget* window)
+    : m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+// A close may run window messages before the window is hidden (the MDI children close one by one and
+// ask their questions), so the check made after the close can find the window still shown: its hiding
+// by the program is checked again. A hide by the window manager (minimising) is spontaneous and ends
+// nothing; a refused close leaves the window shown.
+bool MainWindowWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window
+        && (event->type() == QEvent::Close || (event->type() == QEvent::Hide && !event->spontaneous()))) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_window || !m_window->isVisible())
+                QCoreApplication::quit();
+        });
+    }
+    return false;
+}
 
 int RunProgram(StartupOptions options, ProgramHooks hooks)
 {

@@ -4,9 +4,11 @@
 
 #include "ProgramStartup.h"
 
-#include <functional>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include <functional>
 
 struct ProgramHooks {
     // Makes the main window (shown by the run). Empty: a plain window captioned with the program title.
@@ -17,3 +19,13 @@ struct ProgramHooks {
 
 // Runs the program in the application object that exists; the exit code of the program.
 int RunProgram(StartupOptions options, ProgramHooks hooks = {});
+
+// Ends the message loop once the main window has closed (a close that the window refuses keeps it).
+class MainWindowWatcher : public QObject {
+public:
+    explicit MainWindowWatcher(QWidget* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+};

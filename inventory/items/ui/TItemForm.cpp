@@ -129,6 +129,9 @@ TItemForm::TItemForm(std::unique_ptr<ItemFileLogic> logic, QWidget* parent)
     });
     connect(m_logic.get(), &ItemFileLogic::enterPurchaseRequested, this,
         [this] { TransactionClick(ItemEntry::Purchase); });
+    // A save or a delete here is already shown here: the list is read again as the row is written and
+    // the window follows the record. The other windows are told to read their data again.
+    m_logic->setRefreshNotifier([this] { BroadcastRefreshFrom(this); });
 
     applyPolicy();
     finishSetup({ m_transGrid, m_layGrid, m_orderGrid });

@@ -42,7 +42,12 @@ GridColumn phoneColumn(const char* field, const char* caption)
         .caption = QCoreApplication::translate("Kvel", caption),
         .width = 105,
         .sourceFields = {QString::fromLatin1(field)},
-        .compute = [](const QVariantList& v) { return QVariant(FormatMaskText(Phone, v.value(0).toString())); },
+        .compute =
+            [](const QVariantList& v) {
+                // A supplier without this number shows an empty cell, not the mask's punctuation.
+                const QString stored = v.value(0).toString();
+                return QVariant(stored.trimmed().isEmpty() ? QString() : FormatMaskText(Phone, stored));
+            },
         .filterField = QString::fromLatin1(field)};
 }
 

@@ -248,6 +248,12 @@ void TstForms::broadcastsArriveAfterThePosterReturns()
     // Each child once, from the bottom of the stack to the active window; the main window nothing.
     QCOMPARE(m_log, QStringList({ "B:2457", "C:2457", "A:2457" }));
 
+    // A window that wrote tells the others only.
+    m_log.clear();
+    BroadcastRefreshFrom(c);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_log, QStringList({ "B:2457", "A:2457" }));
+
     m_log.clear();
     BroadcastLanguageChange();
     QCOMPARE(m_log, QStringList());

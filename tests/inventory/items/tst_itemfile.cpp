@@ -34,6 +34,8 @@ private Q_SLOTS:
     void newItemTakesTheDefaults();
     void existingCodeShowsTheExistingItem_data();
     void existingCodeShowsTheExistingItem();
+    void existingCodeWhateverItsCase_data();
+    void existingCodeWhateverItsCase();
     void newCodeTakesCategoryAndPicture_data();
     void newCodeTakesCategoryAndPicture();
     void nextProposesIntoTheRecord();
@@ -197,6 +199,40 @@ void TstItemFile::existingCodeShowsTheExistingItem()
     QCOMPARE(l->value(KvelItm::Description1).toString(), QStringLiteral("Existing"));
     QVERIFY(!SaveConfirmed);
     QCOMPARE(db.one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db.from(KvelItm::TableName))), "3");
+}
+
+void TstItemFile::existingCodeWhateverItsCase_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("storeNo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("jumps");
+    QTest::newRow("same spelling") << "B200" << 0 << "B200" << true;
+    QTest::newRow("stored in mixed case") << "tOy-7x" << 0 << "TOY-7X" << true;
+    QTest::newRow("stored in lower case, typed in mixed") << "ab_c%1" << 0 << "aB_C%1" << true;
+    QTest::newRow("many letters") << "abcdefghijk1" << 0 << "ABCDEFGHIJK1" << true;
+    QTest::newRow("no letters") << "12-34" << 0 << "12-34" << true;
+    QTest::newRow("other store only") << "B200" << 2 << "B200" << false;
+    QTest::newRow("one character more") << "B200" << 0 << "B2000" << false;
+    QTest::newRow("like it but another") << "B2O0" << 0 << "B200" << false;
+}
+
+void TstItemFile::existingCodeWhateverItsCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, storeNo);
+    QFETCH(QString, typed);
+    QFETCH(bool, jumps);
+    addItem("A100");
+    addItem(stored, { { KvelItm::StoreNo, storeNo }, { KvelItm::Description1, "Existing" } });
+    auto l = logic();
+    QVERIFY(l->insertItem());
+    l->setFieldValue(KvelItm::Code, typed);
+
+    QCOMPARE(l->itemCodeExit(), jumps);
+    QCOMPARE(l->isEditing(), !jumps);
+    if (jumps)
+        QCOMPARE(l->value(KvelItm::Code).toString(), stored);
 }
 
 void TstItemFile::newCodeTakesCategoryAndPicture_data()

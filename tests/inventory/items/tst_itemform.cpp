@@ -3,6 +3,7 @@
 // the editors, the label button's queue, the picture popup (clipboard, the copy saved) and the windows of
 // other parts reached through the registry.
 #include "FormUtils.h"
+#include "WindowMessages.h"
 #include "ItemTestDatabase.h"
 #include "ItemWindowLinks.h"
 #include "ProgramSettings.h"
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void discountRefusedInItsEditor();
     void labelQueuesTheItem();
     void picturePopup();
+    void saveTellsTheOtherWindows();
     void otherWindowsThroughTheRegistry();
 
 private:
@@ -363,6 +365,38 @@ void TstItemForm::picturePopup()
     auto* camera = child<QToolButton>(form, "BtnCapture");
     QVERIFY(!camera->icon().isNull());
     QCOMPARE(camera->toolTip(), QStringLiteral("Take a picture with the camera"));
+}
+
+void TstItemForm::saveTellsTheOtherWindows()
+{
+    // Counts the refresh messages each window receives.
+    class Refreshes : public QObject {
+    public:
+        QMap<QObject*, int> count;
+        bool eventFilter(QObject* window, QEvent* event) override
+        {
+            if (event->type() == WM_REFRESHDATA)
+                ++count[window];
+            return false;
+        }
+    };
+    addItem("A100", { { KvelItm::Description1, "First" } });
+    QWidget mainForm;
+    SetMainForm(&mainForm);
+    const auto noMainForm = qScopeGuard([] { SetMainForm(nullptr); });
+    QWidget other;
+    other.show();
+    TItemForm* form = open();
+    Refreshes refreshes;
+    form->installEventFilter(&refreshes);
+    other.installEventFilter(&refreshes);
+
+    form->logic().setFieldValue(KvelItm::Description2, QStringLiteral("changed"));
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Post));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(refreshes.count.value(&other), 1);
+    QCOMPARE(refreshes.count.value(form), 0); // its list and record already show the save
+    QCOMPARE(child<QLineEdit>(form, "Description2")->text(), QStringLiteral("changed"));
 }
 
 void TstItemForm::otherWindowsThroughTheRegistry()

@@ -13,6 +13,7 @@
 #include "TdSearchEdit.h"
 #include "TMainForm.h"
 #include "TMaskEdit.h"
+#include "TdcxGrid.h"
 #include "TVendorForm.h"
 
 #include <QAbstractItemView>
@@ -185,6 +186,14 @@ void TstVendorForm::linksAndTelephone()
     ScriptedDialogAnswerer user;
     auto form = f.make();
     QCOMPARE(form->telephoneEdit()->displayText(), QStringLiteral("(514) 555-1234"));
+    // The list shows a number in its mask and a supplier without one as an empty cell.
+    QAbstractItemModel* list = form->grid()->model();
+    QMap<QString, QString> shown;
+    for (int row = 0; row < list->rowCount(); ++row)
+        shown.insert(list->index(row, 0).data().toString(), list->index(row, 2).data().toString());
+    QCOMPARE(shown.value(QStringLiteral("ACME")), QStringLiteral("(514) 555-1234"));
+    QVERIFY(shown.contains(QStringLiteral("BOLT")));
+    QCOMPARE(shown.value(QStringLiteral("BOLT")), QString());
     QVERIFY(form->emailLink()->text().contains(QStringLiteral("orders@acme.example")));
     form->EmailClick();
     form->WebAddressClick();

@@ -16,5 +16,9 @@ cd "$build"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 # Qt and the SQL drivers are not built with the sanitizer: their allocations are not leaks of ours.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The tests' sqlite3 client loads the collation extension of this build, which is built with the sanitizer
+# too: the sanitizer's run-time must then come first in the client as well.
+LD_PRELOAD=$("${CXX:-c++}" -print-file-name=libasan.so)
+export LD_PRELOAD
 ./bin/tst_exchange_fuzz
 ./bin/tst_exchange

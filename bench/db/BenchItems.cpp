@@ -229,15 +229,21 @@ QByteArray BenchConnInfo(const QString& databaseName)
 
 BenchItems OpenBenchItems(qint64 rows, bool server)
 {
+    return OpenBenchItemsAt(rows, server,
+                            server ? QStringLiteral("kvel_bench_%1").arg(rows) : QStringLiteral("/tmp/kvel-bench-%1").arg(rows));
+}
+
+BenchItems OpenBenchItemsAt(qint64 rows, bool server, const QString& place)
+{
     BenchItems out;
     if (server) {
-        out.serverDbName = QStringLiteral("kvel_bench_%1").arg(rows);
+        out.serverDbName = place;
         ensureServerDatabase(out.serverDbName);
         out.db = std::make_unique<Database>(
             ConnectionSpec::server(qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1")),
                                    quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), out.serverDbName));
     } else {
-        const QString folder = QStringLiteral("/tmp/kvel-bench-%1").arg(rows);
+        const QString& folder = place;
         QDir().mkpath(folder);
         out.sqliteFile = folder + QStringLiteral("/Kvel.db");
         out.db = std::make_unique<Database>(ConnectionSpec::embedded(folder));

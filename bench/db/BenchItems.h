@@ -23,5 +23,10 @@ struct BenchItems {
 
 BenchItems OpenBenchItems(qint64 rows, bool server);
 
+// The same table of exactly rows items in another place: on SQLite the database file Kvel.db of the data
+// folder place, on the server (KVEL_PG_HOST, KVEL_PG_PORT) the database named place (made when missing).
+// For benchmarks whose peers are handed a data folder or that copy the database.
+BenchItems OpenBenchItemsAt(qint64 rows, bool server, const QString& place);
+
 // The libpq connection string of the bench database on the server.
 QByteArray BenchConnInfo(const QString& databaseName);

@@ -1,11 +1,15 @@
-// The item file of a transfer out, written and read back, beside the sqlite3 client writing the same
-// columns as TAB text and python3's csv reading that text. Run on demand:
+// The item file of a transfer out, written and read back, beside the database's own client writing the
+// same columns as TAB text and python3's csv reading that text. Run on demand:
 //
-//     build/bin/bench_exchange [folder]        SQLite, the items kept in folder/Dta for later runs
-//     build/bin/bench_exchange --pg            PostgreSQL at KVEL_PG_HOST:KVEL_PG_PORT, database "KLBL"
+//     build/bin/bench_exchange          SQLite (the items in /tmp/kvel-bench-100000, kept for later runs)
+//     build/bin/bench_exchange --pg     the server at KVEL_PG_HOST:KVEL_PG_PORT (database kvel_bench_100000),
+//                                       e.g. tools/pg-cluster.sh run -- build/bin/bench_exchange --pg
 //
-// The item table holds 100,000 items; transfers of 1,000, 10,000 and 100,000 lines take items spread
-// over the whole table.
+// The items table is the benchmarks' shared one (BenchItems: 100,000 items, built in bulk once); transfers
+// of 1,000, 10,000 and 100,000 lines take items spread over the whole table. On the server the statements
+// the export sends are counted in the server's log, to show that they grow with the batches of lines, not
+// with the lines.
+#include "BenchItems.h"
 #include "ExchangeFiles.h"
 #include "ExchangeLayouts.h"
 #include "ItemFileReader.h"
@@ -15,11 +19,11 @@
 #include "dUtils06.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -34,17 +38,11 @@ QTextStream& out()
     return stream;
 }
 
-QString code(int i)
+// The company record the file's first line comes from.
+void ensureCompany(Database& db)
 {
-    return QStringLiteral("I%1").arg(i, 8, 10, QLatin1Char('0'));
-}
-
-void fillItems(TData& data)
-{
-    Database& db = *data.dbKvel;
-    for (const TableDictionary& d : {KvelCmp::dictionary(), KvelItm::dictionary()})
-        if (!db.tableExists(d.tableName))
-            db.createTable(d);
+    if (!db.tableExists(QString::fromLatin1(KvelCmp::TableName)))
+        db.createTable(KvelCmp::dictionary());
     auto company = OpenTable(db, QString::fromLatin1(KvelCmp::TableName), QString(), true);
     if (company->isEmpty()) {
         company->append();
@@ -52,30 +50,12 @@ void fillItems(TData& data)
         company->setValue(KvelCmp::Location, QStringLiteral("Bench Street"));
         company->post();
     }
-    auto items = OpenTable(db, QString::fromLatin1(KvelItm::TableName), QString::fromLatin1(KvelItm::ByItemCode), true);
-    if (items->recordCount() >= Items)
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    TransactionGuard transaction(db);
-    for (int i = int(items->recordCount()); i < Items; ++i) {
-        items->append();
-        items->setValue(KvelItm::Code, code(i));
-        items->setValue(KvelItm::Description1, QStringLiteral("Item %1 with a description").arg(i));
-        items->setValue(KvelItm::Barcode, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
-        items->setValue(KvelItm::BarcodeVal, double(i));
-        items->setValue(KvelItm::RegularPrice, QVariant::fromValue(Currency::fromRaw(qint64(i % 5000) * 2500)));
-        items->setValue(KvelItm::MSRPrice, QVariant::fromValue(Currency::fromRaw(qint64(i % 7000) * 2500)));
-        items->setValue(KvelItm::MinimumQty, double(i % 13));
-        items->setValue(KvelItm::SaleStart, QDate(2020, 1, 1).addDays(i % 2000));
-        items->setValue(KvelItm::GSTTaxable, i % 2 == 0);
-        items->setValue(KvelItm::Weight, (i % 1000) / 8.0);
-        items->setValue(KvelItm::AddDescription(1), QStringLiteral("Extra %1").arg(i));
-        items->setValue(KvelItm::Notes, QStringLiteral("Notes of item %1\r\nsecond line").arg(i));
-        items->post();
-    }
-    transaction.commit();
-    out() << "items made in " << timer.elapsed() << " ms" << Qt::endl;
+}
+
+// Item n of the table for line i of a transfer of lines lines: spread evenly over the item numbers.
+qint64 itemOfLine(int i, int lines)
+{
+    return qint64(i) * (Items / lines);
 }
 
 std::unique_ptr<Table> transferLines(TData& data, int lines)
@@ -92,10 +72,9 @@ std::unique_ptr<Table> transferLines(TData& data, int lines)
     table->createTable();
     table->open();
     TransactionGuard transaction(*data.dbTmp);
-    const int step = Items / lines;
     for (int i = 0; i < lines; ++i) {
         table->append();
-        table->setValue(QStringLiteral("ItemCode"), code(i * step));
+        table->setValue(QStringLiteral("ItemCode"), BenchItemCode(itemOfLine(i, lines)));
         table->setValue(QStringLiteral("Cost"), QVariant::fromValue(Currency::fromCents(i % 9999)));
         table->setValue(QStringLiteral("Quantity"), 1 + i % 12);
         table->post();
@@ -104,41 +83,98 @@ std::unique_ptr<Table> transferLines(TData& data, int lines)
     return table;
 }
 
-qint64 timeProcess(const QString& program, const QStringList& args, const QString& outputFile = {})
+qint64 timeProcess(const QString& program, const QStringList& args, const QString& outputFile = {},
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
         p.setStandardOutputFile(outputFile);
     QElapsedTimer timer;
     timer.start();
     p.start(program, args);
     p.waitForFinished(-1);
-    return p.exitCode() == 0 ? timer.elapsed() : -1;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? timer.elapsed() : -1;
 }
+
+// The server's statements on the bench's own connection, counted in the server's log ("log_statement"
+// for this session only). Counts nothing (-1) when the log cannot be read here.
+class ServerStatementCount
+{
+public:
+    explicit ServerStatementCount(Database& db) : m_db(db)
+    {
+        QSqlQuery q(db.connection());
+        if (!q.exec(QStringLiteral("SELECT current_setting('data_directory'), pg_current_logfile()")) || !q.next())
+            return;
+        const QString folder = q.value(0).toString();
+        const QString current = q.value(1).toString();
+        // Without the log collector the server writes where it was started to (tools/pg-cluster.sh:
+        // server.log in the data folder).
+        m_log = current.isEmpty() ? folder + QStringLiteral("/server.log")
+                                  : (QFileInfo(current).isAbsolute() ? current : folder + u'/' + current);
+        if (!QFileInfo(m_log).isReadable())
+            m_log.clear();
+    }
+
+    void start()
+    {
+        if (m_log.isEmpty())
+            return;
+        m_from = QFileInfo(m_log).size();
+        QSqlQuery(m_db.connection()).exec(QStringLiteral("SET log_statement = 'all'"));
+    }
+
+    // Statements since start(), the closing RESET left out.
+    qint64 stop()
+    {
+        if (m_log.isEmpty())
+            return -1;
+        QSqlQuery(m_db.connection()).exec(QStringLiteral("RESET log_statement"));
+        QFile f(m_log);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_from))
+            return -1;
+        const QByteArray text = f.readAll();
+        return text.count("LOG:  statement: ") + text.count("LOG:  execute ") - 1;
+    }
+
+private:
+    Database& m_db;
+    QString m_log;
+    qint64 m_from = 0;
+};
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const bool pg = args.contains(QStringLiteral("--pg"));
+    const bool pg = app.arguments().contains(QStringLiteral("--pg"));
+    if (pg && qEnvironmentVariableIsEmpty("KVEL_PG_PORT")) {
+        out() << "KVEL_PG_PORT is not set: run through tools/pg-cluster.sh run --" << Qt::endl;
+        return 2;
+    }
     QTemporaryDir scratch;
-    const QString folder = !pg && !args.isEmpty() ? args.first() : scratch.path();
-    QDir().mkpath(folder);
+    const QString folder = scratch.path();
 
+    ConnectionSpec spec;
+    {
+        BenchItems items = OpenBenchItems(Items, pg);
+        ensureCompany(*items.db);
+        spec = items.db->spec();
+    }
     TData data;
-    if (pg)
-        data.connect(ConnectionSpec::server(QString::fromLocal8Bit(qgetenv("KVEL_PG_HOST")),
-                                            quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), QStringLiteral("KLBL")));
-    else
-        data.connect(ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
-    fillItems(data);
+    data.connect(spec);
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
+    std::optional<ServerStatementCount> statements;
+    if (pg)
+        statements.emplace(*data.dbKvel);
 
+    const char* client = pg ? "psql" : "sqlite3";
     out() << (pg ? "PostgreSQL" : "SQLite") << ", " << Items << " items" << Qt::endl;
-    out() << "lines    export ms  read ms  bytes      sqlite3 ms  python3 csv ms" << Qt::endl;
+    out() << "lines    export ms  read ms  bytes      " << client << " ms  python3 csv ms" << (pg ? "  statements" : "")
+          << Qt::endl;
     const QList<Exchange::ExchangeField>& layout = Exchange::ItemFileLayout();
     QStringList columns;
     for (const Exchange::ExchangeField& f : layout)
@@ -148,39 +184,55 @@ int main(int argc, char* argv[])
         auto table = transferLines(data, lines);
         const QString file = Exchange::ItemFileName(folder, 0);
         QFile::remove(file);
+        if (statements)
+            statements->start();
         QElapsedTimer timer;
         timer.start();
         ExportTransferItems(data, *table, 0, folder);
         const qint64 exportMs = timer.elapsed();
+        const qint64 sent = statements ? statements->stop() : -1;
         timer.restart();
         const ItemFile read = ReadItemFile(file);
         const qint64 readMs = timer.elapsed();
         if (read.records.size() != lines)
             out() << "the reader found " << read.records.size() << " records" << Qt::endl;
 
-        qint64 clientMs = -1, pythonMs = -1;
-        if (!pg) {
-            const QString text = folder + QStringLiteral("/client.txt");
-            const QString sql = QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE \"StoreNo\" = 0 AND (rowid - 1) % %2 = 0;")
-                                    .arg(columns.join(u','))
-                                    .arg(Items / lines);
+        // The same items' columns as TAB text from the database's own client: the items whose number is a
+        // multiple of the transfer's step (the number follows the code's letter).
+        const QString text = folder + QStringLiteral("/client.txt");
+        const QString sql = QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE \"StoreNo\" = 0 AND CAST(substr(\"Code\", 2) AS INTEGER) % %2 = 0;")
+                                .arg(columns.join(u','))
+                                .arg(Items / lines);
+        qint64 clientMs = -1;
+        if (pg) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PGPASSWORD"), ServerAdminPassword());
+            clientMs = timeProcess(QStringLiteral("psql"),
+                                   {QStringLiteral("-h"), spec.host, QStringLiteral("-p"), QString::number(spec.port),
+                                    QStringLiteral("-U"), spec.userName, QStringLiteral("-d"), spec.databaseName,
+                                    QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"),
+                                    QStringLiteral("\t"), QStringLiteral("-c"), sql},
+                                   text, env);
+        } else {
             clientMs = timeProcess(QStringLiteral("sqlite3"),
-                                   {QStringLiteral("-separator"), QStringLiteral("\t"), folder + QStringLiteral("/Dta/Kvel.db"), sql},
+                                   {QStringLiteral("-separator"), QStringLiteral("\t"), spec.dataFolder + QStringLiteral("/Kvel.db"), sql},
                                    text);
-            pythonMs = timeProcess(QStringLiteral("python3"),
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("import csv,sys\n"
-                                                   "n=sum(1 for r in csv.reader(open(sys.argv[1],encoding='utf-8',newline=''),"
-                                                   "delimiter='\\t',quoting=csv.QUOTE_NONE))\n"),
-                                    text});
         }
-        out() << QStringLiteral("%1 %2 %3 %4 %5 %6")
+        const qint64 pythonMs = timeProcess(QStringLiteral("python3"),
+                                            {QStringLiteral("-c"),
+                                             QStringLiteral("import csv,sys\n"
+                                                            "n=sum(1 for r in csv.reader(open(sys.argv[1],encoding='utf-8',newline=''),"
+                                                            "delimiter='\\t',quoting=csv.QUOTE_NONE))\n"
+                                                            "sys.exit(0 if n==int(sys.argv[2]) else 1)\n"),
+                                             text, QString::number(lines)});
+        out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                      .arg(lines, -8)
                      .arg(exportMs, -10)
                      .arg(readMs, -8)
                      .arg(QFileInfo(file).size(), -10)
-                     .arg(clientMs, -11)
-                     .arg(pythonMs)
+                     .arg(clientMs, -int(qstrlen(client)) - 4)
+                     .arg(pythonMs, -15)
+                     .arg(pg ? QString::number(sent) : QString())
               << Qt::endl;
         table->close();
         table->deleteTable();

@@ -5,10 +5,12 @@
 //     build/bin/bench_revise --rename [sqlite|pg] [counts...] (default: sqlite 100000 1000000)
 //
 // PostgreSQL runs need KVEL_PG_HOST and KVEL_PG_PORT (tools/pg-cluster.sh run -- build/bin/bench_revise pg).
-// The pristine files are made once (SQLite: under $TMPDIR/kvel-bench-revise; PostgreSQL: a database per
-// size) and every run works on a fresh copy. Beside our revision, the database's own client runs one
-// equivalent UPDATE (the same prices in whole ten-thousandths) on another copy.
-#include "BenchItemFile.h"
+// The pristine files hold the benchmarks' items table (BenchItems) and are made once (SQLite: under
+// $TMPDIR/kvel-bench-revise; PostgreSQL: a database per size); every run works on a fresh copy. Beside our
+// revision, the database's own client runs one equivalent UPDATE (the same prices in whole
+// ten-thousandths) on another copy. The rename file holds one item and the given number of its
+// transactions.
+#include "BenchItems.h"
 #include "Database.h"
 #include "Exceptions.h"
 #include "ItemCodeRenamer.h"
@@ -78,14 +80,18 @@ std::unique_ptr<Database> pgAdmin()
                                                              QStringLiteral("KLBL")));
 }
 
-bool pristineExists(const QString& engine, const QString& what, qint64 rows)
+// The item renamed by the rename runs: the rename file's only item.
+QString renamedItem()
 {
-    if (!postgres(engine))
-        return QFile::exists(folderFor(what, rows) + QStringLiteral("/pristine/Kvel.db"));
-    const std::unique_ptr<Database> admin = pgAdmin();
-    QSqlQuery q(admin->connection());
-    q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(pgName(what, rows, {})));
-    return q.next();
+    return BenchItemCode(0);
+}
+
+qint64 countRows(Database& db, const char* table)
+{
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table))) || !q.next())
+        throw EDatabaseError(q.lastError().text());
+    return q.value(0).toLongLong();
 }
 
 // A fresh working copy of the pristine file or database.
@@ -103,28 +109,37 @@ void copyPristine(const QString& engine, const QString& what, qint64 rows, const
     QFile::copy(folderFor(what, rows) + QStringLiteral("/pristine/Kvel.db"), to + QStringLiteral("/Kvel.db"));
 }
 
+// The pristine file: the items table of its size (kept when it has that size) and the tables the work
+// reads beside it; the rename file's transactions are made again unless there are as many as asked.
 void makePristine(const QString& engine, const QString& what, qint64 rows)
 {
-    if (pristineExists(engine, what, rows))
-        return;
-    out() << "making the " << what << " file of " << rows << " on " << engine << " ..." << Qt::endl;
-    if (postgres(engine))
-        exec(*pgAdmin(), QStringLiteral("CREATE DATABASE %1").arg(pgName(what, rows, {})));
-    Database db(specFor(engine, what, rows, {}));
-    MakeBenchItemFile(db, what == QLatin1String("items") ? rows : 1);
-    db.createTable(KvelCat::dictionary());
-    db.createTable(KvelDes::dictionary());
-    if (what == QLatin1String("rename")) {
-        for (const char* table : {KvelItr::TableName, KvelPod::TableName, KvelLyd::TableName, KvelSld::TableName})
+    const bool rename = what == QLatin1String("rename");
+    const QString place = postgres(engine) ? pgName(what, rows, {}) : folderFor(what, rows) + QStringLiteral("/pristine");
+    const BenchItems items = OpenBenchItemsAt(rename ? 1 : rows, postgres(engine), place);
+    Database& db = *items.db;
+    for (const char* table : {KvelCat::TableName, KvelDes::TableName})
+        if (!db.tableExists(QString::fromLatin1(table)))
             db.createTable(*GetTableDictionary(QString::fromLatin1(table)));
-        exec(db, QStringLiteral("UPDATE \"KvelItm\" SET \"StoreNo\" = 0, \"QtyLayAway\" = 0"));
-        exec(db, postgres(engine)
-                     ? QStringLiteral("INSERT INTO \"KvelItr\" (\"Code\", \"StoreNo\", \"Quantity\") "
-                                      "SELECT 'I00000001', 0, i FROM generate_series(1, %1) AS n(i)").arg(rows)
-                     : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                      "INSERT INTO \"KvelItr\" (\"Code\", \"StoreNo\", \"Quantity\") SELECT 'I00000001', 0, i FROM n")
-                           .arg(rows));
+    if (!rename)
+        return;
+    if (db.tableExists(QString::fromLatin1(KvelItr::TableName)) && countRows(db, KvelItr::TableName) == rows)
+        return;
+    out() << "making the rename file of " << rows << " transactions on " << engine << " ..." << Qt::endl;
+    for (const char* table : {KvelItr::TableName, KvelPod::TableName, KvelLyd::TableName, KvelSld::TableName}) {
+        if (db.tableExists(QString::fromLatin1(table)))
+            db.dropTable(QString::fromLatin1(table));
+        db.createTable(*GetTableDictionary(QString::fromLatin1(table)));
     }
+    exec(db, QStringLiteral("UPDATE \"KvelItm\" SET \"StoreNo\" = 0, \"QtyLayAway\" = 0"));
+    exec(db, postgres(engine)
+                 ? QStringLiteral("INSERT INTO \"KvelItr\" (\"Code\", \"StoreNo\", \"Quantity\") "
+                                  "SELECT '%2', 0, i FROM generate_series(1, %1) AS n(i)")
+                       .arg(rows)
+                       .arg(renamedItem())
+                 : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO \"KvelItr\" (\"Code\", \"StoreNo\", \"Quantity\") SELECT '%2', 0, i FROM n")
+                       .arg(rows)
+                       .arg(renamedItem()));
 }
 
 // The child's work: prints "milliseconds changed peak-kB".
@@ -146,7 +161,7 @@ int runRename(const QString& engine, qint64 count)
     Database db(specFor(engine, QStringLiteral("rename"), count, QStringLiteral("ours")));
     QElapsedTimer timer;
     timer.start();
-    ItemCodeRenamer(db).rename(QStringLiteral("I00000001"), QStringLiteral("RENAMED"), 0);
+    ItemCodeRenamer(db).rename(renamedItem(), QStringLiteral("RENAMED"), 0);
     out() << timer.elapsed() << ' ' << count << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
     return 0;
 }

@@ -1,6 +1,7 @@
 // The table cursor on SQLite (file and memory) and PostgreSQL: order by each compare kind, key
 // search, ranges, filters, master/detail, the edit cycle and two cursors on one table.
 #include "Collations.h"
+#include "DatabaseClients.h"
 #include "TableFixture.h"
 
 #include <QSignalSpy>
@@ -59,6 +60,29 @@ QStringList walk(Table& t)
         t.next();
     }
     return out;
+}
+
+// The codes of a table in the order of orderBy as the engine itself gives them: read by the sqlite3
+// client (with the program's collations loaded) or psql; a table in memory, which no client can open, by
+// a plain query on the connection.
+QStringList engineCodes(Backend backend, TestDatabase& tdb, const QString& table, const QString& orderBy)
+{
+    const QString sql = QStringLiteral("SELECT \"Code\" FROM \"%1\" ORDER BY %2").arg(table, orderBy);
+    switch (backend) {
+    case Backend::SqliteFile: return DatabaseClients::sqlite(tdb.db().connection().databaseName(), sql);
+    case Backend::Postgres: return DatabaseClients::psql(postgresSpec().databaseName, sql);
+    case Backend::SqliteMemory: break;
+    }
+    QSqlQuery q(tdb.db().connection());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
+        return {};
+    }
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
 }
 
 const QList<ItemRow> Stock = {
@@ -566,8 +590,8 @@ void TstTable::rollbackDiscards()
 }
 
 // Enough rows with repeated and null keys that every walk crosses many pages: each record is met once,
-// in key order (ties by row id), the same backwards; row numbers, moves by distance and the model's
-// row reads agree with the walk.
+// in key order (ties by row id), the same backwards; the walk, row numbers, moves by distance and the
+// model's row reads all give the order the engine's own ORDER BY gives.
 void TstTable::pagesAcrossBoundaries_data()
 {
     backendRows();
@@ -578,7 +602,8 @@ void TstTable::pagesAcrossBoundaries()
     QFETCH(Backend, backend);
     SKIP_WITHOUT_BACKEND(backend);
     TestDatabase tdb(backend);
-    auto t = tdb.open(tdb.create(itemsDict()), "By Name");
+    const QString name = tdb.create(itemsDict());
+    auto t = tdb.open(name, "By Name");
     const QStringList names = {"delta", "Alpha", "", "charlie", "Écho", "bravo", "ALPHA", "echo"};
     constexpr int Rows = 1500;
     tdb.db().startTransaction();
@@ -622,11 +647,15 @@ void TstTable::pagesAcrossBoundaries()
     QVERIFY(t->moveToRow(1234));
     QCOMPARE(t->bookmark().rowId, forwards[1234]);
     QVERIFY(!t->moveToRow(Rows));
-    QStringList codes;
+    const QString byName = QStringLiteral("\"Name\" COLLATE kvel_noaccent NULLS FIRST, \"_rid\"");
+    QStringList codes = engineCodes(backend, tdb, name, byName);
+    QCOMPARE(codes.size(), Rows);
+    QStringList walked;
     for (qint64 r : forwards) {
         QVERIFY(t->gotoBookmark({r}));
-        codes << t->value("Code").toString();
+        walked << t->value("Code").toString();
     }
+    QCOMPARE(walked, codes);
     // Blocks read one after another (each onwards from where the last ended), a jump back, and the
     // same after a change has moved every row number.
     auto readAll = [&](int block) {
@@ -656,6 +685,7 @@ void TstTable::pagesAcrossBoundaries()
     t->setValue("Name", "Zulu");  // now the last of the order
     t->post();
     codes.append(codes.takeFirst());
+    QCOMPARE(engineCodes(backend, tdb, name, byName), codes);
     QCOMPARE(readAll(100), codes);
 }
 
@@ -731,7 +761,8 @@ void TstTable::locateUnderOrder()
 
 // Rows by number under a sort on a field without an index, with runs of equal values and nulls, in a
 // table large enough for far rows to be reached through a sample: every way in (from the top, from
-// a row met before or after, back from the end, through the sample) gives the rows the cursor walks.
+// a row met before or after, back from the end, through the sample) gives the rows of the engine's own
+// ORDER BY, as the walk does.
 void TstTable::rowsByNumberUnderSort_data()
 {
     addBackendColumn();
@@ -762,11 +793,15 @@ void TstTable::rowsByNumberUnderSort()
     }
     auto t = tdb.open(name, "By Name");
     t->setSortOrder({{.field = "StoreNo", .descending = descending}});
-    QStringList codes;
-    codes.reserve(Rows);
-    for (t->first(); !t->eof(); t->next())
-        codes << t->value("Code").toString();
+    QStringList codes = engineCodes(backend, tdb, name,
+                                    descending ? QStringLiteral("\"StoreNo\" DESC NULLS LAST, \"_rid\"")
+                                               : QStringLiteral("\"StoreNo\" NULLS FIRST, \"_rid\""));
     QCOMPARE(codes.size(), Rows);
+    QStringList walked;
+    walked.reserve(Rows);
+    for (t->first(); !t->eof(); t->next())
+        walked << t->value("Code").toString();
+    QCOMPARE(walked, codes);
     auto read = [&](qint64 first, int count) {
         QStringList out;
         for (const QVariantList& row : t->readRows(first, count, {"Code"}))

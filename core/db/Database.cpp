@@ -288,6 +288,9 @@ QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, 
             fail(userText, QStringLiteral("journal_mode WAL refused"));
     }
     exec(db, QStringLiteral("PRAGMA synchronous = FULL"), userText);
+    // 64 MB of pages (the default is 2 MB), so that counting and reading a large table through its
+    // index is answered from memory after the first time instead of from the disk each time.
+    exec(db, QStringLiteral("PRAGMA cache_size = -65536"), userText);
     return db;
 }
 
@@ -320,6 +323,7 @@ UnitOfWork::~UnitOfWork()
     if (m_done)
         return;
     QSqlQuery q(d.db);
+    ++d.rollbacks;
     if (m_own) {
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCWarning(lcDb) << "rollback failed:" << q.lastError().text();
@@ -416,6 +420,7 @@ Database::~Database()
     // An open transaction is undone; a failure here is only logged (closing undoes it all the same).
     if (d->inTransaction) {
         d->inTransaction = false;
+        ++d->rollbacks;
         QSqlQuery q(d->db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCWarning(lcDb) << "rollback on close failed:" << q.lastError().text();
@@ -478,6 +483,7 @@ void Database::commit()
         // is told to), so the connection never stays in a half-known state.
         const QSqlError error = q.lastError();
         qCWarning(lcDb) << "commit failed:" << error.text();
+        ++d->rollbacks;
         QSqlQuery r(d->db);
         if (!r.exec(QStringLiteral("ROLLBACK")))
             qCWarning(lcDb) << "rollback after a failed commit:" << r.lastError().text();
@@ -492,6 +498,7 @@ void Database::rollback()
     if (!d->inTransaction)
         return;
     d->inTransaction = false;
+    ++d->rollbacks;
     QSqlQuery q(d->db);
     if (!q.exec(QStringLiteral("ROLLBACK")))
         fail(tr("Cannot roll back the transaction"), q);
@@ -500,6 +507,11 @@ void Database::rollback()
 bool Database::inTransaction() const
 {
     return d->inTransaction;
+}
+
+quint64 Database::rollbackCount() const
+{
+    return d->rollbacks;
 }
 
 TransactionGuard::TransactionGuard(Database& db)

@@ -105,6 +105,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // How many times work was undone on this connection (a rollback, also to a savepoint, or a failed
+    // commit): what was read inside a transaction stays true after it unless this number moved.
+    quint64 rollbackCount() const;
 
     bool tableExists(const QString& tableName) const;
     QStringList tableNames() const;  // the program's tables (catalogue and hidden tables left out)

@@ -91,6 +91,7 @@ struct Database::Private {
     QSqlDatabase db;
     bool inTransaction = false;
     int savepointCount = 0;
+    quint64 rollbacks = 0;
 
     explicit Private(const ConnectionSpec& s) : spec(s), dialect(s.engine) {}
 };

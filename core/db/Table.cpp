@@ -74,6 +74,8 @@ void Table::orderChanged()
     d->buildOrder();
     if (!d->sortOrder.isEmpty())
         return;
+    // Numbers of the old order: gone before the record is found again (that already tells the grid).
+    d->dropAnchors();
     const Bookmark mark = bookmark();
     d->dropBuffers();
     if (!mark.isValid() || !gotoBookmark(mark))
@@ -319,11 +321,11 @@ qint64 Table::recordCount() const
     const qint64 n = query.next() ? query.value(0).toLongLong() : 0;
     // The rows by number go on from this count instead of taking another; a count that moved since
     // (another workstation's change) makes the rows they met unsure.
+    d->checkAnchors();
     if (d->seenCount >= 0 && d->seenCount != n)
         d->dropAnchors();
     d->seenCount = n;
-    if (d->db->inTransaction())
-        d->anchorsInTransaction = true;
+    d->learnedNow();
     return n;
 }
 
@@ -621,6 +623,7 @@ void Table::setSortOrder(const QList<SortField>& order)
         d->buildOrder();
         throw;
     }
+    d->dropAnchors();
     const Bookmark mark = bookmark();
     d->dropBuffers();
     if (!mark.isValid() || !gotoBookmark(mark))

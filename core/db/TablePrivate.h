@@ -225,13 +225,54 @@ struct Table::Private {
         qint64 rid = -1;
     };
     mutable QMap<qint64, Anchor> anchors;
+    // Some of what is known was learned inside a transaction; the connection's rollbacks then.
     mutable bool anchorsInTransaction = false;
+    mutable quint64 anchorsRollbacks = 0;
     mutable qint64 seenCount = -1;  // the number of rows seen, once counted
+    // The number of the current record when known, carried along by single steps.
+    mutable qint64 currentNumber = -1;
+    mutable qint64 currentNumberRid = -1;
     void dropAnchors() const
     {
         anchors.clear();
         anchorsInTransaction = false;
         seenCount = -1;
+        currentNumber = currentNumberRid = -1;
+    }
+    // What was learned inside a transaction stays true once it is committed (this connection's own
+    // writes already dropped it when they were made), but not after anything was undone.
+    void checkAnchors() const
+    {
+        if (!anchorsInTransaction)
+            return;
+        if (db->rollbackCount() != anchorsRollbacks)
+            dropAnchors();
+        else if (!db->inTransaction())
+            anchorsInTransaction = false;
+    }
+    void learnedNow() const
+    {
+        if (!db->inTransaction() || anchorsInTransaction)
+            return;
+        anchorsInTransaction = true;
+        anchorsRollbacks = db->rollbackCount();
+    }
+    // The number of the row with this row id when known (-1 otherwise).
+    qint64 knownRow(qint64 rowId) const
+    {
+        checkAnchors();
+        if (currentNumber >= 0 && currentNumberRid == rowId)
+            return currentNumber;
+        for (auto it = anchors.cbegin(); it != anchors.cend(); ++it)
+            if (it->rid == rowId)
+                return it.key();
+        return -1;
+    }
+    void setCurrentNumber(qint64 row) const
+    {
+        currentNumber = row;
+        currentNumberRid = current.rid;
+        learnedNow();
     }
     // Row numbers (TableRows.cpp).
     struct NumberedRow {
@@ -629,6 +670,8 @@ struct Table::Private {
             return false;
         if (!fill(backwards))
             return false;
+        // The row read next is the neighbour in the cursor's order, so its number follows from ours.
+        const qint64 was = knownRow(current.rid);
         auto& from = backwards ? behind : ahead;
         auto& to = backwards ? ahead : behind;
         to.push_front(std::move(current));
@@ -636,6 +679,8 @@ struct Table::Private {
             to.pop_back(), (backwards ? aheadComplete : behindComplete) = false;
         current = std::move(from.front());
         from.pop_front();
+        if (was >= 0)
+            setCurrentNumber(backwards ? was - 1 : was + 1);
         return true;
     }
 

@@ -52,8 +52,7 @@ qint64 Table::Private::countSeen() const
                               + (base.isEmpty() ? QString() : QStringLiteral(" WHERE ") + base.sql),
                           base.values, readFailText());
     seenCount = query.next() ? query.value(0).toLongLong() : 0;
-    if (db->inTransaction())
-        anchorsInTransaction = true;
+    learnedNow();
     return seenCount;
 }
 
@@ -89,8 +88,7 @@ void Table::Private::remember(qint64 row, const NumberedRow& r) const
     if (anchors.size() >= MaxAnchors)
         anchors.clear();
     anchors.insert(row, Anchor{.key = r.key, .rid = r.rid});
-    if (db->inTransaction())
-        anchorsInTransaction = true;
+    learnedNow();
 }
 
 // Up to count rows beyond a known row (from the start, or back from the end, without one), after
@@ -191,8 +189,7 @@ bool Table::Private::sampleNear(qint64 row) const
 QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow, int count,
                                                                 const QList<int>& fields) const
 {
-    if (anchorsInTransaction && !db->inTransaction())
-        dropAnchors();
+    checkAnchors();
     if (count <= 0 || firstRow < 0)
         return {};
     for (bool sampled = false;; sampled = true) {
@@ -271,14 +268,13 @@ qint64 Table::currentRow() const
     d->requireOpen();
     if (!d->hasRecord)
         return -1;
-    if (d->anchorsInTransaction && !d->db->inTransaction())
-        d->dropAnchors();
-    for (auto it = d->anchors.cbegin(); it != d->anchors.cend(); ++it)
-        if (it->rid == d->current.rid)
-            return it.key();
+    const qint64 known = d->knownRow(d->current.rid);
+    if (known >= 0)
+        return known;
     const Private::NumberedRow here{.rid = d->current.rid, .key = d->keyOf(d->current), .values = {}};
     const qint64 n = d->countBefore(here.key, here.rid);
     d->remember(n, here);
+    d->setCurrentNumber(n);
     return n;
 }
 

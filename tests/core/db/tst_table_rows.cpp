@@ -108,6 +108,10 @@ private Q_SLOTS:
     void rowsInsideATransaction();
     void farMovesReadAnIndex_data();
     void farMovesReadAnIndex();
+    void stepsAfterAFarMove_data();
+    void stepsAfterAFarMove();
+    void numbersAcrossWrites_data();
+    void numbersAcrossWrites();
 
 private:
     // The Qty of every row the cursor sees, in the engine's order (Qty tells the rows apart).
@@ -296,6 +300,153 @@ void TstTableRows::farMovesReadAnIndex()
     for (int i = 0; i < statements.size(); ++i)
         QVERIFY2(!plans[i].isEmpty() && plans[i].filter(sorts).isEmpty(),
                  qPrintable(statements[i] + u'\n' + plans[i].join(u'\n')));
+}
+
+void TstTableRows::stepsAfterAFarMove_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("unique key with nulls") << "By Code" << "" << "";
+    QTest::newRow("repeated key with nulls") << "By Shelf" << "" << "";
+    QTest::newRow("filtered") << "By Code" << "StoreNo <> 1" << "\"StoreNo\" <> 1";
+}
+
+// Single steps and short moves from a far row: each lands on the engine's row of that number, the
+// number at the ends stays on the first or last row, and none of them counts rows again.
+void TstTableRows::stepsAfterAFarMove()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(QString, where);
+    const QStringList expected = oracle(index, where);
+    const qint64 n = expected.size();
+    auto t = cursor(index);
+    if (!filter.isEmpty()) {
+        t->setFilter(filter);
+        t->setFiltered(true);
+    }
+    const qint64 far = n / 3;
+    QVERIFY(t->moveToRow(far));
+    StatementLog log;
+    qint64 row = far;
+    QCOMPARE(t->currentRow(), row);
+    // +1 next, -1 prior, otherwise moveBy.
+    for (const qint64 move : {1, 1, 1, -1, -1, 1, 25, -10, -1, 1}) {
+        if (move == 1)
+            t->next();
+        else if (move == -1)
+            t->prior();
+        else
+            QCOMPARE(t->moveBy(move), move);
+        row += move;
+        QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[row]);
+        QCOMPARE(t->currentRow(), row);
+    }
+    QVERIFY2(log.statements().filter(QStringLiteral("COUNT(")).isEmpty(),
+             qPrintable(log.statements().join(u'\n')));
+    // Past the last row and before the first the record and its number stay.
+    QVERIFY(t->moveToRow(n - 2));
+    QCOMPARE(t->currentRow(), n - 2);
+    t->next();
+    QCOMPARE(t->currentRow(), n - 1);
+    t->next();
+    QVERIFY(t->eof());
+    QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[n - 1]);
+    QCOMPARE(t->currentRow(), n - 1);
+    t->prior();
+    QCOMPARE(t->currentRow(), n - 2);
+    QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[n - 2]);
+    QVERIFY(t->moveToRow(1));
+    QCOMPARE(t->currentRow(), 1);
+    QCOMPARE(t->moveBy(-5), -1);
+    QVERIFY(t->bof());
+    QCOMPARE(t->currentRow(), 0);
+    QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[0]);
+}
+
+void TstTableRows::numbersAcrossWrites_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("no transaction") << "";
+    QTest::newRow("committed") << "commit";
+    QTest::newRow("rolled back") << "rollback";
+}
+
+// A row added before the current one by another cursor of the connection moves its number on, the
+// cursor's own delete moves the numbers back, and steps go on from the right numbers. What was learned
+// inside a transaction is kept through its commit (no count afterwards) and not through a rollback,
+// which takes the added row away again.
+void TstTableRows::numbersAcrossWrites()
+{
+    QFETCH(QString, ending);
+    const QString byCode = QStringLiteral("By Code");
+    const QStringList stored = oracle(byCode, QString());
+    // A row of null code and store falls after the rows that are null in both, before the rest.
+    const qint64 before =
+        m_fixture.client(QStringLiteral("SELECT count(*) FROM \"Goods\" WHERE \"Code\" IS NULL AND \"StoreNo\" IS NULL"))
+            .value(0)
+            .toLongLong();
+    const qint64 far = Rows / 3;
+    QVERIFY(before > 0 && before < far);
+    auto qty = [](const Table& t) { return t.value(QStringLiteral("Qty")).toString(); };
+    auto t = cursor(byCode);
+    auto other = cursor(byCode);
+    QVERIFY(t->moveToRow(far));
+    QCOMPARE(t->currentRow(), far);
+    t->next();
+    QCOMPARE(t->currentRow(), far + 1);
+    if (!ending.isEmpty())
+        m_db->startTransaction();
+    other->insert();
+    other->setValue(QStringLiteral("Qty"), -1);
+    other->post();
+    QCOMPARE(t->currentRow(), far + 2);
+    t->prior();
+    QCOMPARE(qty(*t), stored[far]);
+    QCOMPARE(t->currentRow(), far + 1);
+    t->next();
+    t->next();
+    QCOMPARE(qty(*t), stored[far + 2]);
+    QCOMPARE(t->currentRow(), far + 3);
+
+    if (ending == QLatin1String("rollback")) {
+        QVERIFY(t->moveToRow(far + 1));
+        QCOMPARE(qty(*t), stored[far]);
+        t->next();
+        QCOMPARE(t->currentRow(), far + 2);
+        m_db->rollback();
+        QCOMPARE(qty(*t), stored[far + 1]);
+        QCOMPARE(t->currentRow(), far + 1);
+        t->prior();
+        QCOMPARE(qty(*t), stored[far]);
+        QCOMPARE(t->currentRow(), far);
+        QCOMPARE(m_fixture.client(QStringLiteral("SELECT count(*) FROM \"Goods\"")), QStringList{QString::number(Rows)});
+        return;
+    }
+    // The cursor's own delete of the added row: it stands on the next one, at the added row's number.
+    QVERIFY(t->moveToRow(before));
+    QCOMPARE(qty(*t), QStringLiteral("-1"));
+    t->deleteRecord();
+    QCOMPARE(qty(*t), stored[before]);
+    QCOMPARE(t->currentRow(), before);
+    t->next();
+    QCOMPARE(qty(*t), stored[before + 1]);
+    QCOMPARE(t->currentRow(), before + 1);
+    QVERIFY(t->moveToRow(far));
+    t->prior();
+    QCOMPARE(t->currentRow(), far - 1);
+    if (ending == QLatin1String("commit"))
+        m_db->commit();
+    StatementLog log;
+    QCOMPARE(t->currentRow(), far - 1);
+    t->next();
+    t->next();
+    QCOMPARE(qty(*t), stored[far + 1]);
+    QCOMPARE(t->currentRow(), far + 1);
+    QVERIFY2(log.statements().filter(QStringLiteral("COUNT(")).isEmpty(),
+             qPrintable(log.statements().join(u'\n')));
+    QCOMPARE(m_fixture.client(QStringLiteral("SELECT count(*) FROM \"Goods\"")), QStringList{QString::number(Rows)});
 }
 
 QTEST_GUILESS_MAIN(TstTableRows)

@@ -191,13 +191,21 @@ void GridModel::sort(int column, Qt::SortOrder order)
             return;
         fields << SortField { .field = field, .descending = order == Qt::DescendingOrder };
     }
+    // The view asks for the same order twice (its header's indicator, then the sort itself); every
+    // reload counts and sums the whole table, so the order in force is not set again.
+    if (fields == m_sortFields)
+        return;
+    const int reloads = m_reloads;
     try {
         m_source->setSortOrder(fields);
     } catch (const Exception& e) {
         Q_EMIT failed(e.message());
         return;
     }
-    reload();
+    m_sortFields = fields;
+    // A source that announces its new order has reloaded the model already.
+    if (m_reloads == reloads)
+        reload();
 }
 
 void GridModel::setSortingAllowed(bool on)
@@ -205,8 +213,10 @@ void GridModel::setSortingAllowed(bool on)
     if (m_sortingAllowed == on)
         return;
     m_sortingAllowed = on;
-    if (!on && m_source)
+    if (!on && m_source) {
         m_source->setSortOrder({});
+        m_sortFields.clear();
+    }
 }
 
 QString GridModel::footerText(int column) const
@@ -278,6 +288,7 @@ void GridModel::setRowColours(const QStringList& fields, RowColourRule rule)
 
 void GridModel::reload()
 {
+    ++m_reloads;
     QString failure;
     beginResetModel();
     m_pages.clear();

@@ -115,6 +115,8 @@ private:
     RowColourRule m_rowColours;
     qint64 m_rowCount = 0;
     bool m_sortingAllowed = false;
+    QList<SortField> m_sortFields; // the order the model last gave the cursor
+    int m_reloads = 0;
     bool m_editable = false;
     bool m_pending = false;
     int m_editCount = 0;

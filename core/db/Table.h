@@ -51,6 +51,8 @@ struct Bookmark {
 struct SortField {
     QString field;
     bool descending = false;
+
+    bool operator==(const SortField&) const = default;
 };
 
 // Field handlers. A get-text handler gives the text shown (displayText true) or edited (false) for the

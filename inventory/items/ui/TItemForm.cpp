@@ -31,6 +31,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -137,6 +139,31 @@ TItemForm::TItemForm(std::unique_ptr<ItemFileLogic> logic, QWidget* parent)
     finishSetup({ m_transGrid, m_layGrid, m_orderGrid });
     m_pages->setCurrentIndex(int(ItemTab::General));
     ShowItemDetails();
+}
+
+void TItemForm::showEvent(QShowEvent* event)
+{
+    MasterFileWindow::showEvent(event);
+    if (!m_sized) {
+        m_sized = true;
+        openLargeEnough();
+    }
+}
+
+// In the main window's document area the frame is given the design size, which is smaller than the
+// General tab needs in every program: the frame grows to what its editors need, as far as the area
+// has room, so that no caption is cut and no editor drawn over another. A window of its own keeps its
+// layout's minimum anyway.
+void TItemForm::openLargeEnough()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        return;
+    QSize wanted = frame->size().expandedTo(frame->minimumSizeHint());
+    if (const QMdiArea* area = frame->mdiArea())
+        wanted = wanted.boundedTo(area->viewport()->size().expandedTo(frame->size()));
+    if (wanted != frame->size())
+        frame->resize(wanted);
 }
 
 TItemForm::~TItemForm()

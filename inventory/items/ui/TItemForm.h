@@ -70,6 +70,7 @@ public:
     QTabWidget* pages() const { return m_pages; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void retranslateUi() override;
     void updateStatus() override;
     void refreshData() override;
@@ -88,6 +89,7 @@ private:
         void (TItemForm::*open)());
     void buildGrid();
     void applyPolicy();
+    void openLargeEnough();
     void setToolVisible(QToolButton* button, bool visible);
     void followMode();
     void fillCategories();
@@ -103,6 +105,7 @@ private:
     QTabWidget* m_pages = nullptr;
     QList<QWidget*> m_tabs; // by ItemTab
     QString m_sortedCaption;
+    bool m_sized = false; // opened at least as large as its editors need
 
     // Tool bar and menu.
     TdSearchEdit* m_search = nullptr;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <numeric>
 
@@ -168,7 +169,10 @@ void TstGridSql::gridSortsAndFiltersInTheDatabase()
 
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
     QCOMPARE(grid.footerText(2), QStringLiteral("108.65"));
+    QSignalSpy reloads(grid.model(), &QAbstractItemModel::modelReset);
     grid.sortByColumn(2, Qt::DescendingOrder);
+    // One reload for the new order (each counts the rows and sums the footer over the whole table).
+    QCOMPARE(reloads.size(), 1);
     QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("BANJO"));
     QCOMPARE(grid.model()->index(3, 0).data().toString(), QStringLiteral("Banana"));
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QGroupBox>
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void labelQueuesTheItem();
     void picturePopup();
     void saveTellsTheOtherWindows();
+    void opensLargeEnoughInTheDocumentArea_data();
+    void opensLargeEnoughInTheDocumentArea();
     void otherWindowsThroughTheRegistry();
 
 private:
@@ -397,6 +402,39 @@ void TstItemForm::saveTellsTheOtherWindows()
     QCOMPARE(refreshes.count.value(&other), 1);
     QCOMPARE(refreshes.count.value(form), 0); // its list and record already show the save
     QCOMPARE(child<QLineEdit>(form, "Description2")->text(), QStringLiteral("changed"));
+}
+
+void TstItemForm::opensLargeEnoughInTheDocumentArea_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QSize>("area");
+    QTest::newRow("labels, room enough") << 4 << QSize(1200, 900);
+    QTest::newRow("stores, room enough") << 3 << QSize(1200, 900);
+    QTest::newRow("labels, small area") << 4 << QSize(720, 500);
+}
+
+void TstItemForm::opensLargeEnoughInTheDocumentArea()
+{
+    QFETCH(int, variant);
+    QFETCH(QSize, area);
+    QFile::remove(m_home.filePath(QStringLiteral("KvelStore.ini"))); // no placement stored by earlier tests
+    QMdiArea documents;
+    documents.resize(area);
+    documents.show();
+    auto logic = std::make_unique<ItemFileLogic>(*db.data,
+        ItemFileContext { .variant = variant, .rights = ItemUserRights::all(), .userName = QStringLiteral("Clerk") });
+    logic->open();
+    m_form = new TItemForm(std::move(logic));
+    QMdiSubWindow* frame = documents.addSubWindow(m_form);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&documents));
+    const QSize room = documents.viewport()->size();
+    // As large as its editors need, as far as the area has room: every caption of the check boxes shows
+    // whole where the area is large enough.
+    QCOMPARE(frame->size(), frame->minimumSizeHint().boundedTo(room).expandedTo(QSize(690, 580)));
+    if (frame->size() == frame->minimumSizeHint())
+        for (QCheckBox* box : m_form->pages()->widget(0)->findChildren<QCheckBox*>())
+            QVERIFY2(!box->isVisible() || box->width() >= box->sizeHint().width(), qPrintable(box->text()));
 }
 
 void TstItemForm::otherWindowsThroughTheRegistry()

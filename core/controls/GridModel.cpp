@@ -191,9 +191,10 @@ void GridModel::sort(int column, Qt::SortOrder order)
             return;
         fields << SortField { .field = field, .descending = order == Qt::DescendingOrder };
     }
-    // The view asks for the same order twice (its header's indicator, then the sort itself); every
-    // reload counts and sums the whole table, so the order in force is not set again.
-    if (fields == m_sortFields)
+    // The view asks for a column's order twice (its header's indicator, then the sort itself); every
+    // reload counts and sums the whole table, so the order in force is not set again. Taking the sort
+    // away (as "Load All Records" does) always reads the rows afresh.
+    if (!fields.isEmpty() && fields == m_sortFields)
         return;
     const int reloads = m_reloads;
     try {

@@ -22,6 +22,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     zint
     libzint-dev
     libpq-dev
+    time
     zxing-cpp-tools
     libzxing-dev
     poppler-utils

@@ -9,8 +9,10 @@
 // /tmp/kvel-bench-export).
 //
 // Each side runs in a process of its own, N times (3 by default), alternating; every run is timed from
-// the start of its process to its end and its peak memory is that process's own (wait4). The ratio is
-// taken between the best runs of the two sides.
+// the start of its process to its end, and its peak memory is that process's own as /usr/bin/time reports
+// it. (A process started straight from this one would inherit this one's peak as the floor of its own:
+// the kernel carries the peak of the image a process replaces into the figure of the new one.) The ratio
+// is taken between the best runs of the two sides.
 #include "BenchItems.h"
 #include "Database.h"
 #include "Schema.h"
@@ -23,13 +25,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +109,8 @@ int runReadOnly(const QString& dataFolder)
     return 0;
 }
 
+const char* const TimeProgram = "/usr/bin/time";
+
 // One process measured from outside: wall time from its start to its end, its own peak resident memory,
 // and what it printed (when its output is not sent to a file).
 struct Run {
@@ -117,7 +121,10 @@ struct Run {
 
 Run measure(const QString& program, const QStringList& arguments, const QString& outputFile = {})
 {
-    QList<QByteArray> argBytes {program.toLocal8Bit()};
+    QTemporaryFile peakFile;
+    if (!peakFile.open())
+        return {};
+    QList<QByteArray> argBytes {TimeProgram, "-f", "%M", "-o", QFile::encodeName(peakFile.fileName()), program.toLocal8Bit()};
     for (const QString& a : arguments)
         argBytes << a.toLocal8Bit();
     std::vector<char*> argv;
@@ -162,8 +169,7 @@ Run measure(const QString& program, const QStringList& arguments, const QString&
         close(pipeFds[0]);
     }
     int status = 0;
-    rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     const qint64 elapsed = timer.elapsed();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -171,7 +177,7 @@ Run measure(const QString& program, const QStringList& arguments, const QString&
         return {};
     }
     run.ms = elapsed;
-    run.peakKb = usage.ru_maxrss;
+    run.peakKb = peakFile.readAll().trimmed().split('\n').last().toLong();
     return run;
 }
 
@@ -211,6 +217,10 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == QLatin1String("--read"))
         return runReadOnly(args[1]);
 
+    if (!QFileInfo(QString::fromLatin1(TimeProgram)).isExecutable()) {
+        out() << TimeProgram << " is missing (Debian package time): it measures each side's peak memory" << Qt::endl;
+        return 2;
+    }
     int runs = DefaultRuns;
     if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < args.size()) {
         runs = std::max(1, args[at + 1].toInt());

@@ -25,7 +25,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <sys/resource.h>
 
 namespace {
 
@@ -35,11 +34,17 @@ QTextStream& out()
     return stream;
 }
 
-long peakKb(int who)
+// This process's peak resident memory, of its own image only: getrusage would also count the peak of the
+// image this process replaced when it started (the parent's, before the exec).
+long ownPeakKb()
 {
-    rusage usage {};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
 }
 
 bool postgres(const QString& engine)
@@ -152,7 +157,7 @@ int runRevision(const QString& engine, qint64 rows)
     QElapsedTimer timer;
     timer.start();
     const ReviseOutcome outcome = ItemFileReviser(db).run(o);
-    out() << timer.elapsed() << ' ' << outcome.itemsChanged << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
+    out() << timer.elapsed() << ' ' << outcome.itemsChanged << ' ' << ownPeakKb() << Qt::endl;
     return 0;
 }
 
@@ -162,7 +167,7 @@ int runRename(const QString& engine, qint64 count)
     QElapsedTimer timer;
     timer.start();
     ItemCodeRenamer(db).rename(renamedItem(), QStringLiteral("RENAMED"), 0);
-    out() << timer.elapsed() << ' ' << count << ' ' << peakKb(RUSAGE_SELF) << Qt::endl;
+    out() << timer.elapsed() << ' ' << count << ' ' << ownPeakKb() << Qt::endl;
     return 0;
 }
 
@@ -206,7 +211,7 @@ Run runClient(const QString& engine, qint64 rows)
         p.start(QStringLiteral("sqlite3"), {folderFor(QStringLiteral("items"), rows) + QStringLiteral("/client/Kvel.db"), sql});
     }
     p.waitForFinished(-1);
-    return {.ms = timer.elapsed(), .count = rows, .peakKb = peakKb(RUSAGE_CHILDREN)};
+    return {.ms = timer.elapsed(), .count = rows};
 }
 
 QList<qint64> sizes(const QStringList& args, int first)

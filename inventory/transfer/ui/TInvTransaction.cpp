@@ -7,7 +7,7 @@
 #include "ItemTables.h"
 #include "MainFormModules.h"
 #include "ProgramSettings.h"
-#include "RawPrintSettings.h"
+#include "Preferences.h"
 #include "RecordRules.h"
 #include "SettingsTables.h"
 #include "TData.h"
@@ -43,23 +43,6 @@ std::function<void(const QString&)>& itemWindowOpener()
 {
     static std::function<void(const QString&)> opener;
     return opener;
-}
-
-// The receipt printer's settings as "Kvel.ini" holds them.
-RawPrintSettings receiptSettings()
-{
-    const ProgramSettings& s = Settings();
-    RawPrintSettings r;
-    r.receiptPrinter = s.receiptPrinter;
-    r.printerWidth = s.printerWidth;
-    r.initChars = s.printerInit;
-    r.regularChars = s.printerRegular;
-    r.doubleChars = s.printerDouble;
-    r.drawerChars = s.printerDrawer;
-    r.cutPaperChars = s.printerCutPaper;
-    r.formFeed = s.printerFormFeed;
-    r.usbDrawer = s.usbDrawer;
-    return r;
 }
 
 QString kvel(const char* text)
@@ -304,14 +287,14 @@ void TInvTransaction::BtnPostClick()
 {
     guarded([this] {
         BounceFocus(this);
-        if (m_transfer->Post(Settings().exportDir, *m_data.Prn, receiptSettings()) == TransferPostResult::Posted)
+        if (m_transfer->Post(Settings().exportDir, *m_data.Prn, RawPrintSettingsFor(Settings())) == TransferPostResult::Posted)
             setPosted();
     });
 }
 
 void TInvTransaction::BtnPrintClick()
 {
-    guarded([this] { m_transfer->PrintTransferTicket(*m_data.Prn, receiptSettings()); });
+    guarded([this] { m_transfer->PrintTransferTicket(*m_data.Prn, RawPrintSettingsFor(Settings())); });
 }
 
 void TInvTransaction::BtnLabelClick()

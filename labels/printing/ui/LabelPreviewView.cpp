@@ -1,6 +1,7 @@
 // One label page at a time, painted when shown.
 #include "LabelPreviewView.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -167,6 +168,34 @@ void LabelPreviewView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+}
+
+void LabelPreviewView::keyPressEvent(QKeyEvent* event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        setCurrentPage(m_current - 1);
+        return;
+    case Qt::Key_PageDown:
+        setCurrentPage(m_current + 1);
+        return;
+    case Qt::Key_Home:
+        if (control) {
+            setCurrentPage(1);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (control) {
+            setCurrentPage(m_pageCount);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void LabelPreviewView::scrollContentsBy(int, int)

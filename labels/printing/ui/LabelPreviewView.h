@@ -9,7 +9,8 @@
 //  (2) the zoom is a factor of the page's actual size, or a fit (width, height or whole page) worked out
 //      again from the view's size whenever the view or the page changes size;
 //  (3) one page picture is kept, for the current page at the current zoom; updatePreview() drops it;
-//  (4) the page starts at the view's top-left: a page wider or higher than the view scrolls.
+//  (4) the page starts at the view's top-left: a page wider or higher than the view scrolls;
+//  (5) Page Up and Page Down show the page before and after, Ctrl+Home and Ctrl+End the first and last.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -56,6 +57,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

@@ -168,6 +168,8 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
 
     m_copies = new QSpinBox(this);
     m_copies->setRange(1, 1000000);
+    // The copies are laid out once typed (Enter or leaving the box), not at every digit on the way.
+    m_copies->setKeyboardTracking(false);
     auto* copiesLabel = new QLabel(tr("Number of labels to be printed"), this);
     copiesLabel->setBuddy(m_copies);
     copiesLabel->setWordWrap(true);

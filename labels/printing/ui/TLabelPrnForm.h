@@ -47,7 +47,7 @@ public:
     // Prints the labels queued in LblTmp for a label kind: creates the window owned by owner, shows it
     // modally and frees it. Any other kind shows "Label Type not defined" and no window.
     static void PrintQueuedLabels(int labelKind, QWidget* owner);
-    // The purchase windows' item labels: the window 470 wide, the first format by name chosen.
+    // The purchase windows' item labels: the first format by name chosen.
     static void PrintQueuedItemLabels(QWidget* owner);
     // The main menu's "Print Item Labels" (report 5090): the item limits (kept for the program's run),
     // then one label per unit on hand of every item they select that is marked to print labels.

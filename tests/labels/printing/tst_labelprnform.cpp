@@ -589,14 +589,17 @@ void TstLabelPrnForm::thePreviewPaintsOnlyTheShownPage()
     QCOMPARE(preview->currentPage(), 1);
 
     // The last page, then paging: one page painted per page shown, and the memory stays flat.
-    preview->setCurrentPage(preview->pageCount());
+    QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
     preview->viewport()->repaint();
     QCOMPARE(preview->pagesPainted(), 2);
     QCOMPARE(preview->currentPage(), qint64(71600000));
+    QTest::keyClick(preview, Qt::Key_PageDown);  // there is none after the last
+    QCOMPARE(preview->currentPage(), qint64(71600000));
     for (int i = 0; i < 5; ++i) {
-        preview->setCurrentPage(preview->currentPage() - 1);
+        QTest::keyClick(preview, Qt::Key_PageUp);
         preview->viewport()->repaint();
     }
+    QCOMPARE(preview->currentPage(), qint64(71599995));
     const qint64 before = residentKb();
     for (int i = 0; i < 100; ++i) {
         preview->setCurrentPage(preview->currentPage() - 1);

@@ -209,6 +209,8 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
             ZoomClick(mode);
         });
     navigator->addStretch();
+    m_pageText = new QLabel(this);
+    navigator->addWidget(m_pageText);
 
     auto* left = new QVBoxLayout;
     left->addWidget(formatLabel);
@@ -242,6 +244,7 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
                 guarded([this] { LayoutChange(); });
         });
     connect(m_queueSource, &CursorSource::recordChanged, this, [this] { QueueRowChange(); });
+    connect(m_preview, &LabelPreviewView::currentPageChanged, this, [this] { showPageNumber(); });
     // What painting a page found is told once the paint is over.
     connect(m_preview, &LabelPreviewView::pagePainted, this, [this] { reportPaintProblems(); }, Qt::QueuedConnection);
     connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { BtnPrintClick(); }); });
@@ -446,6 +449,14 @@ void TLabelPrnForm::layoutSheets()
     }
     applyZoom();
     QueueRowChange();
+    showPageNumber();
+}
+
+void TLabelPrnForm::showPageNumber()
+{
+    const qint64 pages = m_preview->pageCount();
+    m_pageText->setText(pages == 0 ? QString()
+                                   : tr("Page %1 of %2").arg(GroupedCount(m_preview->currentPage()), GroupedCount(pages)));
 }
 
 void TLabelPrnForm::reportPaintProblems()

@@ -28,6 +28,7 @@
 
 class LabelPreviewView;
 class QComboBox;
+class QLabel;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -85,6 +86,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* setupButton() const { return m_setup; }
     QToolButton* zoomButton(int mode) const { return m_zoomButtons[mode]; }
+    QLabel* pageText() const { return m_pageText; }
     int kind() const { return m_kind; }
     LabelPageRenderer* renderer() const { return m_renderer.get(); }
 
@@ -100,6 +102,7 @@ private:
     void applyZoom();
     bool confirmJobSize(const LabelSheet& sheet);
     void reportPaintProblems();
+    void showPageNumber();
     void reportOnce(const QString& caption, const QString& dlgType, const QStringList& items, const QString& closing);
 
     TData& m_data;
@@ -122,6 +125,7 @@ private:
     TdcxGrid* m_grid = nullptr;
     LabelPreviewView* m_preview = nullptr;
     QToolButton* m_zoomButtons[4] = {};
+    QLabel* m_pageText = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_setup = nullptr;

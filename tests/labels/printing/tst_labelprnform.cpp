@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -600,6 +601,7 @@ void TstLabelPrnForm::thePreviewPaintsOnlyTheShownPage()
         preview->viewport()->repaint();
     }
     QCOMPARE(preview->currentPage(), qint64(71599995));
+    QCOMPARE(form.pageText()->text(), QStringLiteral("Page 71,599,995 of 71,600,000"));
     const qint64 before = residentKb();
     for (int i = 0; i < 100; ++i) {
         preview->setCurrentPage(preview->currentPage() - 1);

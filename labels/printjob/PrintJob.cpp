@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cups/cups.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +46,28 @@ bool printsOnQueue(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
         && !printer.printerName().isEmpty();
+}
+
+// A new file's permissions: read and write for all, less the process's umask.
+QFile::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions permissions;
+    if (mode & S_IRUSR)
+        permissions |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & S_IWUSR)
+        permissions |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & S_IRGRP)
+        permissions |= QFile::ReadGroup;
+    if (mode & S_IWGRP)
+        permissions |= QFile::WriteGroup;
+    if (mode & S_IROTH)
+        permissions |= QFile::ReadOther;
+    if (mode & S_IWOTH)
+        permissions |= QFile::WriteOther;
+    return permissions;
 }
 
 }  // namespace
@@ -226,6 +249,8 @@ bool PrintJob::finish()
         return false;
     }
     if (!m_temporary.isEmpty()) {
+        // The file keeps the permissions it had, or gets those of a new file.
+        QFile::setPermissions(m_temporary, QFileInfo::exists(m_target) ? QFile::permissions(m_target) : newFilePermissions());
         if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
             fail(tr("The file %1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(std::strerror(errno))));

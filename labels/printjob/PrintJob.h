@@ -9,8 +9,9 @@
 //      fails the job before anything is painted, with the reason the queue gives;
 //  (3) the print server takes the job when the painter ends; a job it refuses fails with its reason;
 //  (4) a job printed to a file is written to a temporary file in the same folder and renamed onto the
-//      file when the job ends well; a job that fails or is abandoned leaves no file of its own, and a
-//      file that was there before stays as it was;
+//      file when the job ends well (keeping the permissions of the file it replaces, else those of a
+//      new file); a job that fails or is abandoned leaves no file of its own, and a file that was there
+//      before stays as it was;
 //  (5) a job abandoned on a print queue prints nothing (the server gets it held and cancels it);
 //  (6) the printer's output file name is the caller's again once the job has ended.
 #pragma once

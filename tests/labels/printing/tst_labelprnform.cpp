@@ -519,6 +519,8 @@ void TstLabelPrnForm::printingToAFile()
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"blocker", "labels.pdf"}));
+        // Permissions as any new file of the user's gets them (those of the blocker, made the same way).
+        QCOMPARE(QFile::permissions(target), QFile::permissions(dir.filePath(QStringLiteral("blocker"))));
         return;
     }
     QCOMPARE(user.requests().size(), 1);

@@ -13,6 +13,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <QDir>
 #include <cmath>
 
 namespace {
@@ -67,7 +69,7 @@ LabelPageRenderer::LabelPageRenderer(LabelFormatData format, LabelSheet sheet, Q
 {
 }
 
-void LabelPageRenderer::paintPage(QPainter& painter, int page)
+void LabelPageRenderer::paintPage(QPainter& painter, qint64 page)
 {
     if (page < 0 || page >= pageCount() || m_labels.isEmpty())
         return;
@@ -227,7 +229,10 @@ QStringList LabelPageRenderer::takeLineProblems()
 
 void WriteLabelsPdf(LabelPageRenderer& renderer, const QString& fileName, int dotsPerInch)
 {
-    QPdfWriter pdf(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(tr("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    QPdfWriter pdf(&file);
     pdf.setResolution(dotsPerInch);
     pdf.setCreator(QStringLiteral("KvelLbl"));
     const LabelSheet& sheet = renderer.sheet();
@@ -238,10 +243,16 @@ void WriteLabelsPdf(LabelPageRenderer& renderer, const QString& fileName, int do
     QPainter painter;
     if (!painter.begin(&pdf))
         throw Exception(tr("Cannot create the file %1.").arg(fileName));
-    for (int page = 0; page < renderer.pageCount(); ++page) {
-        if (page > 0)
-            pdf.newPage();
+    for (qint64 page = 0; page < renderer.pageCount(); ++page) {
+        if (page > 0 && !pdf.newPage()) {
+            painter.end();
+            file.cancelWriting();
+            throw Exception(tr("The file %1 cannot be written.").arg(QDir::toNativeSeparators(fileName)));
+        }
         renderer.paintPage(painter, page);
     }
     painter.end();
+    // A write that failed on the way leaves the file as it was.
+    if (!file.commit())
+        throw Exception(tr("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }

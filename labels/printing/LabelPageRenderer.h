@@ -32,13 +32,13 @@ public:
     const LabelFormatData& format() const { return m_format; }
     const LabelSheet& sheet() const { return m_sheet; }
     const QList<QueuedLabel>& labels() const { return m_labels; }
-    int pageCount() const { return m_sheet.pageCount(); }
+    qint64 pageCount() const { return m_sheet.pageCount(); }
 
     // Draws each label's outline too (a check of the sheet geometry).
     void setDrawOutlines(bool on) { m_outlines = on; }
 
     // Paints page (0-based) on painter.
-    void paintPage(QPainter& painter, int page);
+    void paintPage(QPainter& painter, qint64 page);
 
     // Barcodes that could not be drawn ("code: reason"), and line formats that did not apply, each once,
     // since the last takeProblems().
@@ -62,5 +62,6 @@ private:
 };
 
 // Writes every page of the run into a PDF file of the sheet's paper, at dotsPerInch (barcode modules are
-// whole dots of it). Raises Exception with the user's text when the file cannot be written.
+// whole dots of it). The file is written beside its place and put there only when complete. Raises
+// Exception with the user's text (and the reason) when the file cannot be written.
 void WriteLabelsPdf(LabelPageRenderer& renderer, const QString& fileName, int dotsPerInch = 300);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -110,7 +111,7 @@ QList<QueuedLabel> ResolveLabelQueue(Table& queue, Table& source, const LabelFor
     return labels;
 }
 
-int QueueItemLabels(Table& items, const ItemLimits& limits, Table& queue)
+ItemLabelsQueued QueueItemLabels(Table& items, const ItemLimits& limits, Table& queue, const QueueProgress& progress)
 {
     using namespace KvelItm;
     SetReportRange(items, limits.Start, limits.End);
@@ -140,25 +141,50 @@ int QueueItemLabels(Table& items, const ItemLimits& limits, Table& queue)
     };
 
     constexpr int PageRows = 256;
-    int queued = 0;
+    ItemLabelsQueued result;
+    const qint64 inRange = progress ? items.recordCount() : 0;
+    qint64 read = 0;
     queue.checkBrowseMode();
     for (qint64 first = 0;; first += PageRows) {
         const QList<QVariantList> rows = items.readRows(first, PageRows, fields);
         for (const QVariantList& row : rows) {
+            ++read;
             if (!passes(row))
                 continue;
+            ++result.itemsChosen;
             // One label per unit on hand, halves to the even count.
-            const double count = std::nearbyint(row[FQty].toDouble());
-            for (int i = 0; i < count; ++i) {
+            const double quantity = std::nearbyint(row[FQty].toDouble());
+            if (!std::isfinite(quantity) || quantity < 1)
+                continue;
+            const qint64 count = quantity >= 9.0e18 ? std::numeric_limits<qint64>::max() : qint64(quantity);
+            const QString code = row[FCode].toString().trimmed();
+            const qint64 storeNo = row[FStore].toLongLong();
+            for (qint64 i = 0; i < count; ++i) {
                 queue.append();
-                queue.setValue(QLatin1String(LblTmpField::Code), row[FCode].toString().trimmed());
-                queue.setValue(QLatin1String(LblTmpField::Storno), row[FStore].toLongLong());
+                queue.setValue(QLatin1String(LblTmpField::Code), code);
+                queue.setValue(QLatin1String(LblTmpField::Storno), storeNo);
                 queue.post();
-                ++queued;
+                ++result.labels;
+                if (progress && result.labels % ProgressLabelStep == 0 && !progress(read, inRange, result.labels)) {
+                    result.stopped = true;
+                    return result;
+                }
             }
+        }
+        if (progress && !progress(read, inRange, result.labels)) {
+            result.stopped = true;
+            return result;
         }
         if (rows.size() < PageRows)
             break;
     }
-    return queued;
+    return result;
+}
+
+QString NothingQueuedText(const ItemLabelsQueued& result)
+{
+    if (result.itemsChosen == 0)
+        return QCoreApplication::translate(
+            "Kvel", "No label was queued: no item within the limits is marked to print labels.");
+    return QCoreApplication::translate("Kvel", "No label was queued: the items chosen have no quantity on hand.");
 }

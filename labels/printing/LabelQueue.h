@@ -62,8 +62,23 @@ using PictureFileOf = std::function<QString(const Table& source)>;
 QList<QueuedLabel> ResolveLabelQueue(Table& queue, Table& source, const LabelFormatData& format, int kind,
                                      const PictureFileOf& pictureFile, ResolveReport& report);
 
+// What queueing the item labels did.
+struct ItemLabelsQueued {
+    qint64 labels = 0;        // labels queued
+    qint64 itemsChosen = 0;   // items that passed the limits and are marked PrintLabels
+    bool stopped = false;     // the progress asked to stop; the labels queued so far stay queued
+};
+
+// The progress of queueing: items read of those in range, labels queued so far. Answers false to stop.
+using QueueProgress = std::function<bool(qint64 itemsRead, qint64 itemsInRange, qint64 labelsQueued)>;
+
 // Queues item labels: for every item of items (in its index order, within the range of limits' Start
 // and End) that is marked PrintLabels and passes every limit that is not "all" (non-active items only
-// when they are asked for), Round(QtyOnHand) rows with the item's code and store. Answers the number of
-// labels queued.
-int QueueItemLabels(Table& items, const ItemLimits& limits, Table& queue);
+// when they are asked for), Round(QtyOnHand) rows with the item's code and store (nothing for a quantity
+// that is not a positive finite number). Counts are 64-bit; progress is asked after every block of items
+// read and every ProgressLabelStep labels queued.
+inline constexpr qint64 ProgressLabelStep = 1000;
+ItemLabelsQueued QueueItemLabels(Table& items, const ItemLimits& limits, Table& queue, const QueueProgress& progress = {});
+
+// Why nothing was queued, in the user's words, for a queueing that queued no label and was not stopped.
+QString NothingQueuedText(const ItemLabelsQueued& result);

@@ -28,7 +28,7 @@ LabelSheet::LabelSheet(const LabelFormatData& format, int queueRows, int copies,
     const int row = std::clamp(startRow, 1, m_rows);
     const int column = std::clamp(startColumn, 1, m_columns);
     m_first = (row - 1) * m_columns + (column - 1);
-    m_count = std::max(copies, 0) * m_queueRows;
+    m_count = qint64(std::max(copies, 0)) * m_queueRows;
 
     if (format.paperWidthMm <= 0)
         m_paper = printerPaperMm;
@@ -51,31 +51,31 @@ QSizeF LabelSheet::pageSizeMm() const
     return m_orientation == QPageLayout::Landscape ? m_paper.transposed() : m_paper;
 }
 
-int LabelSheet::pageCount() const
+qint64 LabelSheet::pageCount() const
 {
-    const int perPage = labelsPerPage();
+    const qint64 perPage = labelsPerPage();
     if (perPage == 0 || m_count == 0)
         return 0;
     return (m_first + m_count + perPage - 1) / perPage;
 }
 
-int LabelSheet::queueRowAt(int page, int position) const
+int LabelSheet::queueRowAt(qint64 page, int position) const
 {
     const int perPage = labelsPerPage();
     if (perPage == 0 || position < 0 || position >= perPage || page < 0)
         return -1;
-    const qint64 label = qint64(page) * perPage + position - m_first;
+    const qint64 label = page * perPage + position - m_first;
     if (label < 0 || label >= m_count)
         return -1;
     return int(label % m_queueRows);
 }
 
-int LabelSheet::pageOfQueueRow(int queueRow) const
+qint64 LabelSheet::pageOfQueueRow(int queueRow) const
 {
     const int perPage = labelsPerPage();
     if (perPage == 0 || queueRow < 0 || queueRow >= m_queueRows)
         return 0;
-    return (m_first + queueRow) / perPage;
+    return (qint64(m_first) + queueRow) / perPage;
 }
 
 QRectF LabelSheet::labelRectMm(int position) const

@@ -7,7 +7,8 @@
 //      MarginTop + (r - 1) x VerticalPitch, in millimetres from the page's physical edge;
 //  (2) the run starts at the chosen row and column; the positions before it stay empty on the first page;
 //  (3) copies x queued rows labels are printed, always from the first queued row, repeating the queue
-//      (A, B, A, B for two copies of A and B);
+//      (A, B, A, B for two copies of A and B); labels and pages are counted in 64 bits, so that a
+//      million copies of a long queue stay exact;
 //  (4) the paper is the format's; a PaperHeight of 0 is continuous stock, pages MarginTop + NoofRows x
 //      VerticalPitch high; a PaperWidth of 0 takes the printer's paper;
 //  (5) the page is portrait unless the labels fit only on the page turned (envelopes).
@@ -36,12 +37,12 @@ public:
 
     int labelsPerPage() const { return m_columns * m_rows; }
     int firstPosition() const { return m_first; }  // 0-based position of the first label on page 1
-    int labelCount() const { return m_count; }
-    int pageCount() const;
+    qint64 labelCount() const { return m_count; }
+    qint64 pageCount() const;
     // The queued row (0-based) printed at a position (0-based) of a page (0-based), or -1 for none.
-    int queueRowAt(int page, int position) const;
+    int queueRowAt(qint64 page, int position) const;
     // The page (0-based) holding the first label of a queued row.
-    int pageOfQueueRow(int queueRow) const;
+    qint64 pageOfQueueRow(int queueRow) const;
     // A position's label, in millimetres from the page's top-left edge.
     QRectF labelRectMm(int position) const;
 
@@ -51,7 +52,7 @@ private:
     int m_rows = 0;
     int m_queueRows = 0;
     int m_first = 0;
-    int m_count = 0;
+    qint64 m_count = 0;
     QSizeF m_paper;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QString m_problem;

@@ -2,6 +2,7 @@
 #include "ReportPrinting.h"
 
 #include "Dialogs.h"
+#include "PrintJob.h"
 #include "Report.h"
 #include "ReportPageRenderer.h"
 
@@ -23,50 +24,42 @@ bool pageWanted(const QPrinter& printer, int pageNumber)
     return pageNumber >= printer.fromPage() && (printer.toPage() <= 0 || pageNumber <= printer.toPage());
 }
 
-// One job: opened at the first page it prints.
-class PrintJob {
+// A report's pages on one print job.
+class ReportJob {
 public:
-    PrintJob(QPrinter& printer, const QString& title)
+    ReportJob(QPrinter& printer, const QString& title)
         : m_printer(printer)
+        , m_job(printer, title)
     {
         m_printer.setFullPage(true);
-        m_printer.setDocName(title);
-    }
-    ~PrintJob()
-    {
-        if (m_painter.isActive())
-            m_painter.end();
     }
 
     bool print(const ReportDocument& document, int page)
     {
         if (!pageWanted(m_printer, page + 1))
             return true;
-        if (!m_painter.isActive()) {
+        if (m_job.pagesStarted() == 0)
             m_printer.setPageLayout(document.pageLayout());
-            if (!m_painter.begin(&m_printer))
-                return false;
-        } else if (!m_printer.newPage()) {
+        if (!m_job.beginPage())
             return false;
-        }
-        m_painter.setTransform(ReportPageRenderer::pageTransform(m_printer.resolution()));
-        ReportPageRenderer(document).paintPage(m_painter, page);
+        m_job.painter().setTransform(ReportPageRenderer::pageTransform(m_printer.resolution()));
+        ReportPageRenderer(document).paintPage(m_job.painter(), page);
         return true;
     }
-    void abort()
-    {
-        if (m_painter.isActive())
-            m_printer.abort();
-    }
-    bool finish()
-    {
-        return !m_painter.isActive() || m_painter.end();
-    }
+    void abort() { m_job.abort(); }
+    bool finish() { return m_job.finish(); }
+    // A failed job's text with its reason; empty for one that did not fail.
+    QString errorText() const { return m_job.errorText(); }
 
 private:
     QPrinter& m_printer;
-    QPainter m_painter;
+    PrintJob m_job;
 };
+
+void showFailure(const QString& text)
+{
+    ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("!"), text, QString());
+}
 
 } // namespace
 
@@ -86,20 +79,24 @@ bool RunPrintSetup(QPrinter& printer, QWidget* parent)
 
 bool PrintDocument(const ReportDocument& document, QPrinter& printer)
 {
-    PrintJob job(printer, document.title());
+    ReportJob job(printer, document.title());
     for (int page = 0; page < document.pageCount(); ++page) {
         if (!job.print(document, page)) {
-            job.abort();
+            showFailure(job.errorText());
             return false;
         }
     }
-    return job.finish();
+    if (!job.finish()) {
+        showFailure(job.errorText());
+        return false;
+    }
+    return true;
 }
 
 bool PrintReportRun(Report& report, QPrinter& printer, QWidget* parent)
 {
     report.setPaper(printer.pageLayout());
-    PrintJob job(printer, report.title());
+    ReportJob job(printer, report.title());
 
     QProgressDialog progress(QCoreApplication::translate("Kvel", "Printing %1").arg(report.title()),
         QCoreApplication::translate("Kvel", "Cancel"), 0, 100, parent);
@@ -133,11 +130,19 @@ bool PrintReportRun(Report& report, QPrinter& printer, QWidget* parent)
     QObject::disconnect(end);
     progress.reset();
 
-    if (failed || report.state() != Report::State::Finished) {
-        job.abort();
-        if (report.state() == Report::State::Failed)
-            ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("!"), report.errorText(), QString());
+    if (failed) {
+        showFailure(job.errorText());
         return false;
     }
-    return job.finish();
+    if (report.state() != Report::State::Finished) {
+        job.abort();
+        if (report.state() == Report::State::Failed)
+            showFailure(report.errorText());
+        return false;
+    }
+    if (!job.finish()) {
+        showFailure(job.errorText());
+        return false;
+    }
+    return true;
 }

@@ -632,13 +632,11 @@ void TdQRPreview::Print()
         return;
     if (!RunPrintSetup(Printer(), this))
         return;
-    bool printed = false;
+    // A failure is told with its reason by the print run itself.
     if (m_report && !savedReportLoaded)
-        printed = PrintReportRun(*m_report, Printer(), this);
+        PrintReportRun(*m_report, Printer(), this);
     else
-        printed = PrintDocument(*m_document, Printer());
-    if (!printed && (!m_report || m_report->state() == Report::State::Finished || savedReportLoaded))
-        ShowDialog(tr("Print"), QStringLiteral("!"), tr("The report could not be printed."), QString());
+        PrintDocument(*m_document, Printer());
 }
 
 void TdQRPreview::Mail()

@@ -6,7 +6,10 @@
 #include "ItemPicture.h"
 #include "ItemTables.h"
 #include "LabelFormatTables.h"
+#include "LabelJobSize.h"
+#include "LabelPreviewView.h"
 #include "LimitsDialogParts.h"
+#include "PrintJob.h"
 #include "PrinterSetup.h"
 #include "RunLabelFormatEditor.h"
 #include "ProgramSettings.h"
@@ -16,8 +19,12 @@
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
 #include "WindowMessages.h"
+#include "WorkEvents.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
+#include <QScreen>
+#include <limits>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QGroupBox>
@@ -25,8 +32,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -84,6 +91,54 @@ constexpr const char* ZoomTips[4] = {
 };
 constexpr const char* ZoomTexts[4] = {"1:1", "\u2194", "\u2195", "\u25a1"};
 
+// The window's first size: room for the controls and a page beside them, within the screen.
+QSize firstWindowSize(QWidget* window)
+{
+    QSize size(int(ScaleToScreen(760)), int(ScaleToScreen(600)));
+    if (const QScreen* screen = window->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    return size;
+}
+
+// "Print Item Labels" while the labels are queued: a progress bar and Stop. Only this window takes the
+// user's input meanwhile.
+class ItemLabelsQueueing : public QDialog {
+public:
+    explicit ItemLabelsQueueing(QWidget* owner)
+        : QDialog(owner)
+    {
+        setObjectName(QStringLiteral("ItemLabelsQueueing"));
+        setWindowTitle(QCoreApplication::translate("Kvel", "Print Item Labels"));
+        m_text = new QLabel(QCoreApplication::translate("Kvel", "Queueing the item labels..."), this);
+        m_bar = new QProgressBar(this);
+        m_bar->setRange(0, 100);
+        m_stop = new QPushButton(QCoreApplication::translate("Kvel", "&Stop"), this);
+        m_stop->setObjectName(QStringLiteral("stop"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_text);
+        layout->addWidget(m_bar);
+        layout->addWidget(m_stop, 0, Qt::AlignRight);
+        connect(m_stop, &QPushButton::clicked, this, [this] { m_stopped = true; });
+    }
+
+    bool progress(qint64 itemsRead, qint64 itemsInRange, qint64 labelsQueued)
+    {
+        if (!isVisible())
+            show();
+        const int percent = itemsInRange > 0 ? int(std::min<qint64>(100, itemsRead * 100 / itemsInRange)) : 0;
+        m_bar->setValue(percent);
+        m_text->setText(QCoreApplication::translate("Kvel", "Labels queued: %1").arg(GroupedCount(labelsQueued)));
+        WorkEvents(this).run();
+        return !m_stopped;
+    }
+
+private:
+    QLabel* m_text = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_stop = nullptr;
+    bool m_stopped = false;
+};
+
 }  // namespace
 
 TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
@@ -113,6 +168,8 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
 
     m_copies = new QSpinBox(this);
     m_copies->setRange(1, 1000000);
+    // The copies are laid out once typed (Enter or leaving the box), not at every digit on the way.
+    m_copies->setKeyboardTracking(false);
     auto* copiesLabel = new QLabel(tr("Number of labels to be printed"), this);
     copiesLabel->setBuddy(m_copies);
     copiesLabel->setWordWrap(true);
@@ -130,7 +187,7 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
     for (QPushButton* b : {m_print, m_cancel, m_setup})
         b->setAutoDefault(false);
 
-    m_preview = new QPrintPreviewWidget(&Printer(), this);
+    m_preview = new LabelPreviewView(this);
     auto* navigator = new QHBoxLayout;
     auto addTool = [&](const QString& text, const QString& tip, auto handler) {
         auto* b = new QToolButton(this);
@@ -142,10 +199,8 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
     };
     addTool(QStringLiteral("|\u25c0"), tr("First page"), [this] { m_preview->setCurrentPage(1); });
     addTool(QStringLiteral("\u25c0"), tr("Previous page"),
-            [this] { m_preview->setCurrentPage(std::max(1, m_preview->currentPage() - 1)); });
-    addTool(QStringLiteral("\u25b6"), tr("Next page"), [this] {
-        m_preview->setCurrentPage(std::min(m_preview->pageCount(), m_preview->currentPage() + 1));
-    });
+            [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
+    addTool(QStringLiteral("\u25b6"), tr("Next page"), [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
     addTool(QStringLiteral("\u25b6|"), tr("Last page"), [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
     addTool(QStringLiteral("+"), tr("Zoom in"), [this] { m_preview->zoomIn(); });
     addTool(QStringLiteral("\u2212"), tr("Zoom out"), [this] { m_preview->zoomOut(); });
@@ -154,6 +209,8 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
             ZoomClick(mode);
         });
     navigator->addStretch();
+    m_pageText = new QLabel(this);
+    navigator->addWidget(m_pageText);
 
     auto* left = new QVBoxLayout;
     left->addWidget(formatLabel);
@@ -175,7 +232,7 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
     layout->addLayout(right, 1);
     m_formatBox->setMaximumWidth(ScaleToScreen(200));
     m_grid->setMaximumWidth(ScaleToScreen(200));
-    resize(int(ScaleToScreen(422)), int(ScaleToScreen(398)));
+    resize(firstWindowSize(this));
 
     connect(m_formatBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_settingUp)
@@ -187,7 +244,9 @@ TLabelPrnForm::TLabelPrnForm(TData& data, QWidget* owner)
                 guarded([this] { LayoutChange(); });
         });
     connect(m_queueSource, &CursorSource::recordChanged, this, [this] { QueueRowChange(); });
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { paintPreview(printer); });
+    connect(m_preview, &LabelPreviewView::currentPageChanged, this, [this] { showPageNumber(); });
+    // What painting a page found is told once the paint is over.
+    connect(m_preview, &LabelPreviewView::pagePainted, this, [this] { reportPaintProblems(); }, Qt::QueuedConnection);
     connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { BtnPrintClick(); }); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_setup, &QPushButton::clicked, this, [this] { guarded([this] { BtnSetupClick(); }); });
@@ -214,7 +273,6 @@ void TLabelPrnForm::PrintQueuedLabels(int labelKind, QWidget* owner)
 void TLabelPrnForm::PrintQueuedItemLabels(QWidget* owner)
 {
     TLabelPrnForm form(*Data(), owner);
-    form.resize(int(ScaleToScreen(470)), form.height());
     if (form.SetupKind(1, true))
         form.exec();
 }
@@ -233,12 +291,40 @@ void TLabelPrnForm::PrintItemLabels(QWidget* owner)
     }
     if (!data.LblTmp->active())
         data.LblTmp->open();
-    QueueItemLabels(*items, limits, *data.LblTmp);
+    const bool queued = QueueItemLabelsWithProgress(*items, limits, *data.LblTmp, owner);
     items.reset();
+    if (!queued)
+        return;
     TLabelPrnForm form(data, owner);
-    form.resize(int(ScaleToScreen(470)), form.height());
     if (form.SetupKind(1))
         form.exec();
+}
+
+bool TLabelPrnForm::QueueItemLabelsWithProgress(Table& items, const ItemLimits& limits, Table& queue, QWidget* owner)
+{
+    ItemLabelsQueued result;
+    {
+        ItemLabelsQueueing window(owner);
+        const QSignalBlocker quiet(&queue);
+        result = QueueItemLabels(items, limits, queue,
+                                 [&window](qint64 read, qint64 inRange, qint64 queued) {
+                                     return window.progress(read, inRange, queued);
+                                 });
+    }
+    if (result.stopped) {
+        // Stopped: none of the run's labels print.
+        const QSignalBlocker quiet(&queue);
+        queue.emptyTable();
+        if (!queue.active())
+            queue.open();
+        return false;
+    }
+    Q_EMIT queue.dataChanged();
+    if (result.labels == 0) {
+        ShowDialog(tr("Print Item Labels"), QStringLiteral("I"), NothingQueuedText(result), tr("&Ok"));
+        return false;
+    }
+    return true;
 }
 
 bool TLabelPrnForm::SetupKind(int kind, bool firstFormatByName)
@@ -299,7 +385,7 @@ void TLabelPrnForm::FormatChange()
     const QVariant recId = m_formatBox->currentData();
     if (!recId.isValid() || !m_formats->locate(QLatin1String(LabelFormat::RecID), {recId})) {
         m_format = LabelFormatData();
-        m_preview->updatePreview();
+        m_preview->setPages(0, {}, {});
         return;
     }
     m_format = ReadLabelFormat(*m_formats);
@@ -337,34 +423,61 @@ void TLabelPrnForm::layoutSheets()
     LabelSheet sheet(m_format, int(m_labels.size()), m_copies->value(), m_row->value(), m_column->value(),
                      printerPaper);
     if (m_format.recId != 0 && !sheet.problem().isEmpty()) {
-        m_preview->updatePreview();
+        m_preview->setPages(0, {}, {});
         reportOnce(tr("Error"), QStringLiteral("H"), {sheet.problem()}, QString());
         return;
     }
+    if (!confirmJobSize(sheet)) {
+        // The copies as they were before the question.
+        {
+            const QSignalBlocker quiet(m_copies);
+            m_copies->setValue(m_copiesAccepted);
+        }
+        sheet = LabelSheet(m_format, int(m_labels.size()), m_copies->value(), m_row->value(), m_column->value(),
+                           printerPaper);
+    }
+    m_copiesAccepted = m_copies->value();
     if (m_format.recId != 0) {
         applySheet(Printer(), sheet);
         m_renderer = std::make_unique<LabelPageRenderer>(m_format, sheet, m_labels);
+        LabelPageRenderer* renderer = m_renderer.get();
+        m_preview->setPaintResolution(Printer().resolution());
+        m_preview->setPages(renderer->pageCount(), sheet.pageSizeMm(),
+                            [renderer](QPainter& painter, qint64 page) { renderer->paintPage(painter, page); });
+    } else {
+        m_preview->setPages(0, {}, {});
     }
-    m_preview->updatePreview();
     applyZoom();
     QueueRowChange();
-    if (m_renderer) {
-        reportOnce(tr("Error"), QStringLiteral("H"), m_renderer->takeBarcodeFailures(), tr("Barcode can not be printed."));
-        reportOnce(tr("Error"), QStringLiteral("!"), m_renderer->takeLineProblems(),
-                   tr("These lines print their values as they stand."));
-    }
+    showPageNumber();
 }
 
-void TLabelPrnForm::paintPreview(QPrinter* printer)
+void TLabelPrnForm::showPageNumber()
+{
+    const qint64 pages = m_preview->pageCount();
+    m_pageText->setText(pages == 0 ? QString()
+                                   : tr("Page %1 of %2").arg(GroupedCount(m_preview->currentPage()), GroupedCount(pages)));
+}
+
+void TLabelPrnForm::reportPaintProblems()
 {
     if (!m_renderer)
         return;
-    QPainter painter(printer);
-    for (int page = 0; page < m_renderer->pageCount(); ++page) {
-        if (page > 0)
-            printer->newPage();
-        m_renderer->paintPage(painter, page);
-    }
+    reportOnce(tr("Error"), QStringLiteral("H"), m_renderer->takeBarcodeFailures(), tr("Barcode can not be printed."));
+    reportOnce(tr("Error"), QStringLiteral("!"), m_renderer->takeLineProblems(),
+               tr("These lines print their values as they stand."));
+}
+
+bool TLabelPrnForm::confirmJobSize(const LabelSheet& sheet)
+{
+    const qint64 labels = sheet.labelCount();
+    if (!IsLargeLabelJob(labels) || labels == m_labelsAccepted)
+        return true;
+    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), LargeLabelJobQuestion(labels), QStringLiteral("&Yes &No"))
+        != u'Y')
+        return false;
+    m_labelsAccepted = labels;
+    return true;
 }
 
 void TLabelPrnForm::reportOnce(const QString& caption, const QString& dlgType, const QStringList& items,
@@ -401,26 +514,18 @@ void TLabelPrnForm::ZoomClick(int mode)
 
 void TLabelPrnForm::applyZoom()
 {
+    using Mode = LabelPreviewView::ZoomMode;
     switch (Settings().initialLabelFit) {
     case 1:
-        m_preview->fitToWidth();
+        m_preview->setZoomMode(Mode::FitToWidth);
         break;
-    case 2: {
-        // Fit the page's height to the view: the zoom factor is the view's height over the page's
-        // height at the screen's resolution.
-        const double pageInches = Printer().pageLayout().fullRect(QPageLayout::Inch).height();
-        const double pageDots = pageInches * m_preview->logicalDpiY();
-        if (pageDots > 0) {
-            m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            m_preview->setZoomFactor(std::max(0.05, (m_preview->height() - 24) / pageDots));
-        }
+    case 2:
+        m_preview->setZoomMode(Mode::FitToHeight);
         break;
-    }
     case 3:
-        m_preview->fitInView();
+        m_preview->setZoomMode(Mode::FitInView);
         break;
     default:
-        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         m_preview->setZoomFactor(1.0);
         break;
     }
@@ -437,44 +542,53 @@ void TLabelPrnForm::BtnPrintClick()
     if (!m_renderer || m_renderer->pageCount() == 0)
         return;
     const LabelSheet& sheet = m_renderer->sheet();
+    if (IsLargeLabelJob(sheet.labelCount()) && !confirmJobSize(sheet))
+        return;
     const QSizeF paper = sheet.paperSizeMm();
     QPrinter& printer = Printer();
     SetupPrinter(Settings().labelPrinter, sheet.orientation(), -1, int(std::lround(paper.width() * 10)),
                  int(std::lround(paper.height() * 10)));
     applySheet(printer, sheet);
-    const int pages = m_renderer->pageCount();
+    const qint64 pages = m_renderer->pageCount();
+    const int dialogPages = int(std::min<qint64>(pages, std::numeric_limits<int>::max()));
     const PrintDialogRunner& run = printDialogRunner();
-    if (!(run ? run(printer, pages, this) : runPrintDialog(printer, pages, this)))
+    if (!(run ? run(printer, dialogPages, this) : runPrintDialog(printer, dialogPages, this)))
         return;
     // The dialog may have chosen another printer: the sheet's paper again.
     applySheet(printer, sheet);
-    int from = 1;
-    int to = pages;
+    qint64 from = 1;
+    qint64 to = pages;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::max(1, printer.fromPage());
-        to = std::min(pages, std::max(from, printer.toPage()));
+        to = std::min<qint64>(pages, std::max<qint64>(from, printer.toPage()));
     }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Exception(tr("The label printer cannot be started."));
-    QProgressDialog progress(tr("Printing labels..."), tr("&Cancel"), 0, to - from + 1, this);
+    // The preview follows the printer as the print run leaves it.
+    auto restorePreviewPrinter = qScopeGuard([&sheet] {
+        Printer().setPrintRange(QPrinter::AllPages);
+        applySheet(Printer(), sheet);
+    });
+    const qint64 count = to - from + 1;
+    // The progress bar counts in steps that fit its int range.
+    const qint64 step = std::max<qint64>(1, count / 10000);
+    PrintJob job(printer, tr("Labels"));
+    QProgressDialog progress(tr("Printing labels..."), tr("&Cancel"), 0, int((count + step - 1) / step), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    for (int page = from; page <= to; ++page) {
+    for (qint64 page = from; page <= to; ++page) {
         if (progress.wasCanceled()) {
-            printer.abort();
-            break;
+            job.abort();
+            return;
         }
-        if (page > from)
-            printer.newPage();
-        m_renderer->paintPage(painter, page - 1);
-        progress.setValue(page - from + 1);
+        if (!job.beginPage())
+            throw Exception(job.errorText());
+        m_renderer->paintPage(job.painter(), page - 1);
+        if ((page - from + 1) % step == 0)
+            progress.setValue(int((page - from + 1) / step));
     }
-    painter.end();
+    progress.reset();
+    if (!job.finish())
+        throw Exception(job.errorText());
     reportOnce(tr("Error"), QStringLiteral("H"), m_renderer->takeBarcodeFailures(), tr("Barcode can not be printed."));
-    // The preview follows the printer as the print run left it.
-    Printer().setPrintRange(QPrinter::AllPages);
-    applySheet(Printer(), sheet);
 }
 
 void TLabelPrnForm::BtnSetupClick()

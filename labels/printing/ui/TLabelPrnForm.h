@@ -9,7 +9,12 @@
 //  (2) choosing a format resolves the queue and lays the sheets out; a start position or a number of
 //      copies lays them out again; choosing a queued row shows the page holding it;
 //  (3) what cannot be printed (a barcode, a code not on file, a line format) is told once per layout;
-//  (4) closing writes the chosen format's description into "Label Type" and empties LblTmp, so that a
+//  (4) a job above LargeLabelJob labels is asked about before it is laid out ("Print 250,000 labels?");
+//      No puts the copies back as they were;
+//  (5) the preview paints the page it shows and no other; it opens at the "Initial Label Fit" zoom
+//      worked out for the window's size;
+//  (6) a print run that fails (the printer, the print server, a file) is told with its reason and ends;
+//  (7) closing writes the chosen format's description into "Label Type" and empties LblTmp, so that a
 //      queue never outlives one print run.
 #pragma once
 
@@ -21,8 +26,9 @@
 #include <functional>
 #include <memory>
 
+class LabelPreviewView;
 class QComboBox;
-class QPrintPreviewWidget;
+class QLabel;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -30,6 +36,7 @@ class QToolButton;
 class TData;
 class Table;
 class TableCursorSource;
+struct ItemLimits;
 class TdcxGrid;
 
 class TLabelPrnForm : public QDialog {
@@ -41,11 +48,15 @@ public:
     // Prints the labels queued in LblTmp for a label kind: creates the window owned by owner, shows it
     // modally and frees it. Any other kind shows "Label Type not defined" and no window.
     static void PrintQueuedLabels(int labelKind, QWidget* owner);
-    // The purchase windows' item labels: the window 470 wide, the first format by name chosen.
+    // The purchase windows' item labels: the first format by name chosen.
     static void PrintQueuedItemLabels(QWidget* owner);
     // The main menu's "Print Item Labels" (report 5090): the item limits (kept for the program's run),
     // then one label per unit on hand of every item they select that is marked to print labels.
     static void PrintItemLabels(QWidget* owner);
+    // Queues the item labels of limits in LblTmp with a progress window and Stop. True when labels were
+    // queued; false when the user stopped (the queue is emptied: nothing of the run is printed) or
+    // nothing was queued (said, with why).
+    static bool QueueItemLabelsWithProgress(Table& items, const ItemLimits& limits, Table& queue, QWidget* owner);
 
     // Sets the window up for a kind: its format and source tables, the formats listed and one chosen
     // (the "Label Type" setting's, or the first by name), the queue resolved and laid out. False, after
@@ -70,11 +81,12 @@ public:
     QSpinBox* columnBox() const { return m_column; }
     QSpinBox* copiesBox() const { return m_copies; }
     TdcxGrid* queueGrid() const { return m_grid; }
-    QPrintPreviewWidget* preview() const { return m_preview; }
+    LabelPreviewView* preview() const { return m_preview; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* setupButton() const { return m_setup; }
     QToolButton* zoomButton(int mode) const { return m_zoomButtons[mode]; }
+    QLabel* pageText() const { return m_pageText; }
     int kind() const { return m_kind; }
     LabelPageRenderer* renderer() const { return m_renderer.get(); }
 
@@ -88,7 +100,9 @@ private:
     void listFormats(bool firstFormatByName);
     void layoutSheets();
     void applyZoom();
-    void paintPreview(QPrinter* printer);
+    bool confirmJobSize(const LabelSheet& sheet);
+    void reportPaintProblems();
+    void showPageNumber();
     void reportOnce(const QString& caption, const QString& dlgType, const QStringList& items, const QString& closing);
 
     TData& m_data;
@@ -100,6 +114,8 @@ private:
     std::unique_ptr<LabelPageRenderer> m_renderer;
     QSet<QString> m_told;  // what was told in this layout
     bool m_settingUp = false;
+    int m_copiesAccepted = 1;     // the copies of the last layout
+    qint64 m_labelsAccepted = 0;  // the labels of the last job asked about and accepted
 
     QComboBox* m_formatBox = nullptr;
     QSpinBox* m_row = nullptr;
@@ -107,8 +123,9 @@ private:
     QSpinBox* m_copies = nullptr;
     TableCursorSource* m_queueSource = nullptr;
     TdcxGrid* m_grid = nullptr;
-    QPrintPreviewWidget* m_preview = nullptr;
+    LabelPreviewView* m_preview = nullptr;
     QToolButton* m_zoomButtons[4] = {};
+    QLabel* m_pageText = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_setup = nullptr;

@@ -1,7 +1,8 @@
 // Printing from the report preview to a print queue of a private CUPS scheduler that keeps each job as
 // a file: Print runs the report again (a record added after the preview opened is printed), a cancelled
 // set-up prints nothing, and after Load the loaded pages are printed as they are. pdftotext reads the
-// jobs.
+// jobs. A queue that refuses jobs, and a file that cannot be written, are told with their reason.
+#include "CupsQueueState.h"
 #include "PrinterSetup.h"
 #include "PrivateCupsd.h"
 #include "ReportFile.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void printRunsTheReportAgain();
     void cancelledSetUpPrintsNothing();
     void aLoadedReportPrintsItsOwnPages();
+    void aFailedPrintIsTold_data();
+    void aFailedPrintIsTold();
 
 private:
     // The text of the job files that arrived since the last call.
@@ -86,12 +89,16 @@ void TstPreviewPrint::initTestCase()
         "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat \"${6:--}\" > \"${DEVICE_URI#kveljobs:}/job-$1.pdf\"\n");
     bool skip = false;
     const QString failure = m_cups.start(
-        {{.name = "Reports", .deviceUri = "kveljobs:" + QFile::encodeName(m_jobs), .isDefault = true}}, &skip);
+        {{.name = "Reports", .deviceUri = "kveljobs:" + QFile::encodeName(m_jobs), .isDefault = true},
+         {.name = "Refusing", .deviceUri = "kveljobs:" + QFile::encodeName(m_jobs)}},
+        &skip);
     if (skip)
         QSKIP(qPrintable(failure));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("Reports")}, 10000);
-    QCOMPARE(SelectPrinter(QStringLiteral("Reports")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(QPrinterInfo::availablePrinterNames().size(), 2, 10000);
+    const QString refused = CupsQueueState::setAccepting("Refusing", false, "Toner empty");
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QVERIFY(SelectPrinter(QStringLiteral("Reports")) >= 0);
     SetPrintSetupDialog([this](QPrinter& printer, QWidget*) {
         ++m_setUps;
         [&] { QCOMPARE(&printer, &Printer()); }();
@@ -202,6 +209,47 @@ void TstPreviewPrint::aLoadedReportPrintsItsOwnPages()
     QVERIFY(again.first().contains(QStringLiteral("Claw hammer")));
     QVERIFY(!again.first().contains(QStringLiteral("Level after the preview")));
     delete fresh;
+}
+
+void TstPreviewPrint::aFailedPrintIsTold_data()
+{
+    QTest::addColumn<bool>("rerun");   // the report run again, or its finished pages
+    QTest::addColumn<QString>("file"); // empty: the queue that refuses jobs
+    QTest::newRow("a report run on a refusing queue") << true << QString();
+    QTest::newRow("finished pages on a refusing queue") << false << QString();
+    QTest::newRow("finished pages to a folder that is not there") << false << "gone/shelf.pdf";
+}
+
+void TstPreviewPrint::aFailedPrintIsTold()
+{
+    QFETCH(bool, rerun);
+    QFETCH(QString, file);
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    auto report = shelfReport(m_items);
+    report->generate();
+    const QString target = m_dir.filePath(file);
+    if (file.isEmpty()) {
+        QVERIFY(SelectPrinter(QStringLiteral("Refusing")) >= 0);
+    } else {
+        Printer().setOutputFormat(QPrinter::PdfFormat);
+        Printer().setOutputFileName(target);
+    }
+    const bool printed = rerun ? PrintReportRun(*report, Printer(), nullptr) : PrintDocument(*report->document(), Printer());
+    Printer().setOutputFileName(QString());
+    Printer().setOutputFormat(QPrinter::NativeFormat);
+    QVERIFY(SelectPrinter(QStringLiteral("Reports")) >= 0);
+    QVERIFY(!printed);
+    QCOMPARE(user.requests().size(), 1);
+    const QString told = user.requests().at(0).text;
+    if (file.isEmpty()) {
+        QCOMPARE(told, QStringLiteral("The printer Refusing does not accept jobs: Toner empty"));
+    } else {
+        const QString head = QStringLiteral("The file %1 cannot be written: ").arg(target);
+        QVERIFY2(told.startsWith(head) && told.size() > head.size(), qPrintable(told));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QCOMPARE(newJobs(0), QStringList());
 }
 
 QTEST_MAIN(TstPreviewPrint)

@@ -1,10 +1,14 @@
 // The label print run without a database: line formats, sheet positions, order and pages, and barcode
 // sizes on whole dots at the printers' resolutions, measured on the painted image.
 #include "FormatLabelLine.h"
+#include "Exceptions.h"
 #include "FormatSettings.h"
+#include "LabelJobSize.h"
 #include "LabelPageRenderer.h"
 #include "LabelSheet.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -91,6 +95,11 @@ private Q_SLOTS:
     void positionsFromThePageEdge();
     void orderAndPages_data();
     void orderAndPages();
+    void millionsOfCopies_data();
+    void millionsOfCopies();
+    void groupedCounts_data();
+    void groupedCounts();
+    void pdfThatCannotBeWrittenLeavesNothing();
     void paperAndOrientation_data();
     void paperAndOrientation();
     void barcodeOnWholeDots_data();
@@ -177,15 +186,15 @@ void TstLabelLayout::orderAndPages_data()
     QTest::addColumn<int>("copies");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::addColumn<int>("pages");
+    QTest::addColumn<qint64>("pages");
     QTest::addColumn<QList<int>>("firstPage");  // queue rows of the first page's first positions
-    QTest::newRow("two copies of three") << 3 << 2 << 1 << 1 << 1 << QList<int>{0, 1, 2, 0, 1, 2, -1};
-    QTest::newRow("row 2, column 3") << 2 << 1 << 2 << 3 << 1 << QList<int>{-1, -1, -1, -1, -1, 0, 1, -1};
-    QTest::newRow("a full sheet") << 30 << 1 << 1 << 1 << 1 << QList<int>{0, 1, 2};
-    QTest::newRow("one over a sheet") << 30 << 1 << 1 << 2 << 2 << QList<int>{-1, 0, 1};
-    QTest::newRow("start beyond the sheet") << 1 << 1 << 12 << 5 << 1 << QList<int>{-1, -1, -1};
-    QTest::newRow("an empty queue") << 0 << 3 << 1 << 1 << 0 << QList<int>{-1};
-    QTest::newRow("twenty copies of two") << 2 << 20 << 1 << 1 << 2 << QList<int>{0, 1, 0, 1};
+    QTest::newRow("two copies of three") << 3 << 2 << 1 << 1 << qint64(1) << QList<int>{0, 1, 2, 0, 1, 2, -1};
+    QTest::newRow("row 2, column 3") << 2 << 1 << 2 << 3 << qint64(1) << QList<int>{-1, -1, -1, -1, -1, 0, 1, -1};
+    QTest::newRow("a full sheet") << 30 << 1 << 1 << 1 << qint64(1) << QList<int>{0, 1, 2};
+    QTest::newRow("one over a sheet") << 30 << 1 << 1 << 2 << qint64(2) << QList<int>{-1, 0, 1};
+    QTest::newRow("start beyond the sheet") << 1 << 1 << 12 << 5 << qint64(1) << QList<int>{-1, -1, -1};
+    QTest::newRow("an empty queue") << 0 << 3 << 1 << 1 << qint64(0) << QList<int>{-1};
+    QTest::newRow("twenty copies of two") << 2 << 20 << 1 << 1 << qint64(2) << QList<int>{0, 1, 0, 1};
 }
 
 void TstLabelLayout::orderAndPages()
@@ -203,7 +212,7 @@ void TstLabelLayout::orderAndPages()
     QCOMPARE(got, firstPage);
     // Every label is printed once, the queue repeating in order.
     QList<int> all;
-    for (int page = 0; page < sheet.pageCount(); ++page)
+    for (qint64 page = 0; page < sheet.pageCount(); ++page)
         for (int position = 0; position < sheet.labelsPerPage(); ++position)
             if (sheet.queueRowAt(page, position) >= 0)
                 all << sheet.queueRowAt(page, position);
@@ -211,7 +220,99 @@ void TstLabelLayout::orderAndPages()
     for (int i = 0; i < all.size(); ++i)
         QCOMPARE(all[i], i % queueRows);
     if (queueRows > 0)
-        QCOMPARE(sheet.pageOfQueueRow(queueRows - 1), (sheet.firstPosition() + queueRows - 1) / 30);
+        QCOMPARE(sheet.pageOfQueueRow(queueRows - 1), qint64((sheet.firstPosition() + queueRows - 1) / 30));
+}
+
+void TstLabelLayout::millionsOfCopies_data()
+{
+    QTest::addColumn<int>("queueRows");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<qint64>("labels");
+    QTest::addColumn<qint64>("pages");
+    QTest::addColumn<QString>("question");  // empty: no question
+    QTest::newRow("2,148 labels, a million copies")
+        << 2148 << 1000000 << 1 << qint64(2148000000) << qint64(71600000) << "Print 2,148,000,000 labels?";
+    QTest::newRow("past 2^31 labels, started at column 2")
+        << 2148 << 999999 << 2 << qint64(2147997852) << qint64(71599929) << "Print 2,147,997,852 labels?";
+    QTest::newRow("the largest job asked about")
+        << 250 << 400 << 1 << qint64(100000) << qint64(3334) << "";
+    QTest::newRow("one label over it") << 100001 << 1 << 1 << qint64(100001) << qint64(3334) << "Print 100,001 labels?";
+}
+
+void TstLabelLayout::millionsOfCopies()
+{
+    QFETCH(int, queueRows);
+    QFETCH(int, copies);
+    QFETCH(int, column);
+    QFETCH(qint64, labels);
+    QFETCH(qint64, pages);
+    QFETCH(QString, question);
+    const LabelSheet sheet(sheet5160(), queueRows, copies, 1, column);
+    QCOMPARE(sheet.labelCount(), labels);
+    QCOMPARE(sheet.pageCount(), pages);
+    // The last label is the queue's last row, on the last page.
+    const qint64 last = sheet.firstPosition() + labels - 1;
+    QCOMPARE(sheet.queueRowAt(last / 30, int(last % 30)), queueRows - 1);
+    QCOMPARE(sheet.queueRowAt(last / 30, int(last % 30) + 1), -1);
+    QCOMPARE(sheet.queueRowAt(pages, 0), -1);
+    QCOMPARE(IsLargeLabelJob(labels), !question.isEmpty());
+    if (!question.isEmpty())
+        QCOMPARE(LargeLabelJobQuestion(labels), question);
+}
+
+void TstLabelLayout::groupedCounts_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("under a thousand") << qint64(999) << QChar(u',') << "999";
+    QTest::newRow("a thousand") << qint64(1000) << QChar(u',') << "1,000";
+    QTest::newRow("billions") << qint64(2148000000) << QChar(u',') << "2,148,000,000";
+    QTest::newRow("the largest count") << std::numeric_limits<qint64>::max() << QChar(u' ') << "9 223 372 036 854 775 807";
+}
+
+void TstLabelLayout::groupedCounts()
+{
+    QFETCH(qint64, count);
+    QFETCH(QChar, separator);
+    FormatSettings().thousandSeparator = separator;
+    QTEST(GroupedCount(count), "text");
+}
+
+void TstLabelLayout::pdfThatCannotBeWrittenLeavesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A folder that cannot be made: its parent is a file.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LabelFormatData format = sheet5160();
+    QueuedLabel label;
+    label.code = QStringLiteral("A1");
+    LabelPageRenderer renderer(format, LabelSheet(format, 1, 1, 1, 1), {label});
+    const QString target = dir.filePath(QStringLiteral("blocker/labels.pdf"));
+    QString told;
+    try {
+        WriteLabelsPdf(renderer, target);
+    } catch (const Exception& e) {
+        told = e.message();
+    }
+    QVERIFY2(told.startsWith(QStringLiteral("The file %1 cannot be written: ").arg(target)), qPrintable(told));
+    QCOMPARE(told.size() > QStringLiteral("The file %1 cannot be written: ").arg(target).size(), true);
+
+    // A file written well replaces the one there, and nothing else is left in the folder.
+    const QString good = dir.filePath(QStringLiteral("labels.pdf"));
+    QFile old(good);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    WriteLabelsPdf(renderer, good);
+    QFile written(good);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(5) == "%PDF-");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"blocker", "labels.pdf"}));
 }
 
 void TstLabelLayout::paperAndOrientation_data()

@@ -24,6 +24,9 @@ private Q_SLOTS:
     void fieldsTheSourceLacksAreReported();
     void itemLabelsFollowTheLimits_data();
     void itemLabelsFollowTheLimits();
+    void nothingQueuedSaysWhy_data();
+    void nothingQueuedSaysWhy();
+    void queueingStopsWhenAsked();
 
 private:
     void queueRows(const QList<std::pair<QString, int>>& rows);
@@ -237,8 +240,57 @@ void TstLabelQueue::itemLabelsFollowTheLimits()
     QFETCH(ItemLimits, limits);
     QFETCH(QStringList, queued);
     auto items = OpenTable(*m_db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
-    QCOMPARE(QueueItemLabels(*items, limits, *m_queue), int(queued.size()));
+    QCOMPARE(QueueItemLabels(*items, limits, *m_queue).labels, qint64(queued.size()));
     QCOMPARE(this->queued(), queued);
+}
+
+void TstLabelQueue::nothingQueuedSaysWhy_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("chosen");
+    QTest::addColumn<QString>("text");
+    const QString noQuantity = QStringLiteral("No label was queued: the items chosen have no quantity on hand.");
+    QTest::newRow("a quantity that rounds to none") << "B" << qint64(1) << noQuantity;
+    QTest::newRow("a quantity below none") << "G" << qint64(1) << noQuantity;
+    QTest::newRow("an item not marked to print labels")
+        << "D" << qint64(0) << "No label was queued: no item within the limits is marked to print labels.";
+}
+
+void TstLabelQueue::nothingQueuedSaysWhy()
+{
+    QFETCH(QString, code);
+    ItemLimits limits;
+    limits.Start = limits.End = code;
+    auto items = OpenTable(*m_db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
+    const ItemLabelsQueued result = QueueItemLabels(*items, limits, *m_queue);
+    QCOMPARE(result.labels, 0);
+    QVERIFY(!result.stopped);
+    QTEST(result.itemsChosen, "chosen");
+    QTEST(NothingQueuedText(result), "text");
+}
+
+void TstLabelQueue::queueingStopsWhenAsked()
+{
+    // A quantity no queue can hold: counted in 64 bits, it runs until the user stops it.
+    const TableDictionary dictionary = KvelItm::dictionary();
+    QVERIFY(DbTest::insertRow(*m_db, dictionary, KvelItm::TableName,
+                              {{KvelItm::Code, "Z"}, {KvelItm::StoreNo, 0}, {KvelItm::PrintLabels, true},
+                               {KvelItm::Active, true}, {KvelItm::QtyOnHand, 1e300}}));
+    auto items = OpenTable(*m_db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
+    ItemLimits limits;
+    limits.Start = limits.End = QStringLiteral("Z");
+    QList<qint64> seen;
+    const ItemLabelsQueued result = QueueItemLabels(*items, limits, *m_queue, [&](qint64 read, qint64, qint64 queued) {
+        seen << queued;
+        return read == 1 && queued < 3 * ProgressLabelStep;
+    });
+    QVERIFY(result.stopped);
+    QCOMPARE(result.labels, 3 * ProgressLabelStep);
+    QCOMPARE(seen, QList<qint64>({ProgressLabelStep, 2 * ProgressLabelStep, 3 * ProgressLabelStep}));
+    QCOMPARE(m_queue->recordCount(), 3 * ProgressLabelStep);  // the caller decides what a stop keeps
+    items.reset();
+    QVERIFY(DbTest::run(*m_db, QStringLiteral("DELETE FROM ") + DbTest::from(QLatin1String(KvelItm::TableName))
+                                   + QStringLiteral(" WHERE ") + QLatin1String(KvelItm::Code) + QStringLiteral(" = 'Z'")));
 }
 
 QTEST_MAIN(TstLabelQueue)

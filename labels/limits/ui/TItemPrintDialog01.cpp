@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,10 +45,8 @@ void forEachRow(const Table& table, const QStringList& fields, Visit visit)
 }  // namespace
 
 TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
-    : QDialog(owner)
+    : TLimitsDialog(QStringLiteral("ItemPrintDialog01"), owner)
 {
-    setObjectName(QStringLiteral("ItemPrintDialog01"));
-    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Item Report Limits"));
 
     auto* rangeGroup = new QGroupBox(tr("Item Limits:"), this);
@@ -115,17 +114,6 @@ TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
     storeRow->addStretch();
     storeRow->addWidget(m_headOffice);
 
-    m_ok = MakeDialogButton(tr("OK"), this);
-    m_view = MakeDialogButton(tr("&View"), this);
-    m_print = MakeDialogButton(tr("&Print"), this);
-    m_cancel = MakeDialogButton(tr("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_view);
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_cancel);
-
     auto* left = new QVBoxLayout;
     left->addWidget(rangeGroup);
     left->addWidget(categoryGroup);
@@ -136,7 +124,7 @@ TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(m_storeGroup);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtonRow(OkButton::With, ButtonsAlign::Right));
 
     // The supplier box lists code and name; its text is the code.
     auto* supplierList = new QTableView(m_supplier);
@@ -148,10 +136,6 @@ TItemPrintDialog01::TItemPrintDialog01(QWidget* owner)
     m_supplier->setView(supplierList);
     m_supplier->setMinimumWidth(120);
 
-    connect(m_ok, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    connect(m_view, &QPushButton::clicked, this, [this] { BtnViewClick(); });
-    connect(m_print, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_sortOrder, &QComboBox::activated, this, [this] { SortOrderChange(); });
     connect(m_category, &QComboBox::currentIndexChanged, this, [this] { CategoryChange(); });
     for (QCheckBox* box : {m_allSubcategories, m_allLocations, m_allSuppliers, m_allStores})
@@ -197,9 +181,9 @@ void TItemPrintDialog01::setUp(Table& table, int mode, const ItemLimits& limits)
     m_detailed->setVisible(setup.detailedCaption != nullptr);
     if (setup.detailedCaption)
         m_detailed->setText(tr(setup.detailedCaption));
-    m_ok->setVisible(setup.okButton);
-    m_view->setVisible(setup.viewButton);
-    m_print->setVisible(setup.printButton);
+    okButton()->setVisible(setup.okButton);
+    viewButton()->setVisible(setup.viewButton);
+    printButton()->setVisible(setup.printButton);
     m_storeGroup->setVisible(setup.storeGroup);
     setFixedHeight(int(ScaleToScreen(setup.heightAt96Dpi)));
 
@@ -307,24 +291,7 @@ QChar TItemPrintDialog01::Execute(Table& table, int Mode, ItemLimits& limits)
     return choice;
 }
 
-void TItemPrintDialog01::BtnOkClick()
+bool TItemPrintDialog01::limitsFit()
 {
-    closeWith(ModalResultOk);
-}
-
-void TItemPrintDialog01::BtnViewClick()
-{
-    closeWith(ModalResultView);
-}
-
-void TItemPrintDialog01::BtnPrintClick()
-{
-    closeWith(ModalResultPrint);
-}
-
-void TItemPrintDialog01::closeWith(int modalResult)
-{
-    if (m_table && !RangeBoxesFit(*m_table, m_start, m_end))
-        return;
-    done(modalResult);
+    return !m_table || RangeBoxesFit(*m_table, m_start, m_end);
 }

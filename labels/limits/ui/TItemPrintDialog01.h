@@ -3,9 +3,8 @@
 // in the multi-store variant, the store), and whether to view or print.
 #pragma once
 
-#include "ReportLimits.h"
+#include "TLimitsDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class QCheckBox;
@@ -14,13 +13,12 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class Table;
 class TableCursorSource;
 class TMaskEdit;
 class TdIndexSelect;
 
-class TItemPrintDialog01 : public QDialog {
+class TItemPrintDialog01 : public TLimitsDialog {
     Q_OBJECT
 public:
     explicit TItemPrintDialog01(QWidget* owner = nullptr);
@@ -35,10 +33,7 @@ public:
     void setUp(Table& table, int mode, const ItemLimits& limits);
     void readBack(ItemLimits& limits) const;
 
-    // The handlers, as the controls call them.
-    void BtnOkClick();
-    void BtnViewClick();
-    void BtnPrintClick();
+    // The handlers, as the controls call them (the buttons' are TLimitsDialog's).
     void SortOrderChange();
     void CategoryChange();
     void UpdateVisibility();
@@ -63,13 +58,11 @@ public:
     QCheckBox* allStoresBox() const { return m_allStores; }
     QDoubleSpinBox* storeNoBox() const { return m_storeNo; }
     QCheckBox* headOfficeBox() const { return m_headOffice; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* viewButton() const { return m_view; }
-    QPushButton* printButton() const { return m_print; }
-    QPushButton* cancelButton() const { return m_cancel; }
+
+protected:
+    bool limitsFit() override;
 
 private:
-    void closeWith(int modalResult);
     void fillSuppliers();
     void fillCategories();
 
@@ -102,8 +95,4 @@ private:
     QLabel* m_storeNoLabel = nullptr;
     QDoubleSpinBox* m_storeNo = nullptr;
     QCheckBox* m_headOffice = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_view = nullptr;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_cancel = nullptr;
 };

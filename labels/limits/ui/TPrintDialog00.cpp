@@ -4,15 +4,13 @@
 #include "LimitsDialogParts.h"
 #include "WindowMessages.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TPrintDialog00::TPrintDialog00(QWidget* owner)
-    : QDialog(owner)
+    : TLimitsDialog(QStringLiteral("PrintDialog00"), owner)
 {
-    setObjectName(QStringLiteral("PrintDialog00"));
-    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Select Report output"));
 
     m_title = new QLabel(this);
@@ -22,24 +20,11 @@ TPrintDialog00::TPrintDialog00(QWidget* owner)
     m_title->setFont(bold);
     m_title->setWordWrap(true);
 
-    m_view = MakeDialogButton(tr("&View"), this);
-    m_print = MakeDialogButton(tr("&Print"), this);
-    m_cancel = MakeDialogButton(tr("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_view);
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_title, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtonRow(OkButton::Without, ButtonsAlign::Centre));
     setMinimumWidth(int(ScaleToScreen(320)));
 
-    connect(m_view, &QPushButton::clicked, this, [this] { done(ModalResultView); });
-    connect(m_print, &QPushButton::clicked, this, [this] { done(ModalResultPrint); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterAsTab(this);
 }
 
@@ -50,7 +35,7 @@ void TPrintDialog00::setUp(const QString& title)
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
     setFixedHeight(int(ScaleToScreen(PrintDialog00HeightAt96Dpi(title))));
-    m_view->setFocus();
+    viewButton()->setFocus();
 }
 
 QChar TPrintDialog00::Execute(const QString& Title)

@@ -1,14 +1,11 @@
 // "Select Report output": a title and the choice to view or print a report.
 #pragma once
 
-#include "ReportLimits.h"
-
-#include <QDialog>
+#include "TLimitsDialog.h"
 
 class QLabel;
-class QPushButton;
 
-class TPrintDialog00 : public QDialog {
+class TPrintDialog00 : public TLimitsDialog {
     Q_OBJECT
 public:
     explicit TPrintDialog00(QWidget* owner = nullptr);
@@ -21,13 +18,7 @@ public:
     void setUp(const QString& title);
 
     QLabel* titleLabel() const { return m_title; }
-    QPushButton* viewButton() const { return m_view; }
-    QPushButton* printButton() const { return m_print; }
-    QPushButton* cancelButton() const { return m_cancel; }
 
 private:
     QLabel* m_title = nullptr;
-    QPushButton* m_view = nullptr;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_cancel = nullptr;
 };

@@ -9,13 +9,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TPrintDialog10::TPrintDialog10(QWidget* owner)
-    : QDialog(owner)
+    : TLimitsDialog(QStringLiteral("PrintDialog10"), owner)
 {
-    setObjectName(QStringLiteral("PrintDialog10"));
-    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Report Limits"));
 
     m_group = new QGroupBox(tr("Category Limits"), this);
@@ -28,26 +27,11 @@ TPrintDialog10::TPrintDialog10(QWidget* owner)
     form->addRow(tr("End:"), m_end);
     m_start->setMinimumWidth(180);
 
-    m_ok = MakeDialogButton(tr("OK"), this);
-    m_view = MakeDialogButton(tr("&View"), this);
-    m_print = MakeDialogButton(tr("&Print"), this);
-    m_cancel = MakeDialogButton(tr("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_view);
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_group);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtonRow(OkButton::With, ButtonsAlign::Right));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_ok, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    connect(m_view, &QPushButton::clicked, this, [this] { BtnViewClick(); });
-    connect(m_print, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterAsTab(this);
 }
 
@@ -63,9 +47,9 @@ void TPrintDialog10::setUp(int kind, Table& table)
     m_group->setTitle(tr(setup.groupCaption));
     m_start->clear();
     m_end->setText(setup.end);
-    m_ok->setVisible(setup.okButton);
-    m_view->setVisible(setup.viewButton);
-    m_print->setVisible(setup.printButton);
+    okButton()->setVisible(setup.okButton);
+    viewButton()->setVisible(setup.viewButton);
+    printButton()->setVisible(setup.printButton);
     m_start->setFocus();
 }
 
@@ -78,24 +62,7 @@ QChar TPrintDialog10::Execute(int Kind, Table& table, ReportKeyRange& range)
     return choice;
 }
 
-void TPrintDialog10::BtnOkClick()
+bool TPrintDialog10::limitsFit()
 {
-    closeWith(ModalResultOk);
-}
-
-void TPrintDialog10::BtnViewClick()
-{
-    closeWith(ModalResultView);
-}
-
-void TPrintDialog10::BtnPrintClick()
-{
-    closeWith(ModalResultPrint);
-}
-
-void TPrintDialog10::closeWith(int modalResult)
-{
-    if (m_table && !RangeBoxesFit(*m_table, m_start, m_end))
-        return;
-    done(modalResult);
+    return !m_table || RangeBoxesFit(*m_table, m_start, m_end);
 }

@@ -15,10 +15,8 @@
 #include <QVBoxLayout>
 
 TVendorPrintDialog02::TVendorPrintDialog02(QWidget* owner)
-    : QDialog(owner)
+    : TLimitsDialog(QStringLiteral("VendorPrintDialog02"), owner)
 {
-    setObjectName(QStringLiteral("VendorPrintDialog02"));
-    SetupDialogLanguageAndColours(this);
     setWindowTitle(tr("Supplier Report Limits"));
 
     auto* group = new QGroupBox(tr("Supplier Limits:"), this);
@@ -35,23 +33,11 @@ TVendorPrintDialog02::TVendorPrintDialog02(QWidget* owner)
     form->addRow(tr("End Date:"), m_endDate);
     m_start->setMinimumWidth(180);
 
-    m_view = MakeDialogButton(tr("&View"), this);
-    m_print = MakeDialogButton(tr("&Print"), this);
-    m_cancel = MakeDialogButton(tr("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_view);
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtonRow(OkButton::Without, ButtonsAlign::Right));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_view, &QPushButton::clicked, this, [this] { BtnViewClick(); });
-    connect(m_print, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterAsTab(this);
 }
 
@@ -86,28 +72,18 @@ QChar TVendorPrintDialog02::Execute(Table& table, SupplierLimits& limits)
     return choice;
 }
 
-void TVendorPrintDialog02::BtnViewClick()
-{
-    closeWith(ModalResultView);
-}
-
-void TVendorPrintDialog02::BtnPrintClick()
-{
-    closeWith(ModalResultPrint);
-}
-
-void TVendorPrintDialog02::closeWith(int modalResult)
+bool TVendorPrintDialog02::limitsFit()
 {
     if (m_table && !RangeBoxesFit(*m_table, m_start, m_end))
-        return;
+        return false;
     for (TDateBox* box : {m_startDate, m_endDate}) {
         const QString caption = box == m_startDate ? tr("Start Date:") : tr("End Date:");
         const QString problem = DateBoxProblem(caption, box->text());
         if (!problem.isEmpty()) {
             ShowDialog(tr("Error"), QStringLiteral("H"), problem, QString());
             box->edit()->setFocus();
-            return;
+            return false;
         }
     }
-    done(modalResult);
+    return true;
 }

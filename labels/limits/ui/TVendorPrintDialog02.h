@@ -2,18 +2,15 @@
 // range of transaction dates, and whether to view or print.
 #pragma once
 
-#include "ReportLimits.h"
+#include "TLimitsDialog.h"
 
-#include <QDialog>
-
-class QPushButton;
 class Table;
 class TableCursorSource;
 class TDateBox;
 class TMaskEdit;
 class TdIndexSelect;
 
-class TVendorPrintDialog02 : public QDialog {
+class TVendorPrintDialog02 : public TLimitsDialog {
     Q_OBJECT
 public:
     explicit TVendorPrintDialog02(QWidget* owner = nullptr);
@@ -27,20 +24,17 @@ public:
     void setUp(Table& table, const SupplierLimits& limits);
     void readBack(SupplierLimits& limits) const;
 
-    void BtnViewClick();
-    void BtnPrintClick();
-
     TdIndexSelect* sortOrder() const { return m_sortOrder; }
     TMaskEdit* startEdit() const { return m_start; }
     TMaskEdit* endEdit() const { return m_end; }
     TDateBox* startDateBox() const { return m_startDate; }
     TDateBox* endDateBox() const { return m_endDate; }
-    QPushButton* viewButton() const { return m_view; }
-    QPushButton* printButton() const { return m_print; }
-    QPushButton* cancelButton() const { return m_cancel; }
+
+protected:
+    // The code range, then the two dates.
+    bool limitsFit() override;
 
 private:
-    void closeWith(int modalResult);
 
     Table* m_table = nullptr;
     TableCursorSource* m_source = nullptr;
@@ -49,7 +43,4 @@ private:
     TMaskEdit* m_end = nullptr;
     TDateBox* m_startDate = nullptr;
     TDateBox* m_endDate = nullptr;
-    QPushButton* m_view = nullptr;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_cancel = nullptr;
 };

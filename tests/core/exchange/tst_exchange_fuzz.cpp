@@ -7,6 +7,7 @@
 #include "ExchangeFixture.h"
 #include "ExchangeLayouts.h"
 #include "ItemFileReader.h"
+#include "OtherUser.h"
 #include "ScriptedDialogAnswerer.h"
 
 #include <QDir>
@@ -188,8 +189,7 @@ void TstExchangeFuzz::badFiles_data()
     QTest::newRow("settings missing") << true << head << "The settings record is missing.";
     QTest::newRow("a FIFO") << false << QByteArray("<fifo>") << "not a regular file";
     QTest::newRow("a folder") << true << QByteArray("<folder>") << "folder";
-    if (geteuid() != 0)  // root reads a file without read permission
-        QTest::newRow("no read permission") << false << QByteArray("<unreadable>") << "Permission denied";
+    QTest::newRow("no read permission") << false << QByteArray("<unreadable>") << "Permission denied";
     QTest::newRow("300 MB sparse") << true << QByteArray("<sparse>") << "larger than 256 MB";
 }
 
@@ -210,15 +210,24 @@ void TstExchangeFuzz::badFiles()
         QVERIFY(sparse.open(QIODevice::WriteOnly));
         QVERIFY(sparse.resize(qint64(300) * 1024 * 1024));
     } else if (bytes == "<unreadable>") {
+        // Read as another user (root reads past permission bits): the folder lets everyone in, the
+        // file lets its owner write it and nobody read it.
         writeBytes(file, ValidStores);
-        QFile::setPermissions(file, QFileDevice::WriteOwner);
+        QVERIFY(QFile::setPermissions(f.exportDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
     } else {
         writeBytes(file, bytes);
     }
     const QString stores = QStringLiteral("SELECT * FROM KvelStr ORDER BY StoreNo");
     const QString defaults = QStringLiteral("SELECT * FROM KvelDef");
     const QStringList before = f.query(stores) + f.query(defaults);
-    const Import import = runImport(f, settings);
+    const Import import = [&] {
+        if (bytes != "<unreadable>")
+            return runImport(f, settings);
+        const AsOtherUser clerk;
+        return runImport(f, settings);
+    }();
     QVERIFY(!import.done);
     QVERIFY2(import.message.contains(reason), qPrintable(import.message));
     QVERIFY2(namesFile(import.message, file), qPrintable(import.message));

@@ -1,7 +1,12 @@
-// The user preferences: the capture device list.
+// The user preferences: the capture device list, and the list of this computer against the video
+// devices its kernel shows.
 #include "CaptureDrivers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 class TstPreferences : public QObject {
     Q_OBJECT
@@ -33,13 +38,43 @@ void TstPreferences::captureDriverList()
     QCOMPARE(CaptureDriverList(descriptions), expected);
 }
 
+// The video devices the kernel shows (the names of /sys/class/video4linux), read apart from the
+// multimedia library that the list comes from.
+namespace {
+
+QStringList kernelVideoDevices()
+{
+    QStringList names;
+    const QDir devices(QStringLiteral("/sys/class/video4linux"));
+    for (const QString& node : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile name(devices.filePath(node + QStringLiteral("/name")));
+        if (name.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(name.readAll()).trimmed());
+    }
+    return names;
+}
+
+}  // namespace
+
 void TstPreferences::captureDriversOfThisComputer()
 {
-    // Whatever this machine has (none on the build machines), the list keeps within its bounds.
+    const QStringList devices = kernelVideoDevices();
     const QStringList drivers = CaptureDriverDescriptions();
-    QVERIFY(drivers.size() <= MaxCaptureDrivers);
-    for (const QString& driver : drivers)
+    if (devices.isEmpty()) {
+        // The build machines: no camera, an empty list.
+        QCOMPARE(drivers, QStringList());
+        return;
+    }
+    // A camera: each entry one of the kernel's devices (a camera may show as several nodes, a
+    // capture node and a metadata node), within the box's bounds.
+    QVERIFY(!drivers.isEmpty());
+    QVERIFY(drivers.size() <= std::min<qsizetype>(MaxCaptureDrivers, devices.size()));
+    for (const QString& driver : drivers) {
         QVERIFY(driver.size() <= MaxCaptureDriverLength);
+        QVERIFY2(std::any_of(devices.cbegin(), devices.cend(),
+                             [&](const QString& device) { return device.left(MaxCaptureDriverLength) == driver; }),
+                 qPrintable(driver + QStringLiteral(" is none of ") + devices.join(QStringLiteral(", "))));
+    }
 }
 
 QTEST_MAIN(TstPreferences)

@@ -1,6 +1,7 @@
 // The system settings on a real database (SQLite, or PostgreSQL in the _pg build), read back with the
 // engine's own client: the payment ranks a save writes, "Print English Receipt", the bounds of "Maximum
 // Discount", the export and import of the settings, and a save beside another workstation's counter.
+#include "../exchange/ExchangeColumns.h"
 #include "../exchange/ExchangeFixture.h"
 #include "ScriptedDialogAnswerer.h"
 #include "SystemSettings.h"
@@ -64,6 +65,50 @@ QList<int> movedRanks(int from, int to)
 QList<int> codeOrder()
 {
     return movedRanks(1, 1);
+}
+
+// Every field the settings file carries, as the engine's client reads them: the company's, then the
+// defaults', each record's fields joined by '|'.
+QStringList carriedValues(const ExchangeFixture& f)
+{
+    QStringList company;
+    QStringList defaults;
+    for (const ExchangeColumns::Column& c : ExchangeColumns::settingsFile())
+        (c.source == ExchangeColumns::Source::Company ? company : defaults) << quoted(c.field);
+    return {f.value(QStringLiteral("SELECT %1 FROM \"KvelCmp\"").arg(company.join(u','))),
+            f.value(QStringLiteral("SELECT %1 FROM \"KvelDef\"").arg(defaults.join(u',')))};
+}
+
+// Gives every field the settings file carries a value of pattern 0 or 1; the two patterns differ in
+// every field. Ranks stay a proper order: code order, or its reverse.
+void storeCarried(TData& data, int pattern)
+{
+    Table& company = *data.CmpFile;
+    Table& defaults = *data.DefFile;
+    company.edit();
+    defaults.edit();
+    int rank = 0;
+    for (const ExchangeColumns::Column& c : ExchangeColumns::settingsFile()) {
+        const bool inCompany = c.source == ExchangeColumns::Source::Company;
+        Table& table = inCompany ? company : defaults;
+        const FieldDef& def = *table.dictionary().field(c.field);
+        QVariant value;
+        if (c.field.startsWith(QLatin1String("PaymentRank")))
+            value = pattern == 0 ? rank + 1 : PaymentRanks::Count - rank;
+        else if (def.type == FieldType::Boolean)
+            value = (c.position + pattern) % 2 == 0;
+        else if (isIntegerType(def.type))
+            value = c.position % 90 + 1 + pattern;
+        else if (def.type == FieldType::Double)
+            value = c.position % 90 + pattern + 0.25;
+        else
+            value = QStringLiteral("P%1%2").arg(pattern).arg(c.position);
+        if (c.field.startsWith(QLatin1String("PaymentRank")))
+            ++rank;
+        table.setValue(c.field, value);
+    }
+    company.post();
+    defaults.post();
 }
 
 }  // namespace
@@ -237,6 +282,7 @@ void TstSysSetup::maxDiscount()
 void TstSysSetup::exportImportRoundTrip()
 {
     ExchangeFixture& f = *m_fixture;
+    storeCarried(*f.data, 0);
     storeRanks(*f.data, {});
     SystemSettings settings(*f.data);
     ScriptedDialogAnswerer user;
@@ -253,6 +299,7 @@ void TstSysSetup::exportImportRoundTrip()
     QVERIFY(QFile::exists(f.file(QStringLiteral("DefExp.txt"))));
     QCOMPARE(stored(f, QStringLiteral("TopMsg1")), QStringLiteral("Welcome"));
     const QByteArray exported = fileBytes(f.file(QStringLiteral("DefExp.txt")));
+    const QStringList exportedValues = carriedValues(f);
 
     // A cancelled folder question writes nothing.
     writeBytes(f.file(QStringLiteral("DefExp.txt")), "old");
@@ -267,6 +314,9 @@ void TstSysSetup::exportImportRoundTrip()
     settings.MoveDown();
     QVERIFY(settings.Save());
     QCOMPARE(stored(f, QStringLiteral("TopMsg1")), QStringLiteral("Changed"));
+    // Every other carried value changed as well, behind the window.
+    storeCarried(*f.data, 1);
+    QVERIFY(carriedValues(f) != exportedValues);
     int refreshes = 0;
     settings.setRefreshNotifier([&] { ++refreshes; });
     user.press(u'O');
@@ -276,6 +326,8 @@ void TstSysSetup::exportImportRoundTrip()
     QCOMPARE(stored(f, QStringLiteral("MaxDiscount")).toDouble(), 35.0);
     QCOMPARE(stored(f, QStringLiteral("CurrRate1")).toDouble(), 1.3725);
     QCOMPARE(storedRanks(f), movedRanks(1, 2));
+    // Every field the file carries holds its exported value again.
+    QCOMPARE(carriedValues(f), exportedValues);
     QCOMPARE(settings.defaults().value(QStringLiteral("TopMsg1")).toString(), QStringLiteral("Welcome"));
     QVERIFY(!settings.isModified());
     QCOMPARE(settings.ranks().rows().at(0).code, 1);

@@ -16,6 +16,7 @@
 #include "TImageCap.h"
 #include "TPictureBox.h"
 #include "TPictureForm.h"
+#include "TestTools.h"
 
 #include <QApplication>
 #include <QCameraDevice>
@@ -25,7 +26,6 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMediaDevices>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,20 +43,6 @@ QByteArray sha256(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-Run run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput() };
 }
 
 // The ways a capture window can close.
@@ -233,33 +219,31 @@ void TstPictures::snapshotReadBackByOtherReaders()
     QCOMPARE(taken, std::optional<QString>(expectedName));
     QVERIFY(!m_source->active);
 
-    const Run quality
-        = run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%Q %m %wx%h"), expectedName });
-    if (quality.exitCode < 0)
-        QSKIP("imagemagick is not installed (tools/install-deps.sh --tests)");
+    // The other readers: an installed one that fails fails the test with its own words.
+    KVEL_SKIP_WITHOUT_TOOL("identify");
+    const TestTools::ToolRun quality = TestTools::run(
+        QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%Q %m %wx%h"), expectedName });
+    KVEL_VERIFY_TOOL(quality);
     QCOMPARE(quality.out.trimmed(), QByteArray("100 JPEG 64x48"));
 
-    const Run decoded = run(QStringLiteral("djpeg"), { QStringLiteral("-pnm"), expectedName });
-    if (decoded.exitCode < 0)
-        QSKIP("djpeg is not installed (libjpeg-turbo-progs; tools/install-deps.sh --tests)");
-    QCOMPARE(decoded.exitCode, 0);
+    KVEL_SKIP_WITHOUT_TOOL("djpeg");
+    const TestTools::ToolRun decoded = TestTools::run(QStringLiteral("djpeg"), { QStringLiteral("-pnm"), expectedName });
+    KVEL_VERIFY_TOOL(decoded);
     QVERIFY(decoded.out.startsWith("P6\n64 48\n255\n"));
 
     // Python's PIL compares the pixels with the frame: off by no more than JPEG's own error.
     const QString frameFile = write(QStringLiteral("frame.png"), encoded(m_frame, "png"));
-    // The system's python, where the Debian package puts PIL.
-    const Run compared = run(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-c"),
-            QStringLiteral("import sys\n"
-                           "from PIL import Image, ImageChops, ImageStat\n"
-                           "a = Image.open(sys.argv[1]).convert('RGB')\n"
-                           "b = Image.open(sys.argv[2]).convert('RGB')\n"
-                           "assert a.size == b.size, (a.size, b.size)\n"
-                           "d = ImageChops.difference(a, b)\n"
-                           "print(max(hi for lo, hi in d.getextrema()), max(ImageStat.Stat(d).mean))\n"),
-            expectedName, frameFile });
-    if (compared.exitCode < 0 || compared.out.isEmpty())
-        QSKIP("python3 with PIL is not installed (python3-pil; tools/install-deps.sh --tests)");
+    KVEL_SKIP_WITHOUT_TOOL("python3");
+    const TestTools::ToolRun compared
+        = TestTools::python(QStringLiteral("import sys\n"
+                                           "from PIL import Image, ImageChops, ImageStat\n"
+                                           "a = Image.open(sys.argv[1]).convert('RGB')\n"
+                                           "b = Image.open(sys.argv[2]).convert('RGB')\n"
+                                           "assert a.size == b.size, (a.size, b.size)\n"
+                                           "d = ImageChops.difference(a, b)\n"
+                                           "print(max(hi for lo, hi in d.getextrema()), max(ImageStat.Stat(d).mean))\n"),
+            { expectedName, frameFile });
+    KVEL_VERIFY_TOOL(compared);
     const QList<QByteArray> figures = compared.out.trimmed().split(' ');
     QCOMPARE(figures.size(), 2);
     qInfo("largest difference %s, mean %s", figures[0].constData(), figures[1].constData());

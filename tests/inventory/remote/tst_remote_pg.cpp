@@ -5,6 +5,7 @@
 // without an address. Then the window: it stays responsive while the silent store is asked, and Close
 // closes at once. Typed codes, credit-note numbers and remote data with quotes stay data.
 #include "Database.h"
+#include "DatabaseClients.h"
 #include "DbTestFixture.h"
 #include "PgRemoteConnector.h"
 #include "RemoteGrids.h"
@@ -18,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -87,6 +90,8 @@ private Q_SLOTS:
 
     void stockFromTheServers();
     void codesAndNumbersStayData();
+    void connectionRefusesWrites_data();
+    void connectionRefusesWrites();
     void windowStaysResponsiveWhileAStoreIsSilent();
     void closeDoesNotWait();
 
@@ -213,9 +218,45 @@ void TstRemotePg::codesAndNumbersStayData()
     QCOMPARE(note.date, QDate(2026, 3, 14));
     QCOMPARE(note.amount.toString(2), QStringLiteral("25.00"));
     QCOMPARE(InquireCreditNote(connector, north, QStringLiteral("C' OR ''='")).status, QStringLiteral("Cdt. Note does not exist."));
-    // The connection reads only: nothing can be written through it.
+    // A note is looked for in the store asked only.
     QCOMPARE(InquireCreditNote(connector, storeNamed(QStringLiteral("West")), QStringLiteral("C'7")).status,
              QStringLiteral("Cdt. Note does not exist."));
+}
+
+void TstRemotePg::connectionRefusesWrites_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("update") << QStringLiteral("UPDATE \"KvelItm\" SET \"QtyOnHand\" = 0 WHERE \"Code\" = 'NAIL-1'");
+    QTest::newRow("insert") << QStringLiteral("INSERT INTO \"KvelItm\" (\"Code\", \"StoreNo\") VALUES ('NEW-1', 0)");
+    QTest::newRow("delete") << QStringLiteral("DELETE FROM \"KvelCdt\"");
+    QTest::newRow("create table") << QStringLiteral("CREATE TABLE \"Left\" (\"x\" integer)");
+}
+
+// The connection an inquiry opens reads only: a statement that writes, sent through it, is refused by
+// the server, and the other store's data stays as it was.
+void TstRemotePg::connectionRefusesWrites()
+{
+    QFETCH(QString, sql);
+    const QStringList before = QSqlDatabase::connectionNames();
+    PgRemoteConnector connector;
+    std::unique_ptr<RemoteConnection> connection = connector.connect(RemoteAddressOf(storeNamed(QStringLiteral("North"))));
+    QVERIFY(connection->stock(QStringLiteral("NAIL-1")).has_value());
+    QStringList opened = QSqlDatabase::connectionNames();
+    for (const QString& name : before)
+        opened.removeAll(name);
+    QCOMPARE(opened.size(), 1);
+    {
+        QSqlQuery q(QSqlDatabase::database(opened.first(), false));
+        QVERIFY2(!q.exec(sql), "the other store's server took a write");
+        QVERIFY2(q.lastError().databaseText().contains(QLatin1String("read-only transaction")),
+                 qPrintable(q.lastError().text()));
+    }
+    connection.reset();
+    QCOMPARE(DatabaseClients::psql(QStringLiteral("Kvel"),
+                                   QStringLiteral("SELECT \"Code\", \"StoreNo\", \"QtyOnHand\" FROM \"KvelItm\" ORDER BY 1, 2")),
+             (QStringList{"NAIL-1|0|12.5", "NAIL-1|4|99", "O'BRIEN|0|1"}));
+    QCOMPARE(DatabaseClients::psql(QStringLiteral("Kvel"), QStringLiteral("SELECT count(*) FROM \"KvelCdt\"")),
+             QStringList(QStringLiteral("1")));
 }
 
 void TstRemotePg::windowStaysResponsiveWhileAStoreIsSilent()

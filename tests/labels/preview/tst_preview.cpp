@@ -2,11 +2,14 @@
 // limits, the progress panel and pages arriving while the report runs, the thumbnails, the text search,
 // Save and Load through the file seam, and Mail through a fake mail backend.
 #include "MailBackend.h"
+#include "PreviewPageView.h"
 #include "PreviewRules.h"
 #include "PreviewThumbnails.h"
 #include "ReportExport.h"
 #include "ReportFile.h"
+#include "ReportPageRenderer.h"
 #include "ReportTestTools.h"
+#include "ReportUnits.h"
 #include "ScriptedDialogAnswerer.h"
 #include "TMAPIMail.h"
 #include "TdQRPreview.h"
@@ -21,6 +24,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace ReportTestTools;
 
@@ -506,8 +511,44 @@ void TstPreview::mailHandsThePdfToTheMailProgram()
     m_mail.answer = 0;
 }
 
-// The window over the three-page report, as a picture: kept beside the test's files, and in the folder
-// named by KVEL_PREVIEW_GRAB when it is set.
+namespace {
+
+// The page drawn on its own by the report's renderer, `scale` screen pixels a millimetre, at the
+// given resolution.
+QImage renderedPage(const ReportDocument& document, int page, double scale, int dpi)
+{
+    const QSizeF paper = document.pageSizeMm() * scale;
+    QImage image(int(std::ceil(paper.width())), int(std::ceil(paper.height())), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    ReportPageRenderer(document).paintPage(painter, page);
+    return image;
+}
+
+// The share of the pixels of `area` (in the grab) that differ from the page image laid at `paperAt`.
+double differingShare(const QImage& grab, const QRect& area, const QImage& page, QPoint paperAt)
+{
+    qint64 differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = grab.pixel(x, y);
+            const QRgb b = page.pixel(x - paperAt.x(), y - paperAt.y());
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8)
+                ++differing;
+        }
+    return double(differing) / double(qint64(area.width()) * area.height());
+}
+
+} // namespace
+
+// The window over the three-page report, as a picture (kept beside the test's files, and in the folder
+// named by KVEL_PREVIEW_GRAB when it is set): where the page stands in the window, the picture shows
+// the second page as the renderer draws it alone, and not the first.
 void TstPreview::windowGrab()
 {
     TdQRPreview* preview = finishedPreview();
@@ -520,12 +561,25 @@ void TstPreview::windowGrab()
     const QByteArray folder = qgetenv("KVEL_PREVIEW_GRAB");
     if (!folder.isEmpty())
         QVERIFY(grab.save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview.png")));
-    // The page, the thumbnails and the status bar are drawn: more than a handful of colours.
-    QSet<QRgb> colours;
-    for (int y = 0; y < grab.height(); y += 7)
-        for (int x = 0; x < grab.width(); x += 7)
-            colours.insert(grab.pixel(x, y));
-    QVERIFY(colours.size() > 20);
+
+    auto* view = preview->findChild<PreviewPageView*>();
+    auto* scroll = preview->findChild<QScrollArea*>();
+    QVERIFY(view && scroll);
+    const double scale = view->logicalDpiX() / MmPerInch * view->zoom() / 100.0;
+    const QImage second = renderedPage(*preview->document(), 1, scale, view->logicalDpiX());
+    const QImage first = renderedPage(*preview->document(), 0, scale, view->logicalDpiX());
+    const QPoint paperAt = view->mapTo(preview, QPoint(PreviewPageView::Margin, PreviewPageView::Margin));
+    const QRect shown(scroll->viewport()->mapTo(preview, QPoint(0, 0)), scroll->viewport()->size());
+    // The page's edge pixels are left out: they fall on fractions of a pixel.
+    const QRect area = (shown & QRect(paperAt, second.size())).adjusted(1, 1, -2, -2);
+    QVERIFY2(area.width() > 400 && area.height() > 300,
+             qPrintable(QStringLiteral("%1x%2 pixels of the page are shown").arg(area.width()).arg(area.height())));
+
+    const double offSecond = differingShare(grab, area, second, paperAt);
+    const double offFirst = differingShare(grab, area, first, paperAt);
+    qInfo("pixels unlike page 2: %.4f, unlike page 1: %.4f", offSecond, offFirst);
+    QVERIFY2(offSecond < 0.002, qPrintable(QString::number(offSecond)));
+    QVERIFY2(offFirst > 0.02, qPrintable(QString::number(offFirst)));
 }
 
 QTEST_MAIN(TstPreview)

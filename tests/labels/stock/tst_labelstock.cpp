@@ -16,8 +16,9 @@ QString projectCopy()
     return QStringLiteral(KVEL_SOURCE_DIR "/labels/stock/label-stocks.tsv");
 }
 
-// The catalogue's data file kept beside the project (in a "shared/data" folder next to the source tree
-// or one of its parents), or empty when there is none.
+// The catalogue's data file kept beside the project: a "shared/data" folder next to the source tree or
+// next to one of the folders above it (a work tree of the clone sits a level or two further down),
+// or empty when there is none.
 QString sharedCopy()
 {
     QDir dir(QStringLiteral(KVEL_SOURCE_DIR));
@@ -80,15 +81,14 @@ void TstLabelStock::catalogueEqualsFile_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::newRow("project copy") << projectCopy();
-    // The shared data folder stands beside the project on the developers' machines only; a clone
-    // built elsewhere has the project copy alone.
-    if (!sharedCopy().isEmpty())
-        QTest::newRow("shared data file") << sharedCopy();
+    // An empty name fails the row: the shared file is looked for, never left out.
+    QTest::newRow("shared data file") << sharedCopy();
 }
 
 void TstLabelStock::catalogueEqualsFile()
 {
     QFETCH(QString, fileName);
+    QVERIFY2(!fileName.isEmpty(), "no shared/data/label-stocks.tsv beside the source tree " KVEL_SOURCE_DIR " or above it");
     const QByteArray bytes = readAll(fileName);
     QVERIFY2(!bytes.isEmpty(), qPrintable(fileName));
     QVERIFY(bytes.endsWith('\n'));
@@ -119,8 +119,7 @@ void TstLabelStock::projectCopyIsByteIdentical()
 {
     const QString shared = sharedCopy();
     QVERIFY(!readAll(projectCopy()).isEmpty());
-    if (shared.isEmpty())
-        return; // no shared data folder beside this clone: nothing to compare the copy with
+    QVERIFY2(!shared.isEmpty(), "no shared/data/label-stocks.tsv beside the source tree " KVEL_SOURCE_DIR " or above it");
     QCOMPARE(readAll(projectCopy()), readAll(shared));
 }
 

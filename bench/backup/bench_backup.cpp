@@ -39,7 +39,10 @@ Timed timed(const QString& program, const QStringList& arguments)
     process.waitForFinished(-1);
     Timed result;
     result.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n')))
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitCode() != 0)
+        QTextStream(stderr) << program << " failed: " << errors << Qt::endl;
+    for (const QString& line : errors.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("@@ "))) {
             const QStringList figures = line.mid(3).split(QLatin1Char(' '));
             result.seconds = figures.value(0).toDouble();
@@ -81,16 +84,21 @@ int runOurs(const QString& folder, const QString& databaseName)
     QFile::remove(target + QStringLiteral("/Kvel.db"));
     QElapsedTimer timer;
     timer.start();
-    qint64 copyMs = -1;
+    // The rows are copied when the progress last moves; indexes and the integrity check follow, then
+    // the tables' counts.
+    qint64 rowsMs = -1;
+    qint64 checkedMs = -1;
     const BackupSummary summary = BackupDatabase(db, target,
-        { .copyProgress = {}, .tableChecked = [&](const QString&, int number, int) {
-             if (number == 1)
-                 copyMs = timer.elapsed();
-         } });
+        { .copyProgress = [&](int) { rowsMs = timer.elapsed(); },
+            .tableChecked = [&](const QString&, int number, int) {
+                if (number == 1)
+                    checkedMs = timer.elapsed();
+            } });
     const qint64 totalMs = timer.elapsed();
-    QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << ", copy "
-                        << double(copyMs) / 1000 << " s, check " << double(totalMs - copyMs) / 1000 << " s"
-                        << Qt::endl;
+    QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << "; rows "
+                        << double(rowsMs) / 1000 << " s, indexes and integrity check "
+                        << double(checkedMs - rowsMs) / 1000 << " s, counts " << double(totalMs - checkedMs) / 1000
+                        << " s" << Qt::endl;
     return summary.tablesProcessed == summary.tablesSelected ? 0 : 1;
 }
 

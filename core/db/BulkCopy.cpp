@@ -159,10 +159,12 @@ void bindVariant(sqlite3_stmt* statement, int index, const QVariant& value)
 
 PGconn* libpqHandle(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver's metatype names the pointer by its typedef or by its struct.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    // The PostgreSQL driver's handle holds the PGconn pointer (its metatype's name varies with where
+    // the type was first named, so the driver's kind decides).
+    if (!db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(PGconn*)))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }

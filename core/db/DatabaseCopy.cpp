@@ -485,6 +485,8 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     target.db = openSqlite(target.connectionName, sqliteFile, false);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
     createCatalogueTables(target.db, sqlite);
+    // No rollback journal: the file is new, and a failure or a stop removes it whole.
+    exec(target.db, QStringLiteral("PRAGMA journal_mode = OFF"), userText);
 
     // Every read below sees the one snapshot taken by the first of them.
     UnitOfWork snapshot(*d, userText, true);

@@ -157,18 +157,6 @@ void bindVariant(sqlite3_stmt* statement, int index, const QVariant& value)
 // ---------------------------------------------------------------------------------------------------
 // From the server
 
-PGconn* libpqHandle(const QSqlDatabase& db)
-{
-    // The PostgreSQL driver's handle holds the PGconn pointer (its metatype's name varies with where
-    // the type was first named, so the driver's kind decides).
-    if (!db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(PGconn*)))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
 void execServer(PGconn* conn, const char* sql, const QString& userText)
 {
     PGresult* result = PQexec(conn, sql);
@@ -497,14 +485,6 @@ private:
 qint64 copyFromServer(PGconn* conn, const QList<Column>& columns, const QString& tableName, SqliteInsert& insert,
                       const RowsCopiedFn& rowsCopied, const QString& userText)
 {
-    if (QByteArray(pg_encoding_to_char(PQclientEncoding(conn))) != "UTF8")
-        fail(userText, QStringLiteral("client encoding %1").arg(QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn)))));
-    // The text forms read below, whatever the server's or the session's settings: ISO dates, doubles in
-    // their shortest exact form, pictures in hex. SET LOCAL ends with the transaction.
-    execServer(conn, "SET LOCAL DateStyle = 'ISO, YMD'", userText);
-    execServer(conn, "SET LOCAL extra_float_digits = 3", userText);
-    execServer(conn, "SET LOCAL bytea_output = 'hex'", userText);
-
     const QByteArray sql =
         QStringLiteral("COPY %1 (%2) TO STDOUT").arg(SqlDialect::quote(tableName), quotedColumnList(columns)).toUtf8();
     CopyOut copy(conn, sql, userText);
@@ -586,20 +566,56 @@ bool serverColumnsAsMade(const QSqlDatabase& db, const TableDictionary& dictiona
     return true;
 }
 
-qint64 bulkCopyTable(const QSqlDatabase& source, const TableDictionary& dictionary, const QString& tableName,
-                     const QSqlDatabase& target, const RowsCopiedFn& rowsCopied, const QString& userText)
+BulkSource::BulkSource(const QSqlDatabase& db, const ConnectionSpec& spec, const QString& userText)
+{
+    if (!db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL) {
+        m_sqlite = Collations::sqliteHandle(db);
+        if (!m_sqlite)
+            fail(userText, QStringLiteral("no SQLite handle"));
+        return;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT pg_export_snapshot()"));
+    exec(q, userText);
+    const QByteArray snapshot = q.next() ? q.value(0).toString().toUtf8() : QByteArray();
+
+    const QByteArray host = spec.host.toUtf8();
+    const QByteArray port = QByteArray::number(spec.port);
+    const QByteArray name = spec.databaseName.toUtf8();
+    const QByteArray user = spec.userName.toUtf8();
+    const QByteArray password = (spec.password.isEmpty() ? ServerAdminPassword() : spec.password).toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding", nullptr};
+    const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
+                            password.constData(), "10", "UTF8", nullptr};
+    m_server = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(m_server) != CONNECTION_OK)
+        fail(userText, QString::fromUtf8(PQerrorMessage(m_server)));
+    execServer(m_server, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", userText);
+    char* literal = PQescapeLiteral(m_server, snapshot.constData(), size_t(snapshot.size()));
+    const QByteArray setSnapshot = QByteArray("SET TRANSACTION SNAPSHOT ") + (literal ? literal : "''");
+    PQfreemem(literal);
+    execServer(m_server, setSnapshot.constData(), userText);
+    // The text forms read below, whatever the server's or the session's settings: ISO dates, doubles in
+    // their shortest exact form, pictures in hex.
+    execServer(m_server, "SET DateStyle = 'ISO, YMD'", userText);
+    execServer(m_server, "SET extra_float_digits = 3", userText);
+    execServer(m_server, "SET bytea_output = 'hex'", userText);
+}
+
+BulkSource::~BulkSource()
+{
+    // A read-only transaction: closing the connection ends it.
+    if (m_server)
+        PQfinish(m_server);
+}
+
+qint64 BulkSource::copyTable(const TableDictionary& dictionary, const QString& tableName, const QSqlDatabase& target,
+                             const RowsCopiedFn& rowsCopied, const QString& userText)
 {
     const QList<Column> columns = columnsOf(dictionary);
     SqliteInsert insert(target, tableName, columns, userText);
-    qint64 rows = 0;
-    if (PGconn* conn = libpqHandle(source)) {
-        rows = copyFromServer(conn, columns, tableName, insert, rowsCopied, userText);
-    } else {
-        sqlite3* handle = Collations::sqliteHandle(source);
-        if (!handle)
-            fail(userText, QStringLiteral("no SQLite or libpq handle"));
-        rows = copyFromSqlite(handle, columns, tableName, insert, rowsCopied, userText);
-    }
+    const qint64 rows = m_server ? copyFromServer(m_server, columns, tableName, insert, rowsCopied, userText)
+                                 : copyFromSqlite(m_sqlite, columns, tableName, insert, rowsCopied, userText);
     if (rows % CopyChunkRows != 0 && rowsCopied && !rowsCopied(rows))
         throw EAbort();
     return rows;

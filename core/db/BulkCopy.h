@@ -7,9 +7,8 @@
 //      would carry it: integers, money and row ids as 64-bit integers, Booleans 0/1, doubles bit for bit
 //      (the server sends their shortest exact text), dates and times as ISO texts with milliseconds,
 //      texts in UTF-8, pictures as bytes; a null stays null and an empty text or picture stays empty;
-//  (2) the rows are read in the caller's transaction on the source connection, so that a backup sees
-//      one snapshot; a failure or a stop half way ends the COPY on the server, and the connection is
-//      left ready for the caller's rollback;
+//  (2) the rows are read in the snapshot of the caller's transaction on the source connection, so that
+//      a backup sees one snapshot; a failure or a stop half way ends the COPY on the server;
 //  (3) the server table is read by its columns' types: a table whose columns are not those its
 //      dictionary makes (serverColumnsAsMade) is left to the program's own conversion, value by value.
 #pragma once
@@ -20,6 +19,9 @@
 #include <functional>
 
 class QSqlDatabase;
+struct ConnectionSpec;
+struct sqlite3;
+struct pg_conn;
 
 namespace DbInternal {
 
@@ -31,10 +33,26 @@ using RowsCopiedFn = std::function<bool(qint64 rows)>;
 // makes it with, so that the bulk copy can read the column's text form.
 bool serverColumnsAsMade(const QSqlDatabase& db, const TableDictionary& dictionary, const QString& tableName);
 
-// Copies the row id and the fields of every row of tableName in source (PostgreSQL or SQLite) into the
-// table of the same name and layout in target (SQLite), inside the transactions both already run.
-// Answers the number of rows. Raises EDatabaseError with userText on failure, EAbort on a stop.
-qint64 bulkCopyTable(const QSqlDatabase& source, const TableDictionary& dictionary, const QString& tableName,
-                     const QSqlDatabase& target, const RowsCopiedFn& rowsCopied, const QString& userText);
+// Where the rows are read: on the server a connection of its own that reads in the snapshot of the
+// transaction db has open (pg_export_snapshot), so that db stays free for the windows' readings while
+// the rows stream in; on SQLite db itself.
+class BulkSource {
+public:
+    // Raises EDatabaseError with userText when the server's second connection cannot be made.
+    BulkSource(const QSqlDatabase& db, const ConnectionSpec& spec, const QString& userText);
+    ~BulkSource();
+    BulkSource(const BulkSource&) = delete;
+    BulkSource& operator=(const BulkSource&) = delete;
+
+    // Copies the row id and the fields of every row of tableName into the table of the same name and
+    // layout in target (SQLite), inside the transaction target already runs. Answers the number of
+    // rows. Raises EDatabaseError with userText on failure, EAbort on a stop.
+    qint64 copyTable(const TableDictionary& dictionary, const QString& tableName, const QSqlDatabase& target,
+                     const RowsCopiedFn& rowsCopied, const QString& userText);
+
+private:
+    sqlite3* m_sqlite = nullptr;
+    pg_conn* m_server = nullptr;
+};
 
 }  // namespace DbInternal

@@ -502,6 +502,7 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     }
     if (progress && !progress(0, names.size()))
         throw EAbort();
+    std::unique_ptr<BulkSource> bulk;  // made at the first table it reads
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         const QString tableText = tr("Cannot back up table %1").arg(name);
@@ -509,8 +510,10 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
         exec(target.db, createTableSql(sqlite, dictionary, name), tableText);
         qint64 tableRows = 0;
         if (!d->dialect.isPostgres() || serverColumnsAsMade(d->db, dictionary, name)) {
+            if (!bulk)
+                bulk = std::make_unique<BulkSource>(d->db, d->spec, userText);
             const qint64 before = rowsDone;
-            tableRows = bulkCopyTable(d->db, dictionary, name, target.db, [&](qint64 rows) {
+            tableRows = bulk->copyTable(dictionary, name, target.db, [&](qint64 rows) {
                 rowsDone = before + rows;
                 return !rowProgress || rowProgress(rowsDone, totalRows);
             }, tableText);

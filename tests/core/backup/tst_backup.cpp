@@ -289,9 +289,19 @@ void TstBackup::oneSnapshotWhileStockMoves()
                 { QStringLiteral("ITEM%1").arg(b, 5, 10, QLatin1Char('0')) }));
         other.commit();
     };
+    // A window repainted during the copy reads through the backup's own connection.
+    QList<qint64> sumsRead;
     BackupDatabase(*m_db, backupFolder(),
-        { .copyProgress = [&](int) { move(); }, .tableChecked = [&](const QString&, int, int) { move(); } });
+        { .copyProgress =
+                [&](int) {
+                    move();
+                    sumsRead << quantitySum(*m_db);
+                },
+            .tableChecked = [&](const QString&, int, int) { move(); } });
     QVERIFY(moves > 1);
+    QVERIFY(!sumsRead.isEmpty());
+    for (qint64 sum : sumsRead)
+        QCOMPARE(sum, qint64(ItemCount) * 10);
 
     const QString copy = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
     QCOMPARE(sqliteClient(copy,

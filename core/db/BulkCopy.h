@@ -1,6 +1,6 @@
 // The rows of a whole table moved in bulk into a SQLite file through SQLite's C API: from the server
-// through COPY ... TO STDOUT on the connection's own libpq handle, from another SQLite database
-// statement by statement. The backup copy uses it; the restructure keeps its chunks.
+// through COPY ... TO STDOUT on a libpq connection that shares the caller's snapshot, from another
+// SQLite database statement by statement. The backup copy uses it; the restructure keeps its chunks.
 //
 // Bulk copy rules:
 //  (1) each value lands in the form SqlDialect stores on SQLite, exactly as the dialect's conversions

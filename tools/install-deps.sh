@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsqlite3-dev libicu-dev libcups2-dev
+  libsqlite3-dev libicu-dev libcups2-dev libpq-dev
   fonts-liberation2 xdg-utils
   gstreamer1.0-plugins-good
 )
@@ -21,7 +21,6 @@ if [[ "${1:-}" == "--tests" ]]; then
     python3-dbfread
     zint
     libzint-dev
-    libpq-dev
     time
     zxing-cpp-tools
     libzxing-dev

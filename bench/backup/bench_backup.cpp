@@ -6,17 +6,18 @@
 //     build/bin/bench_export FOLDER ROWS     (makes FOLDER/Dta/Kvel.db once)
 //     build/bin/bench_backup FOLDER
 //
-// On the server: the same item file loaded into the server's database (sqlite3 -csv into psql's \copy)
-// and its backup beside pg_dump of the same database, each in a process of its own:
+// On the server: the benchmarks' items table (BenchItems) of 100,000 and 1,000,000 items, or of the
+// sizes given, and its backup beside pg_dump of the same database, each in a process of its own, in
+// the same run; the load average is printed beside the figures:
 //
-//     tools/pg-cluster.sh run -- build/bin/bench_backup --server FOLDER
+//     tools/pg-cluster.sh run -- build/bin/bench_backup --server FOLDER [ROWS...]
 #include "BackupEngine.h"
+#include "BenchItems.h"
 #include "Database.h"
-#include "SqlDialect.h"
-#include "TableInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
@@ -38,7 +39,10 @@ Timed timed(const QString& program, const QStringList& arguments)
     process.waitForFinished(-1);
     Timed result;
     result.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n')))
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitCode() != 0)
+        QTextStream(stderr) << program << " failed: " << errors << Qt::endl;
+    for (const QString& line : errors.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("@@ "))) {
             const QStringList figures = line.mid(3).split(QLatin1Char(' '));
             result.seconds = figures.value(0).toDouble();
@@ -49,10 +53,10 @@ Timed timed(const QString& program, const QStringList& arguments)
 
 constexpr char ServerPassword[] = "47modrun";
 
-ConnectionSpec serverSpec()
+ConnectionSpec serverSpec(const QString& databaseName)
 {
     return ConnectionSpec::server(qEnvironmentVariable("KVEL_PG_HOST"),
-        quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), QStringLiteral("KLBL"));
+        quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")), databaseName);
 }
 
 QStringList serverArguments()
@@ -61,72 +65,76 @@ QStringList serverArguments()
         qEnvironmentVariable("KVEL_PG_PORT"), QStringLiteral("-U"), QStringLiteral("admin") };
 }
 
-int runOurs(const QString& folder, bool server)
+QString loadAverage()
 {
-    Database db(server ? serverSpec() : ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The child's work: the backup of the SQLite data folder FOLDER/Dta, or of the server's database
+// databaseName; prints the tables whole and the seconds of the copy and of the check.
+int runOurs(const QString& folder, const QString& databaseName)
+{
+    const bool server = !databaseName.isEmpty();
+    Database db(server ? serverSpec(databaseName) : ConnectionSpec::embedded(folder + QStringLiteral("/Dta")));
     const QString target = folder + (server ? QStringLiteral("/ours-server") : QStringLiteral("/ours"));
     QDir().mkpath(target);
     QFile::remove(target + QStringLiteral("/Kvel.db"));
-    const BackupSummary summary = BackupDatabase(db, target);
-    QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << Qt::endl;
+    QElapsedTimer timer;
+    timer.start();
+    // The rows are copied when the progress last moves; indexes and the integrity check follow, then
+    // the tables' counts.
+    qint64 rowsMs = -1;
+    qint64 checkedMs = -1;
+    const BackupSummary summary = BackupDatabase(db, target,
+        { .copyProgress = [&](int) { rowsMs = timer.elapsed(); },
+            .tableChecked = [&](const QString&, int number, int) {
+                if (number == 1)
+                    checkedMs = timer.elapsed();
+            } });
+    const qint64 totalMs = timer.elapsed();
+    QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << "; rows "
+                        << double(rowsMs) / 1000 << " s, indexes and integrity check "
+                        << double(checkedMs - rowsMs) / 1000 << " s, counts " << double(totalMs - checkedMs) / 1000
+                        << " s" << Qt::endl;
     return summary.tablesProcessed == summary.tablesSelected ? 0 : 1;
 }
 
-// The item file's rows into the server's "KvelItm" (made with its catalogue entry), once.
-bool loadServer(const QString& source, QTextStream& out)
+// The benchmarks' items table of rows items on the server (built in bulk when missing), its backup
+// beside pg_dump of the same database, each in a process of its own, twice, the better time counting.
+int benchServer(const QString& program, const QString& folder, qint64 rows, QTextStream& out)
 {
-    Database db(serverSpec());
-    const QString table = QStringLiteral("KvelItm");
-    if (db.tableExists(table))
-        return true;
-    const TableDictionary items = *GetTableDictionary(table);
-    db.createTable(items);
-    QStringList columns { SqlDialect::quote(SqlDialect::rowIdColumn()) };
-    for (const FieldDef& f : items.fields)
-        columns << SqlDialect::quote(f.name);
-    const QString list = columns.join(QLatin1Char(','));
-    QProcess dump, load;
-    dump.setStandardOutputProcess(&load);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(ServerPassword));
-    load.setProcessEnvironment(env);
-    load.setProcessChannelMode(QProcess::ForwardedChannels);
-    dump.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    dump.start(QStringLiteral("sqlite3"), { QStringLiteral("-csv"), source,
-        QStringLiteral("SELECT %1 FROM \"KvelItm\"").arg(list) });
-    load.start(QStringLiteral("psql"), serverArguments() + QStringList { QStringLiteral("-v"),
-        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), QStringLiteral("KLBL"), QStringLiteral("-c"),
-        QStringLiteral("\\copy \"KvelItm\" (%1) FROM STDIN WITH (FORMAT csv)").arg(list) });
-    dump.waitForFinished(-1);
-    load.waitForFinished(-1);
-    if (dump.exitCode() != 0 || load.exitCode() != 0) {
-        out << "loading the server failed" << Qt::endl;
-        return false;
+    QString databaseName;
+    {
+        const BenchItems items = OpenBenchItems(rows, true);
+        databaseName = items.serverDbName;
     }
-    return true;
-}
-
-int benchServer(const QString& program, const QString& folder, QTextStream& out)
-{
-    if (!loadServer(folder + QStringLiteral("/Dta/Kvel.db"), out))
-        return 1;
     const QString dumpFile = folder + QStringLiteral("/server.sql");
     qputenv("PGPASSWORD", ServerPassword);
     Timed ours, dump;
     double oursBest = 1e9, dumpBest = 1e9;
+    QString oursOutput;
     for (int round = 0; round < 2; ++round) {
         QFile::remove(dumpFile);
         dump = timed(QStringLiteral("pg_dump"),
-            serverArguments() + QStringList { QStringLiteral("-f"), dumpFile, QStringLiteral("KLBL") });
+            serverArguments() + QStringList { QStringLiteral("-f"), dumpFile, databaseName });
         dumpBest = std::min(dumpBest, dump.seconds);
-        ours = timed(program, { QStringLiteral("--ours-server"), folder });
-        oursBest = std::min(oursBest, ours.seconds);
+        ours = timed(program, { QStringLiteral("--ours-server"), folder, databaseName });
+        if (ours.seconds < oursBest) {
+            oursBest = ours.seconds;
+            oursOutput = ours.output;
+        }
     }
-    out << "KvelLbl backup of the server (copy and check): " << oursBest << " s, peak " << ours.peakKb / 1024
-        << " MB (" << ours.output << " tables whole)" << Qt::endl;
-    out << "pg_dump: " << dumpBest << " s, peak " << dump.peakKb / 1024 << " MB, "
+    const qint64 copySize = QFileInfo(folder + QStringLiteral("/ours-server/Kvel.db")).size();
+    out << rows << " items, load average " << loadAverage() << Qt::endl;
+    out << "  KvelLbl backup of the server (copy and check): " << oursBest << " s, peak " << ours.peakKb / 1024
+        << " MB, " << copySize / (1024 * 1024) << " MB written (" << oursOutput << ")" << Qt::endl;
+    out << "  pg_dump: " << dumpBest << " s, peak " << dump.peakKb / 1024 << " MB, "
         << QFileInfo(dumpFile).size() / (1024 * 1024) << " MB written" << Qt::endl;
-    out << "ratio " << (dumpBest > 0 ? oursBest / dumpBest : 0) << Qt::endl;
+    out << "  ratio " << (dumpBest > 0 ? oursBest / dumpBest : 0) << ", " << oursBest * 1e6 / double(rows)
+        << " us per item" << Qt::endl;
     return 0;
 }
 
@@ -137,17 +145,28 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--ours"))
-        return runOurs(args[2], false);
-    if (args.size() >= 3 && args[1] == QLatin1String("--ours-server"))
-        return runOurs(args[2], true);
+        return runOurs(args[2], QString());
+    if (args.size() >= 4 && args[1] == QLatin1String("--ours-server"))
+        return runOurs(args[2], args[3]);
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_backup [--server] FOLDER (FOLDER/Dta/Kvel.db made by bench_export)"
+        QTextStream(stderr) << "usage: bench_backup FOLDER (FOLDER/Dta/Kvel.db made by bench_export)\n"
+                               "       bench_backup --server FOLDER [ROWS...] (100000 1000000 by default)"
                             << Qt::endl;
         return 2;
     }
     if (args.size() >= 3 && args[1] == QLatin1String("--server")) {
         QTextStream out(stdout);
-        return benchServer(app.applicationFilePath(), QFileInfo(args[2]).absoluteFilePath(), out);
+        const QString folder = QFileInfo(args[2]).absoluteFilePath();
+        QDir().mkpath(folder);
+        QList<qint64> sizes;
+        for (const QString& a : args.mid(3))
+            sizes << a.toLongLong();
+        if (sizes.isEmpty())
+            sizes = { 100000, 1000000 };
+        for (qint64 rows : sizes)
+            if (benchServer(app.applicationFilePath(), folder, rows, out) != 0)
+                return 1;
+        return 0;
     }
     const QString folder = QFileInfo(args[1]).absoluteFilePath();
     const QString source = folder + QStringLiteral("/Dta/Kvel.db");

@@ -185,6 +185,8 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
     {
         SqliteConnection copy;
         openSqlite(copy, part.fileName, SQLITE_OPEN_READONLY, folder);
+        // The program's page cache: the check of each index looks up every row of its table.
+        execSqlite(copy, "PRAGMA cache_size = -65536", folder);
         if (!Collations::registerOnSqlite(copy.db))
             fail(folder, copy.error());
         const QString integrity = firstValue(copy, QStringLiteral("PRAGMA integrity_check"), folder);

@@ -5,7 +5,8 @@
 //      a restore is a copy of that file into "Dta" while the program is closed;
 //  (2) every table is copied from one snapshot while the other workstations keep writing: on SQLite
 //      through SQLite's online backup on a connection of its own holding one read transaction; on the
-//      server through Database::backupTo, which reads one repeatable-read snapshot;
+//      server through Database::backupTo, which reads one repeatable-read snapshot (its rows in bulk, on
+//      a second connection sharing that snapshot);
 //  (3) the copy is written as "Kvel.db.part" in the same folder and synced; it counts only when SQLite's
 //      integrity check answers "ok" and every table holds the snapshot's number of rows; only then is
 //      it renamed over "Kvel.db". A failure or a killed process never creates or changes "Kvel.db", and

@@ -1,5 +1,6 @@
 // Moving rows between tables: restructuring a stored table to a new dictionary, and the backup copy
-// of every table into a new SQLite file.
+// of every table into a new SQLite file (its rows moved in bulk, BulkCopy.h, inside one read snapshot
+// of the source and one transaction of the file).
 //
 // Restructure rules:
 //  (1) the new layout is built beside the old table, filled, and put in its place in one unit of work,
@@ -12,6 +13,7 @@
 //  (5) rows move in chunks by row id, with progress reported between chunks.
 #include "DatabasePrivate.h"
 
+#include "BulkCopy.h"
 #include "Exceptions.h"
 #include "FieldValue.h"
 #include "WorkEvents.h"
@@ -483,6 +485,8 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     target.db = openSqlite(target.connectionName, sqliteFile, false);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
     createCatalogueTables(target.db, sqlite);
+    // No rollback journal: the file is new, and a failure or a stop removes it whole.
+    exec(target.db, QStringLiteral("PRAGMA journal_mode = OFF"), userText);
 
     // Every read below sees the one snapshot taken by the first of them.
     UnitOfWork snapshot(*d, userText, true);
@@ -498,25 +502,37 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     }
     if (progress && !progress(0, names.size()))
         throw EAbort();
+    std::unique_ptr<BulkSource> bulk;  // made at the first table it reads
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         const QString tableText = tr("Cannot back up table %1").arg(name);
         const TableDictionary dictionary = *storedDictionary(name);
         exec(target.db, createTableSql(sqlite, dictionary, name), tableText);
-        QList<ColumnMove> moves;
-        for (const FieldDef& f : dictionary.fields)
-            moves.append(ColumnMove{.to = f, .from = f, .sqlExpression = {}, .fill = {}});
-        qint64 afterRid = std::numeric_limits<qint64>::min();
-        qint64 rows = 0;
         qint64 tableRows = 0;
-        do {
-            rows = copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid, &afterRid,
-                                      tableText);
-            tableRows += rows;
-            rowsDone += rows;
-            if (rowProgress && rows > 0 && !rowProgress(rowsDone, totalRows))
-                throw EAbort();
-        } while (rows == CopyChunkRows);
+        if (!d->dialect.isPostgres() || serverColumnsAsMade(d->db, dictionary, name)) {
+            if (!bulk)
+                bulk = std::make_unique<BulkSource>(d->db, d->spec, userText);
+            const qint64 before = rowsDone;
+            tableRows = bulk->copyTable(dictionary, name, target.db, [&](qint64 rows) {
+                rowsDone = before + rows;
+                return !rowProgress || rowProgress(rowsDone, totalRows);
+            }, tableText);
+        } else {
+            // Columns of other types than the dictionary's: the program converts value by value.
+            QList<ColumnMove> moves;
+            for (const FieldDef& f : dictionary.fields)
+                moves.append(ColumnMove{.to = f, .from = f, .sqlExpression = {}, .fill = {}});
+            qint64 afterRid = std::numeric_limits<qint64>::min();
+            qint64 rows = 0;
+            do {
+                rows = copyChunkByProgram(d->db, d->dialect, name, target.db, sqlite, name, moves, afterRid,
+                                          &afterRid, tableText);
+                tableRows += rows;
+                rowsDone += rows;
+                if (rowProgress && rows > 0 && !rowProgress(rowsDone, totalRows))
+                    throw EAbort();
+            } while (rows == CopyChunkRows);
+        }
         if (copiedRows)
             copiedRows->insert(name, tableRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));

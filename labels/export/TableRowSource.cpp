@@ -8,7 +8,39 @@
 #include "dUtils06.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <sqlite3.h>
+
+namespace {
+
+qint64 pragmaValue(sqlite3* handle, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// PRAGMA cache_size of the connection: pages when positive, KiB when negative.
+qint64 cacheSize(sqlite3* handle)
+{
+    return pragmaValue(handle, "PRAGMA cache_size");
+}
+
+qint64 pageSizeKb(sqlite3* handle)
+{
+    return std::max<qint64>(1, pragmaValue(handle, "PRAGMA page_size") / 1024);
+}
+
+void setCacheSize(sqlite3* handle, qint64 size)
+{
+    const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(size);
+    sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
 
 TableRowSource::TableRowSource(Table& table)
     : m_table(table)
@@ -54,11 +86,21 @@ SqliteTableScan::SqliteTableScan(Database& db, Table& table)
     : m_db(db)
     , m_table(table)
 {
+    // From the count on: counting reads a whole index.
+    sqlite3* handle = Collations::sqliteHandle(m_db.connection());
+    const qint64 cache = cacheSize(handle);
+    const qint64 cacheKb = cache < 0 ? -cache : cache * pageSizeKb(handle);
+    if (cacheKb > ScanCacheKb) {
+        m_savedCacheSize = cache;
+        setCacheSize(handle, -ScanCacheKb);
+    }
 }
 
 SqliteTableScan::~SqliteTableScan()
 {
     finish();
+    if (m_savedCacheSize != 0)
+        setCacheSize(Collations::sqliteHandle(m_db.connection()), m_savedCacheSize);
 }
 
 QList<FieldDef> SqliteTableScan::fields() const
@@ -70,6 +112,7 @@ qint64 SqliteTableScan::recordCount()
 {
     return m_table.recordCount();
 }
+
 
 void SqliteTableScan::finish()
 {

@@ -39,6 +39,9 @@ private:
 // Reads a whole table of a SQLite database in row order, as a cursor opened on it without an index
 // sees it (the connection's own uncommitted rows too), with one statement walked from the first row to
 // the last; the text writers get the values as stored. The cursor table gives the layout and the count.
+// While the source lives, the connection's page cache is held to ScanCacheKb: a walk through the
+// whole file reads each page once, and would otherwise fill the cache the windows keep for their
+// paging with pages nobody reads again.
 class SqliteTableScan : public ExportRowSource {
 public:
     SqliteTableScan(Database& db, Table& table);
@@ -51,6 +54,9 @@ public:
     bool givesStoredValues() const override { return true; }
     bool nextStoredRecord(QList<StoredValue>& values) override;
 
+    // The page cache of the connection during the scan, in KiB.
+    static constexpr int ScanCacheKb = 2048;
+
 private:
     void finish();
     [[noreturn]] void raiseReadError(const QString& detail);
@@ -58,6 +64,8 @@ private:
     Database& m_db;
     Table& m_table;
     sqlite3_stmt* m_stmt = nullptr;
+    // The connection's page cache (PRAGMA cache_size) before the scan shrank it; 0 when not shrunk.
+    qint64 m_savedCacheSize = 0;
     QList<FieldDef> m_read;  // the fields read, in order
     QList<StoredValue> m_stored;
     bool m_atEnd = false;

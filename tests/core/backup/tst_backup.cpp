@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 using namespace DbTest;
 
@@ -48,6 +50,110 @@ QString wholeTable(const QString& table)
     return SqlDialect::quote(table) + QStringLiteral(" NOT INDEXED");
 }
 
+// A table with a field of every type, for the copy's values.
+TableDictionary everyTypeTable()
+{
+    TableDictionary d;
+    d.tableName = QStringLiteral("KvelEvery");
+    d.fields = {
+        { .name = "Code", .type = FieldType::ShortString, .size = 20 },
+        { .name = "Short", .type = FieldType::ShortString, .size = 5 },
+        { .name = "Notes", .type = FieldType::BlobMemo },
+        { .name = "Active", .type = FieldType::Boolean },
+        { .name = "Tiny", .type = FieldType::Byte, .size = 3 },
+        { .name = "Small", .type = FieldType::Int16, .size = 5 },
+        { .name = "Whole", .type = FieldType::Int32, .size = 10 },
+        { .name = "Serial", .type = FieldType::AutoInc, .size = 10 },
+        { .name = "Measure", .type = FieldType::Double, .size = 12, .decimals = 4 },
+        { .name = "Price", .type = FieldType::Currency, .size = 16 },
+        { .name = "Received", .type = FieldType::Date },
+        { .name = "At", .type = FieldType::Time },
+        { .name = "Counted", .type = FieldType::DateTime },
+        { .name = "Picture", .type = FieldType::BlobGraphic },
+    };
+    d.indexes = { { .name = "By Code", .keys = { { .field = "Code", .compare = KeyCompare::NoCaseStringSort } } } };
+    return d;
+}
+
+// Every stored value of a table as two columns, its SQLite storage class and its value in one spelling
+// for both clients: texts and pictures as hex of their bytes, dates and times as ISO texts with
+// milliseconds, doubles as the client prints them exactly (made comparable by exactDoubles()).
+QString clientSelect(const TableDictionary& d, bool server)
+{
+    QStringList columns { SqlDialect::quote(SqlDialect::rowIdColumn()) };
+    for (const FieldDef& f : d.fields) {
+        const QString x = SqlDialect::quote(f.name);
+        if (!server) {
+            QString value = x;
+            if (SqlDialect::isText(f.type) || f.type == FieldType::BlobGraphic)
+                value = QStringLiteral("lower(hex(%1))").arg(x);
+            else if (f.type == FieldType::Double)
+                value = QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE quote(%1) END").arg(x);
+            columns << QStringLiteral("typeof(%1)").arg(x) << value;
+            continue;
+        }
+        QString kind = QStringLiteral("integer");
+        QString value = QStringLiteral("%1::text").arg(x);
+        switch (f.type) {
+        case FieldType::Boolean: value = QStringLiteral("CASE WHEN %1 THEN '1' WHEN NOT %1 THEN '0' END").arg(x); break;
+        case FieldType::Double: kind = QStringLiteral("real"); break;
+        case FieldType::Date:
+            kind = QStringLiteral("text");
+            value = QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(x);
+            break;
+        case FieldType::Time:
+            kind = QStringLiteral("text");
+            value = QStringLiteral("to_char(%1, 'HH24:MI:SS.MS')").arg(x);
+            break;
+        case FieldType::DateTime:
+            kind = QStringLiteral("text");
+            value = QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(x);
+            break;
+        case FieldType::ShortString:
+        case FieldType::BlobMemo:
+            kind = QStringLiteral("text");
+            value = QStringLiteral("encode(convert_to(%1, 'UTF8'), 'hex')").arg(x);
+            break;
+        case FieldType::BlobGraphic:
+            kind = QStringLiteral("blob");
+            value = QStringLiteral("encode(%1, 'hex')").arg(x);
+            break;
+        default: break;
+        }
+        columns << QStringLiteral("CASE WHEN %1 IS NULL THEN 'null' ELSE '%2' END").arg(x, kind)
+                << QStringLiteral("COALESCE(%1, '')").arg(value);
+    }
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(d.tableName),
+            SqlDialect::quote(SqlDialect::rowIdColumn()));
+}
+
+// The double columns of client rows as their bits in hex, so that psql's shortest text and SQLite's
+// quote() of the same double compare equal.
+QStringList exactDoubles(const TableDictionary& d, QStringList rows)
+{
+    for (QString& row : rows) {
+        QStringList values = row.split(QLatin1Char('|'));
+        for (int i = 0; i < d.fields.size(); ++i) {
+            QString& value = values[2 + 2 * i];
+            if (d.fields[i].type != FieldType::Double || value.isEmpty())
+                continue;
+            double x = 0;
+            if (value == QLatin1String("Infinity") || value == QLatin1String("9.0e+999"))
+                x = std::numeric_limits<double>::infinity();
+            else if (value == QLatin1String("-Infinity") || value == QLatin1String("-9.0e+999"))
+                x = -std::numeric_limits<double>::infinity();
+            else
+                x = value.toDouble();
+            quint64 bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            value = QString::number(bits, 16);
+        }
+        row = values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 qint64 quantitySum(Database& db)
 {
     QSqlQuery q(db.connection());
@@ -66,7 +172,9 @@ private Q_SLOTS:
 
     void copyIsADataFolder();
     void oneSnapshotWhileStockMoves();
+    void copyHoldsEveryValue();
     void failureKeepsPreviousBackup();
+    void stopDuringCopyLeavesNoPart();
 #ifndef KVEL_TEST_POSTGRES
     void killedBackupKeepsPreviousBackup();
 #endif
@@ -181,15 +289,76 @@ void TstBackup::oneSnapshotWhileStockMoves()
                 { QStringLiteral("ITEM%1").arg(b, 5, 10, QLatin1Char('0')) }));
         other.commit();
     };
+    // A window repainted during the copy reads through the backup's own connection.
+    QList<qint64> sumsRead;
     BackupDatabase(*m_db, backupFolder(),
-        { .copyProgress = [&](int) { move(); }, .tableChecked = [&](const QString&, int, int) { move(); } });
+        { .copyProgress =
+                [&](int) {
+                    move();
+                    sumsRead << quantitySum(*m_db);
+                },
+            .tableChecked = [&](const QString&, int, int) { move(); } });
     QVERIFY(moves > 1);
+    QVERIFY(!sumsRead.isEmpty());
+    for (qint64 sum : sumsRead)
+        QCOMPARE(sum, qint64(ItemCount) * 10);
 
     const QString copy = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
     QCOMPARE(sqliteClient(copy,
                  QStringLiteral("SELECT CAST(SUM(\"QtyOnHand\") AS INTEGER) FROM %1")
                      .arg(wholeTable(QStringLiteral("KvelItm")))),
         QStringList(QString::number(qint64(ItemCount) * 10)));
+}
+
+void TstBackup::copyHoldsEveryValue()
+{
+    const TableDictionary every = everyTypeTable();
+    m_db->createTable(every);
+    QByteArray allBytes;
+    for (int b = 0; b < 256; ++b)
+        allBytes += char(b);
+    const QList<QVariantMap> rows = {
+        { { "Code", "all null" } },
+        { { "Code", QStringLiteral("Été à l'œuvre") }, { "Short", QStringLiteral("ÉÇÀÔÜ") },
+            { "Notes", QStringLiteral("tab\tend\nline two\r\\back\\N slash \x01 😀 ÿ") }, { "Active", true },
+            { "Tiny", 255 }, { "Small", -32768 }, { "Whole", 2147483647 }, { "Serial", Q_INT64_C(9007199254740993) },
+            { "Measure", 0.1 }, { "Price", QVariant::fromValue(Currency::fromRaw(-12345)) },
+            { "Received", QDate(1, 1, 1) }, { "At", QTime(23, 59, 59, 999) },
+            { "Counted", QDateTime(QDate(2026, 7, 1), QTime(9, 5, 1, 250)) }, { "Picture", allBytes } },
+        { { "Code", QString() }, { "Short", QStringLiteral("\\N") }, { "Notes", QStringLiteral("") },
+            { "Active", false }, { "Tiny", 0 }, { "Small", 0 }, { "Whole", -1 },
+            { "Serial", std::numeric_limits<qint64>::max() }, { "Measure", 1e-310 },
+            { "Price", QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min())) },
+            { "Received", QDate(9999, 12, 31) }, { "At", QTime(0, 0) },
+            { "Counted", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)) }, { "Picture", QByteArray("") } },
+        { { "Code", "extremes" }, { "Measure", std::numeric_limits<double>::max() },
+            { "Price", QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::max())) },
+            { "At", QTime(9, 5, 1, 250) } },
+        { { "Code", "infinite" }, { "Measure", std::numeric_limits<double>::infinity() } },
+        { { "Code", "below" }, { "Measure", -std::numeric_limits<double>::infinity() } },
+        { { "Code", "digits" }, { "Measure", 123456789.12345679 }, { "Notes", QString(5000, QChar(u'é')) } },
+    };
+    for (const QVariantMap& row : rows)
+        QVERIFY(insertRow(*m_db, every, every.tableName, row));
+
+    BackupDatabase(*m_db, backupFolder());
+    const QString copy = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
+    for (const TableDictionary& d : { every, KvelItm::dictionary() }) {
+        const QStringList source = exactDoubles(d,
+            Engine == DatabaseEngine::PostgreSQL
+                ? DatabaseClients::psql(pgDatabaseName(), clientSelect(d, true))
+                : DatabaseClients::sqlite(m_fixture.sqliteFile(), clientSelect(d, false)));
+        const QStringList copied = exactDoubles(d, DatabaseClients::sqlite(copy, clientSelect(d, false)));
+        QCOMPARE(copied.size(), source.size());
+        for (int i = 0; i < source.size(); ++i)
+            QCOMPARE(copied[i], source[i]);
+    }
+    // The oracle's own reading: the accented text as stored, the picture's bytes whole.
+    QCOMPARE(DatabaseClients::sqlite(copy,
+                 QStringLiteral("SELECT Code, Short, length(Picture), typeof(Notes) FROM KvelEvery WHERE Tiny = 255")),
+        QStringList(QStringLiteral("Été à l'œuvre|ÉÇÀÔÜ|256|text")));
+    QCOMPARE(DatabaseClients::sqlite(copy, QStringLiteral("SELECT quote(Picture), quote(Notes), quote(Code) FROM KvelEvery WHERE Tiny = 0")),
+        QStringList(QStringLiteral("X''|''|NULL")));
 }
 
 void TstBackup::failureKeepsPreviousBackup()
@@ -211,6 +380,37 @@ void TstBackup::failureKeepsPreviousBackup()
     // A folder that cannot be written: the engine's error, nothing written.
     QVERIFY_THROWS_EXCEPTION(Exception, BackupDatabase(*m_db, m_fixture.scratch(QStringLiteral("no/such/folder"))));
     QVERIFY(!QFileInfo::exists(m_fixture.scratch(QStringLiteral("no"))));
+}
+
+void TstBackup::stopDuringCopyLeavesNoPart()
+{
+    BackupDatabase(*m_db, backupFolder());
+    const QString copy = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
+    const QByteArray before = sha256(copy);
+    QVERIFY(run(*m_db, QStringLiteral("UPDATE \"KvelItm\" SET \"QtyOnHand\" = 11 WHERE \"Code\" = 'ITEM00007'")));
+
+    // The user's stop, half way through the copy of the items.
+    QList<int> percents;
+    QVERIFY_THROWS_EXCEPTION(Exception,
+        BackupDatabase(*m_db, backupFolder(), { .copyProgress = [&](int percent) {
+                                                   percents << percent;
+                                                   if (percent > 0 && percent < 100)
+                                                       throw EAbort();
+                                               },
+                                                  .tableChecked = {} }));
+    QVERIFY(!percents.isEmpty() && percents.last() > 0 && percents.last() < 100);
+    QCOMPARE(sha256(copy), before);
+    QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("Kvel.db")));
+
+    // The connection is not left inside the copy: it reads, writes and backs up again.
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(quantitySum(*m_db), qint64(ItemCount) * 10 + 1);
+    const BackupSummary summary = BackupDatabase(*m_db, backupFolder());
+    QCOMPARE(summary.tablesProcessed, summary.tablesSelected);
+    QCOMPARE(sqliteClient(copy,
+                 QStringLiteral("SELECT CAST(SUM(\"QtyOnHand\") AS INTEGER) FROM %1")
+                     .arg(wholeTable(QStringLiteral("KvelItm")))),
+        QStringList(QString::number(qint64(ItemCount) * 10 + 1)));
 }
 
 #ifndef KVEL_TEST_POSTGRES

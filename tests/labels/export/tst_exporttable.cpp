@@ -93,6 +93,8 @@ private Q_SLOTS:
 #ifndef KVEL_TEST_POSTGRES
     void storedValuesWriteAsTypedValues_data();
     void storedValuesWriteAsTypedValues();
+    void scanHoldsPageCacheSmall_data();
+    void scanHoldsPageCacheSmall();
 #endif
 
 private:
@@ -268,6 +270,50 @@ void TstExportTable::storedValuesWriteAsTypedValues()
     // The time that does not exist in Toronto is written as stored.
     if (format != ExportFormat::Excel && format != ExportFormat::Dbase)
         QVERIFY(written.contains(" 02:30:00"));
+}
+#endif
+
+#ifndef KVEL_TEST_POSTGRES
+void TstExportTable::scanHoldsPageCacheSmall_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("whole") << QStringLiteral("whole");
+    QTest::newRow("stopped") << QStringLiteral("stopped");
+    QTest::newRow("refused") << QStringLiteral("refused");
+}
+
+void TstExportTable::scanHoldsPageCacheSmall()
+{
+    // The scan reads each page once: it runs with a small page cache and gives the connection its own
+    // cache back however it ends.
+    QFETCH(QString, ending);
+    KVEL_FRESH_DATABASE(m_fixture);
+    std::unique_ptr<Database> db = m_fixture.open();
+    storeNumbered(*db, 2500);
+    const auto cacheSize = [&db] {
+        QSqlQuery q(db->connection());
+        return q.exec(QStringLiteral("PRAGMA cache_size")) && q.next() ? q.value(0).toLongLong() : 0;
+    };
+    const qint64 before = cacheSize();
+    QVERIFY(before < -SqliteTableScan::ScanCacheKb);
+    QList<qint64> during;
+    const auto progress = [&](int, qint64 recordNo) {
+        during << cacheSize();
+        return ending != QLatin1String("stopped") || recordNo < 1000;
+    };
+    const QString file = m_fixture.scratch(QStringLiteral("Numbered.csv"));
+    if (ending == QLatin1String("refused")) {
+        // A file that cannot be made: refused.
+        QVERIFY_THROWS_EXCEPTION(Exception, ExportTable(*db, QStringLiteral("Numbered"), ExportFormat::Csv,
+                                                        QStringLiteral("/no/such/folder/Numbered.csv"), progress));
+    } else {
+        const ExportSummary summary = ExportTable(*db, QStringLiteral("Numbered"), ExportFormat::Csv, file, progress);
+        QCOMPARE(summary.stopped, ending == QLatin1String("stopped"));
+        QVERIFY(!during.isEmpty());
+    }
+    for (qint64 size : during)
+        QCOMPARE(size, qint64(-SqliteTableScan::ScanCacheKb));
+    QCOMPARE(cacheSize(), before);
 }
 #endif
 

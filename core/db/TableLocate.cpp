@@ -92,17 +92,20 @@ std::optional<bool> Table::Private::seekKeyPrefix(int f, const QString& text, bo
             bounds << QVariantList{s, byteOrderUpper(s)};
     }
 
-    // What the cursor sees, in one of the ranges, beginning with the text.
-    auto armWhere = [&](const QVariantList& b) {
+    // What the cursor sees, in one of the ranges, beginning with the text. A range of one spelling in
+    // byte order holds nothing else, so the count leaves the test of the text out: an engine that
+    // guessed from it that few rows match would read the whole range first.
+    auto armWhere = [&](const QVariantList& b, bool sift) {
         Clause where = baseClause();
         where.add(range, b);
-        where.add(match);
+        if (sift)
+            where.add(match);
         return where;
     };
 
     qint64 candidates = 0;
     for (const QVariantList& b : std::as_const(bounds)) {
-        const Clause where = armWhere(b);
+        const Clause where = armWhere(b, compare != KeyCompare::Plain);
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + quotedTable()
             + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" LIMIT ?) AS c");
         Statement query = run(sql, where.values + QVariantList{MaxCandidates + 1 - candidates}, readFailText());
@@ -128,7 +131,7 @@ std::optional<bool> Table::Private::seekKeyPrefix(int f, const QString& text, bo
     QStringList arms;
     QVariantList values;
     for (const QVariantList& b : std::as_const(bounds)) {
-        const Clause where = armWhere(b);
+        const Clause where = armWhere(b, true);
         arms << QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quotedTable()
                 + from + QStringLiteral(" WHERE ") + where.sql;
         values += where.values;

@@ -13,3 +13,14 @@ MainWindowPlacement FirstMainWindowPlacement(const QRect& available, const QSize
     geometry.moveTop(std::max(geometry.top(), available.top() + titleBarHeight));
     return { .geometry = geometry, .maximised = false };
 }
+
+QRect MoveInside(const QRect& frame, const QSize& area)
+{
+    QRect moved = frame;
+    if (moved.right() >= area.width())
+        moved.moveRight(area.width() - 1);
+    if (moved.bottom() >= area.height())
+        moved.moveBottom(area.height() - 1);
+    moved.moveTopLeft(QPoint(std::max(moved.left(), 0), std::max(moved.top(), 0)));
+    return moved;
+}

@@ -22,3 +22,7 @@ struct MainWindowPlacement {
 // document area plus the tool bar, menu and status bar) and a title bar `titleBarHeight` high: centred
 // when it fits, else maximised with the free area as its normal geometry.
 MainWindowPlacement FirstMainWindowPlacement(const QRect& available, const QSize& wanted, int titleBarHeight);
+
+// A child window's frame moved, not resized, so that it lies inside a document area of size `area`:
+// back from the right and bottom edges, then never above or left of the area's corner.
+QRect MoveInside(const QRect& frame, const QSize& area);

@@ -477,6 +477,10 @@ QMdiSubWindow* TMainForm::addChildForm(QWidget* form)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // The area placed the frame before the window took its first size on being shown: it is moved
+    // back inside where it grew past the area's edges.
+    if (!sub->isMaximized() && !sub->isMinimized())
+        sub->move(MoveInside(sub->geometry(), m_area->viewport()->size()).topLeft());
     m_area->setActiveSubWindow(sub);
     return sub;
 }

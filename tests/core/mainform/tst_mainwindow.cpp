@@ -32,6 +32,30 @@ QString makeFakeBrowser(const QString& folder, const QString& name, const QStrin
     return path;
 }
 
+// A child window that takes its first size when first shown, as the transfer window does.
+class GrowsWhenShown : public QWidget {
+public:
+    explicit GrowsWhenShown(QSize first)
+        : m_first(first)
+    {
+        resize(200, 150);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !m_grown) {
+            m_grown = true;
+            frame->resize(frame->size() - size() + m_first);
+        }
+    }
+
+private:
+    QSize m_first;
+    bool m_grown = false;
+};
+
 // Sets an environment variable for the scope, putting the old value back.
 class EnvGuard {
 public:
@@ -68,6 +92,8 @@ private Q_SLOTS:
     void firstPlacement_data();
     void firstPlacement();
     void opensHoldingTheChildWindows();
+    void moveInside_data();
+    void moveInside();
     void storedPlacementIsRestored();
     void helpWithoutABrowser_data();
     void helpWithoutABrowser();
@@ -136,16 +162,39 @@ void TstMainWindow::opensHoldingTheChildWindows()
         qPrintable(QStringLiteral("%1 x %2").arg(area.width()).arg(area.height())));
     QVERIFY(main->screen()->availableGeometry().contains(main->geometry()));
 
-    // A child at the transfer window's first size opens inside the area, cascaded once.
-    auto* child = new QWidget;
-    child->resize(int(ScaleToScreen(610)), int(ScaleToScreen(450)));
-    QMdiSubWindow* first = main->addChildForm(child);
-    auto* second = new QWidget;
-    second->resize(child->size());
-    QMdiSubWindow* next = main->addChildForm(second);
+    // A window at the item window's first size, then one that takes the transfer window's first size
+    // (610 x 450) only when shown, after the area placed it beside the first: both lie inside the area.
+    auto* item = new QWidget;
+    item->resize(int(ScaleToScreen(815)), int(ScaleToScreen(590)));
+    QMdiSubWindow* first = main->addChildForm(item);
+    auto* transfer = new GrowsWhenShown(QSize(int(ScaleToScreen(610)), int(ScaleToScreen(450))));
+    QMdiSubWindow* next = main->addChildForm(transfer);
+    QCOMPARE(transfer->size(), QSize(int(ScaleToScreen(610)), int(ScaleToScreen(450))));
     const QRect inside(QPoint(0, 0), area);
     QVERIFY(inside.contains(first->geometry()));
-    QVERIFY(inside.contains(next->geometry()));
+    QVERIFY2(inside.contains(next->geometry()), qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                                                               .arg(next->x())
+                                                               .arg(next->y())
+                                                               .arg(next->width())
+                                                               .arg(next->height())));
+}
+
+void TstMainWindow::moveInside_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("moved");
+    QTest::newRow("inside stays") << QRect(10, 20, 600, 400) << QRect(10, 20, 600, 400);
+    QTest::newRow("past the right edge") << QRect(613, 20, 630, 480) << QRect(370, 20, 630, 480);
+    QTest::newRow("past the bottom right") << QRect(613, 384, 630, 480) << QRect(370, 210, 630, 480);
+    QTest::newRow("larger than the area: its corner") << QRect(50, 60, 1200, 800) << QRect(0, 0, 1200, 800);
+    QTest::newRow("above and left") << QRect(-30, -10, 300, 200) << QRect(0, 0, 300, 200);
+}
+
+void TstMainWindow::moveInside()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, moved);
+    QCOMPARE(MoveInside(frame, QSize(1000, 690)), moved);
 }
 
 // The size and place the window was closed at come back, and a window closed maximised opens maximised.

@@ -150,11 +150,33 @@ int main(int argc, char** argv)
     std::printf("  first row now %s / %s\n", qPrintable(grid.model()->index(0, 0).data().toString()),
         qPrintable(grid.model()->index(0, 1).data().toString()));
 
+    // The code typed before and one more letter: a text no code begins with.
     timer.restart();
     QTest::keyClick(&grid, 'c');
     settle();
     grid.viewport()->grab();
-    report("type-ahead under the sort", timer.nsecsElapsed(), 0.3);
+    report("type-ahead under the sort, no match", timer.nsecsElapsed(), 0.3);
+
+    // A new search under the sort: each keystroke finds the first row of the sorted order whose code
+    // begins with the text, from every code (the first row) down to one.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    const QString sortedCode = BenchItemCode(rows / 3);
+    slowest = 0;
+    QString each;
+    for (QChar ch : sortedCode) {
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(&grid, ch.toLatin1());
+        settle();
+        grid.viewport()->grab();
+        slowest = std::max(slowest, key.nsecsElapsed());
+        each += QStringLiteral(" %1").arg(double(key.nsecsElapsed()) / 1e9, 0, 'f', 3);
+    }
+    report("type-ahead under the sort, slowest", slowest, 0.3);
+    std::printf("  each keystroke (s):%s\n", qPrintable(each));
+    std::printf("  landed on %s / %s (row %lld)\n", qPrintable(table.value(Code).toString()),
+        qPrintable(table.value(Description).toString()), table.currentRow());
 
     timer.restart();
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);

@@ -420,6 +420,10 @@ bool Table::locate(const QString& fieldNames, const QVariantList& values, Locate
     const bool pg = d->dialect().isPostgres();
     const QString binary = pg ? QStringLiteral(" COLLATE \"C\"") : QStringLiteral(" COLLATE BINARY");
     Clause c;
+    // The beginning of one text field that the order's own compare cannot bound: searched through
+    // the index leading with that field instead (TableLocate.cpp).
+    int prefixField = -1;
+    QString prefixText;
     for (int i = 0; i < names.size(); ++i) {
         const int f = d->fieldIndexOrThrow(names[i].trimmed());
         const FieldDef& def = d->dict.fields[f];
@@ -457,11 +461,19 @@ bool Table::locate(const QString& fieldNames, const QVariantList& values, Locate
         }
         // On a field of the order in force the same match also bounds the field in the order's own
         // compare, which the index seeks on; the exact test above then only sifts within the bounds.
-        c.add(d->seekBounds(f, text, options));
+        const Clause bounds = d->seekBounds(f, text, options);
+        c.add(bounds);
+        if (names.size() == 1 && options.partialKey && (bounds.isEmpty() || d->order.value(0).field != f)) {
+            prefixField = f;
+            prefixText = text;
+        }
     }
     if (beforeScroll)
         beforeScroll(*this);
-    const bool found = d->seek({c});
+    std::optional<bool> keyed;
+    if (prefixField >= 0)
+        keyed = d->seekKeyPrefix(prefixField, prefixText, options.caseInsensitive, c);
+    const bool found = keyed ? *keyed : d->seek({c});
     if (found)
         Q_EMIT recordChanged();
     if (afterScroll)

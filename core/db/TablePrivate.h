@@ -27,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <deque>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -290,6 +291,9 @@ struct Table::Private {
     bool orderServed() const;
     // Conditions implied by a located text (Table.cpp).
     Clause seekBounds(int field, const QString& text, LocateOptions options) const;
+    // Locate by the beginning of a text through the index leading with the field (TableLocate.cpp):
+    // found or not, or nothing when that search does not apply and the order is to be walked.
+    std::optional<bool> seekKeyPrefix(int field, const QString& text, bool caseInsensitive, const Clause& match);
 
     // Edit buffer: typed values.
     QVariantList editValues;

@@ -4,9 +4,11 @@
 #include "DialogSeam.h"
 #include "Dialogs.h"
 #include "FormUtils.h"
+#include "HelpBrowser.h"
 #include "LibraryWindows.h"
 #include "MainFormModules.h"
 #include "MainFormSettings.h"
+#include "MainWindowPlacement.h"
 #include "MdiTiling.h"
 #include "PlatformLockKeys.h"
 #include "ReportCodes.h"
@@ -24,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -117,7 +120,7 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
     if (m_ctx.selectLanguage)
         m_ctx.selectLanguage(currentSettings().language);
     retranslate();
-    resize(1024, 700);
+    placeFirst();
     RestoreFormState(m_ctx.formStore, this, true, true);
     if (!currentSettings().windowsColours)
         applyColours();
@@ -474,6 +477,10 @@ QMdiSubWindow* TMainForm::addChildForm(QWidget* form)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // The area placed the frame before the window took its first size on being shown: it is moved
+    // back inside where it grew past the area's edges.
+    if (!sub->isMaximized() && !sub->isMinimized())
+        sub->move(MoveInside(sub->geometry(), m_area->viewport()->size()).topLeft());
     m_area->setActiveSubWindow(sub);
     return sub;
 }
@@ -529,9 +536,40 @@ void TMainForm::runReport(int code)
         .mainForm = this });
 }
 
+// The size the window opens at when the placement store has none: the document area holds the child
+// windows' first sizes, or the window is maximised on a screen too small for that.
+void TMainForm::placeFirst()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize area(int(ScaleToScreen(ChildAreaWidth96)), int(ScaleToScreen(ChildAreaHeight96)));
+    // Around the document area: the tool bar, the Window menu's bar and the status bar.
+    const int around = m_toolBar->sizeHint().height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    const QSize wanted = area + QSize(0, around);
+    if (!screen) {
+        resize(wanted);
+        return;
+    }
+    const MainWindowPlacement first
+        = FirstMainWindowPlacement(screen->availableGeometry(), wanted, int(ScaleToScreen(TitleBarHeight96)));
+    setGeometry(first.geometry);
+    if (first.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TMainForm::ShowHelp(int context)
 {
-    openUrl(HelpPageUrl(m_ctx.helpFolder, context));
+    const QUrl page = HelpPageUrl(m_ctx.helpFolder, context);
+    if (m_ctx.openUrl) {
+        openUrl(page);
+        return;
+    }
+    const auto browser = FindBrowser(page, QProcessEnvironment::systemEnvironment());
+    if (!browser) {
+        ShowInfo(NoBrowserText(page.toLocalFile()));
+        return;
+    }
+    if (!StartBrowser(*browser))
+        ShowMessage(QStringLiteral("EX_Error"));
 }
 
 void TMainForm::openUrl(const QUrl& url)

@@ -59,7 +59,7 @@ public:
     void WindowFileMenu(QObject* sender);
 
     // Opens the help page at a help context; F1 opens it at the active child window's "HelpContext"
-    // property, or at the main window's.
+    // property, or at the main window's. Without a browser the user is told where the help file is.
     void ShowHelp(int context);
 
     // Settings, placement, then every child window from the last to the first. False when a child window
@@ -92,6 +92,7 @@ private:
     void buildMenus();
     void buildStatusBar();
     void retranslate();
+    void placeFirst();
     void applyColours();
     void refreshLockKeys();
     void fillWindowList();

@@ -113,6 +113,9 @@ QWidget* TItemForm::buildGeneralTab()
     m_code->setUpperCase(true);
     m_next = new QPushButton(left);
     m_next->setObjectName(QStringLiteral("BtnNext"));
+    // The code editor's own button: Tab goes from the code on to the next editor, and a key typed
+    // after the code never presses it (which would replace the code typed by a proposal).
+    m_next->setFocusPolicy(Qt::NoFocus);
     m_captions.append({ m_next, QT_TRANSLATE_NOOP("Kvel", "Next") });
     m_type = new QComboBox(left);
     m_type->setObjectName(QStringLiteral("ItemType"));

@@ -489,6 +489,9 @@ void TstMainForm::closingOrder()
     main->menuItem(1040)->trigger();
     main->menuItem(1050)->trigger();
     main->menuItem(1060)->trigger();
+    // On the small offscreen screen the window opened maximised; its placement is stored from a normal size.
+    main->showNormal();
+    main->resize(700, 520);
 
     QVERIFY(main->close());
     QCOMPARE(m_log, QStringList({ "settings", "closed TItemForm", "closed TCatForm", "closed TDesForm" }));

@@ -29,6 +29,9 @@ void TstMainFormApp::closingWritesTheSettingsFiles()
     QVERIFY(main);
     main->show();
     QVERIFY(main->companyPanel()->text().endsWith(QStringLiteral(" Dalvenor Inc.")));
+    // On the small offscreen screen the window opened maximised; its placement is stored from a normal size.
+    main->showNormal();
+    main->resize(700, 520);
     QVERIFY(main->close());
 
     const IniFile kvel(folder.filePath(QStringLiteral("Kvel.ini")));

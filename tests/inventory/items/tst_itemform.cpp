@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void variants_data();
     void variants();
     void newItemTypedSavedAndFound();
+    void tabFromTheCodeGoesToTheNextEditor();
     void closeQuestion_data();
     void closeQuestion();
     void discountRefusedInItsEditor();
@@ -224,6 +226,33 @@ void TstItemForm::newItemTypedSavedAndFound()
     QCOMPARE(form->logic().value(KvelItm::Code).toString(), QStringLiteral("MUG001"));
     QCOMPARE(description->text(), QStringLiteral("Blue mug"));
     QCOMPARE(grid->model()->rowCount(), 3);
+}
+
+// Tab from the code goes on through the editors; the code's "Next" button is pressed by the mouse only,
+// so a key typed after Tab never presses it and replaces the code typed by a proposal.
+void TstItemForm::tabFromTheCodeGoesToTheNextEditor()
+{
+    addItem("A100", { { KvelItm::Description1, "First" } });
+    TItemForm* form = open();
+    ScriptedDialogAnswerer user;
+    QVERIFY(form->navigator()->click(TDBNavigator::Button::Insert));
+    auto* code = child<TMaskEdit>(form, "ItemCode");
+    QCOMPARE(QApplication::focusWidget(), code);
+    QTest::keyClicks(code, QStringLiteral("mug001"));
+    const QStringList path = { "ItemType", "Description1", "Description2", "Category1" };
+    for (const QString& next : path) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), next);
+        QVERIFY(!qobject_cast<QPushButton*>(focus));
+    }
+    QCOMPARE(code->value().trimmed(), QStringLiteral("MUG001"));
+    QCOMPARE(user.requests().size(), 0);
+    // Shift+Tab comes back to the code.
+    for (int i = 0; i < path.size(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), code);
 }
 
 void TstItemForm::closeQuestion_data()

@@ -4,12 +4,34 @@
 # needs the PostgreSQL test cluster, whose address the test command exports as KVEL_PG_PORT.
 # A test that skipped any check and failed none is reported by CTest as skipped (not passed), and
 # tools/test.sh fails the run on it: under the test command every tool and the cluster are there.
+# The test sources include the same Qt modules over and over, and parsing them is most of a test's
+# compile time: every test reuses one precompiled header of them (made by kvel_test_pch). QtTest
+# itself stays out of it. A precompiled header serves only a compile with the same definitions and
+# include folders, so every test sees the same Qt modules and the same test-case folders.
+set(KVEL_TEST_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtSql> <QtPrintSupport>
+    <algorithm> <functional> <memory> <optional> <vector>)
+# Test code is compiled for a quick build rather than for speed or a debugger: its run time is the
+# program's, not its own.
+set(KVEL_TEST_COMPILE_OPTIONS -O1 -g0)
+function(kvel_add_test_pch)
+  add_library(kvel_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp)
+  target_link_libraries(kvel_test_pch PRIVATE kvel_test_support)
+  set_target_properties(kvel_test_pch PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(kvel_test_pch PRIVATE KVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                   KVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(kvel_test_pch PRIVATE ${KVEL_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(kvel_test_pch PRIVATE ${KVEL_TEST_PCH_HEADERS})
+endfunction()
+
 function(add_unit_test name)
   cmake_parse_arguments(T "PG" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test kvel_test_support ${T_LIBS})
   target_compile_definitions(${name} PRIVATE KVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(${name} PRIVATE ${KVEL_TEST_COMPILE_OPTIONS})
+  set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
+  target_precompile_headers(${name} REUSE_FROM kvel_test_pch)
   add_test(NAME ${name} COMMAND ${name})
   set(labels ${T_LABELS})
   if(T_PG)

@@ -161,8 +161,17 @@ void StoreList::deleteRecord()
     }
     if (isEmpty())
         return;
-    m_editor->cancel();
-    m_table->deleteRecord();
+    if (!m_deleteRight) {
+        ShowInfo(tr("You do NOT have permission to delete."));
+        throw EAbort();
+    }
+    try {
+        m_editor->deleteRecord();
+    } catch (const Exception& e) {
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("Ok"));
+        throw EAbort();
+    }
+    notifyRefresh();
     Q_EMIT navigatorStateChanged();
 }
 

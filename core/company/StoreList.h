@@ -8,8 +8,10 @@
 //      what was typed, and the box at fault is asked for;
 //  (2) leaving a store (a move, a new store, an export or import, OK) saves its edits with those
 //      checks first; a refused save stops what was asked;
-//  (3) an import writes the stores through the program's shared stores cursor; the list re-reads its
-//      own cursor at once, and the refresh notifier tells every other window to re-read theirs.
+//  (3) an import writes the stores through a cursor of its own; the list re-reads its own cursor at
+//      once, and the refresh notifier tells every other window to re-read theirs;
+//  (4) a store is deleted only with the "SetCompany" right (the navigator has asked "Delete record?"),
+//      in one transaction; the other windows are told after it.
 #pragma once
 
 #include "NavigatorTarget.h"
@@ -50,6 +52,8 @@ public:
 
     void setRefreshNotifier(std::function<void()> notifier) { m_notifyRefresh = std::move(notifier); }
     void setInputCheck(std::function<bool()> check) { m_inputCheck = std::move(check); }
+    // The active user's "SetCompany" right: without it a delete is refused (rule 4). Off at first.
+    void setDeleteRight(bool allowed) { m_deleteRight = allowed; }
 
     // NavigatorTarget: moves and a new store first save the edit (EAbort when refused).
     void first() override;
@@ -80,4 +84,5 @@ private:
     std::function<void()> m_notifyRefresh;
     std::function<bool()> m_inputCheck;
     bool m_settling = false;
+    bool m_deleteRight = false;
 };

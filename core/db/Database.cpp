@@ -5,6 +5,7 @@
 #include "Collations.h"
 
 #include <QAtomicInteger>
+#include <algorithm>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +22,6 @@ namespace {
 // The fixed password of the "admin" role on a database server.
 const QString ServerPassword = QStringLiteral("47modrun");
 const QString DatabaseFileName = QStringLiteral("Kvel.db");
-constexpr int BusyTimeoutMs = 10000;
 // The server-wide lock under which a connection sets up a new database's collations and catalogue.
 constexpr qint64 SetupLockKey = 0x4B76656C4442;
 
@@ -78,6 +78,8 @@ void fail(const QString& userText, const QSqlQuery& query)
     const QSqlError error = query.lastError();
     qCWarning(lcDb).noquote() << userText << "|" << query.lastQuery() << "|" << error.text() << "|"
                               << error.nativeErrorCode();
+    if (IsLockWait(error))
+        throw ERecordInUse();
     fail(userText, error.databaseText().isEmpty() ? error.text() : error.databaseText());
 }
 
@@ -270,7 +272,7 @@ void checkDictionary(const TableDictionary& dictionary, const QString& tableName
         fail(tr("The table name %1 is not allowed").arg(tableName));
 }
 
-QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, bool wal)
+QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, bool wal, int lockWaitMs)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(fileName);
@@ -279,7 +281,7 @@ QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, 
         fail(userText, db.lastError().text());
     if (!Collations::registerOnSqlite(Collations::sqliteHandle(db)))
         fail(userText, QStringLiteral("ICU collations"));
-    exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs), userText);
+    exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(lockWaitMs, 0)), userText);
     if (wal) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
@@ -349,6 +351,25 @@ void UnitOfWork::commit()
 // ---------------------------------------------------------------------------------------------------
 // Connection
 
+QString RecordInUseText()
+{
+    return tr("The record is in use at another workstation. Try again in a moment.");
+}
+
+ERecordInUse::ERecordInUse() : EDatabaseError(RecordInUseText()) {}
+
+bool IsLockWait(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    // The server's lock_not_available (lock_timeout ran out).
+    if (code == QLatin1String("55P03"))
+        return true;
+    // SQLite's SQLITE_BUSY and SQLITE_LOCKED, with their extended codes (the low byte is the primary).
+    bool number = false;
+    const int sqliteCode = code.toInt(&number);
+    return number && ((sqliteCode & 0xff) == 5 || (sqliteCode & 0xff) == 6);
+}
+
 ConnectionSpec ConnectionSpec::embedded(const QString& dataFolder)
 {
     return ConnectionSpec{.engine = DatabaseEngine::SQLite, .dataFolder = dataFolder};
@@ -375,7 +396,7 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
                     fail(tr("Cannot open the database %1").arg(QDir::toNativeSeparators(spec.dataFolder)));
                 fileName = QDir(spec.dataFolder).filePath(DatabaseFileName);
             }
-            d->db = openSqlite(d->connectionName, fileName, !spec.dataFolder.isEmpty());
+            d->db = openSqlite(d->connectionName, fileName, !spec.dataFolder.isEmpty(), spec.lockWaitMs);
             createCatalogueTables(d->db, d->dialect);
         } else {
             d->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d->connectionName);
@@ -401,6 +422,10 @@ Database::Database(const ConnectionSpec& spec, QObject* parent) : QObject(parent
                 fail(userText, collationError);
             createCatalogueTables(d->db, d->dialect);
             exec(d->db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(SetupLockKey), userText);
+            // From here on a lock another workstation holds is waited for as long as SQLite's busy
+            // time-out, then refused (55P03). The set-up above waits without a bound: it is short and
+            // every workstation starting at once must get through it.
+            exec(d->db, QStringLiteral("SET lock_timeout = %1").arg(std::max(spec.lockWaitMs, 1)), userText);
         }
     } catch (...) {
         d->db.close();

@@ -29,6 +29,7 @@
 
 class SqlDialect;
 class QSqlDatabase;
+class QSqlError;
 
 // A failure of the database layer. message() is the user's text (naming the table, and the index for a
 // key violation); the engine's own text follows after ": " where it helps the user.
@@ -43,6 +44,26 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
+// A statement that waited for a lock another workstation holds (a record it is saving, a table it is
+// changing) longer than the connection's lock wait: the statement did nothing, and the transaction it
+// ran in is to be rolled back. message() is RecordInUseText().
+class ERecordInUse : public EDatabaseError {
+public:
+    ERecordInUse();
+};
+
+// "The record is in use at another workstation. Try again in a moment."
+QString RecordInUseText();
+// True when the engine refused a statement because another connection's lock outlasted the wait
+// (SQLite busy or locked, the server's lock_timeout); the cursor layer raises ERecordInUse for it.
+bool IsLockWait(const QSqlError& error);
+
+// How long a statement waits for a lock another connection holds before it is refused with
+// ERecordInUse: SQLite's busy time-out and the server's lock_timeout alike, so that a workstation is
+// told after the same wait on either engine. Long enough for another workstation's save or posting to
+// end, short enough that nobody waits on a window left open.
+inline constexpr int DefaultLockWaitMs = 10000;
+
 enum class DatabaseEngine { SQLite, PostgreSQL };
 
 // Where a connection goes. An embedded connection names a folder (the "Dta" data folder; the database
@@ -55,6 +76,7 @@ struct ConnectionSpec {
     QString databaseName = {};      // PostgreSQL: the alias ("KLBL")
     QString userName = QStringLiteral("admin");
     QString password = {};          // empty: the program's fixed password
+    int lockWaitMs = DefaultLockWaitMs; // both engines: the longest wait for another's lock
 
     static ConnectionSpec embedded(const QString& dataFolder);
     static ConnectionSpec memory();
@@ -84,7 +106,9 @@ class Database : public QObject {
     Q_OBJECT
 public:
     // Opens the connection; raises EDatabaseError with the engine's text when it cannot. An embedded
-    // folder is created when missing. SQLite runs in WAL mode with synchronous FULL and a busy time-out.
+    // folder is created when missing. SQLite runs in WAL mode with synchronous FULL; on both engines a
+    // statement waits at most spec.lockWaitMs for a lock (SQLite's busy time-out, the server's
+    // lock_timeout) and is then refused with ERecordInUse.
     explicit Database(const ConnectionSpec& spec, QObject* parent = nullptr);
     ~Database() override;
 

@@ -65,7 +65,8 @@ void checkDictionary(const TableDictionary& dictionary, const QString& tableName
 
 // Opens a QSQLITE connection under connectionName with the collations and the program's settings
 // (WAL and synchronous FULL for a file; a busy time-out). Raises with the engine's text.
-QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, bool wal);
+QSqlDatabase openSqlite(const QString& connectionName, const QString& fileName, bool wal,
+                        int lockWaitMs = DefaultLockWaitMs);
 
 // The last row id handed out for a table (its sequence), 0 when none; and setting it to at least value.
 qint64 rowIdSequence(const QSqlDatabase& db, const SqlDialect& dialect, const QString& tableName);

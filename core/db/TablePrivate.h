@@ -315,6 +315,8 @@ struct Table::Private {
     [[noreturn]] void sqlError(const QSqlQuery& query, const QString& text) const
     {
         qCWarning(lcTable) << tableName << query.lastQuery() << query.lastError().text();
+        if (IsLockWait(query.lastError()))
+            throw ERecordInUse();
         throw EDatabaseError(text + QStringLiteral(": ") + query.lastError().databaseText());
     }
 

@@ -233,20 +233,7 @@ void storeRecordInto(Table& stores, const StoreRecord& record)
     stores.post();
 }
 
-Table& openShared(TData& data, Table* shared)
-{
-    if (!shared->active())
-        shared->open();
-    return *shared;
-}
-
-void cancelPending(Table* table)
-{
-    if (table && (table->state() == TableState::Edit || table->state() == TableState::Insert))
-        table->cancel();
-}
-
-// After a rollback the cursor's rows are read again, so that it shows what is stored.
+// The program's cursor is read again, so that it shows what is stored.
 void rereadAfterRollback(Table* table)
 {
     if (!table || !table->active())
@@ -462,9 +449,10 @@ bool ImportStores(TData& data, const QString& startFolder)
         return false;
     }
 
-    Table* stores = data.StrFile;
+    // A cursor of its own, as for the settings: the shared one may hold another window's pending edit.
     try {
-        openShared(data, stores);
+        const std::unique_ptr<Table> stores
+            = OpenTable(*data.dbKvel, QString::fromLatin1(KvelStr::TableName), QString::fromLatin1(KvelStr::StoreNumber), true);
         TransactionGuard transaction(*data.dbKvel);
         for (const StoreRecord& record : std::as_const(records)) {
             try {
@@ -475,11 +463,11 @@ bool ImportStores(TData& data, const QString& startFolder)
         }
         transaction.commit();
     } catch (const Exception& e) {
-        cancelPending(stores);
-        rereadAfterRollback(stores);
         showError(e.message());
         return false;
     }
+    if (data.StrFile && data.StrFile->state() == TableState::Browse)
+        rereadAfterRollback(data.StrFile);
     if (linesAfter > 0)
         ShowInfo(FileMessage(file->fileName,
                              QCoreApplication::translate("Kvel", "Line %1 is empty: the import stopped there, and the %2 "
@@ -520,20 +508,18 @@ bool ImportSettings(TData& data, const QString& startFolder)
         return false;
     }
 
-    Table* company = data.CmpFile;
-    Table* defaults = data.DefFile;
+    // Cursors of its own: the program's shared ones may hold another window's pending edit, which
+    // must neither be written nor dropped by the import.
     try {
-        openShared(data, company);
-        openShared(data, defaults);
+        const std::unique_ptr<Table> company = OpenTable(*data.dbKvel, QString::fromLatin1(KvelCmp::TableName), QString::fromLatin1(SequentialAccessIndex), true);
+        const std::unique_ptr<Table> defaults = OpenTable(*data.dbKvel, QString::fromLatin1(KvelDef::TableName), QString::fromLatin1(SequentialAccessIndex), true);
         TransactionGuard transaction(*data.dbKvel);
-        for (Table* table : {company, defaults}) {
-            if (table->state() == TableState::Browse) {
-                if (table->isEmpty())
-                    table->append();
-                else
-                    table->edit();
-            }
-            const ValueSource source = table == company ? ValueSource::Company : ValueSource::Defaults;
+        for (Table* table : {company.get(), defaults.get()}) {
+            if (table->isEmpty())
+                table->append();
+            else
+                table->edit();
+            const ValueSource source = table == company.get() ? ValueSource::Company : ValueSource::Defaults;
             for (int i = 0; i < layout.size(); ++i)
                 if (layout.at(i).source == source)
                     table->setValue(layout.at(i).field, values.at(i));
@@ -541,12 +527,12 @@ bool ImportSettings(TData& data, const QString& startFolder)
         }
         transaction.commit();
     } catch (const Exception& e) {
-        cancelPending(company);
-        cancelPending(defaults);
-        rereadAfterRollback(company);
-        rereadAfterRollback(defaults);
         showError(e.message());
         return false;
     }
+    // The shared cursors show the imported values; one in edit keeps what its window typed.
+    for (Table* shared : {data.CmpFile, data.DefFile})
+        if (shared && shared->state() == TableState::Browse)
+            rereadAfterRollback(shared);
     return true;
 }

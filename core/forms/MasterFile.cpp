@@ -224,22 +224,15 @@ void MasterFile::deleteRecord()
         return;
     if (!mayDelete())
         throw EAbort();
-    m_editor->cancel();
-    const Bookmark row = m_table->bookmark();
     QVariantList key;
     for (const QString& f : keyFields())
         key << m_table->value(f);
     try {
-        TransactionGuard transaction(*m_table->database());
-        beforeDeleteWrite(*m_table);
-        m_table->deleteRecord();
-        afterDeleteWrite(*m_table, key, AutoPosting);
-        transaction.commit();
+        m_editor->deleteRecord({.beforeDelete = [this](Table& t) { beforeDeleteWrite(t); },
+            .afterDelete = [this, key](Table& t) { afterDeleteWrite(t, key, AutoPosting); }});
     } catch (const EAbort&) {
-        m_table->gotoBookmark(row);
         throw;
     } catch (const Exception& e) {
-        m_table->gotoBookmark(row); // the rollback kept the record
         showFailure(e.message());
         throw EAbort();
     }

@@ -14,7 +14,8 @@
 //  (2) a save is one transaction: the record, what beforePost adds, the tracker event of afterPost;
 //      the other windows are told (refresh) only after it is committed;
 //  (3) a refused save keeps the mode and every typed value; only a refused right or No drops them;
-//  (4) a delete is one transaction with what beforeDeleteWrite and afterDeleteWrite do.
+//  (4) a delete asks mayDelete (rights, questions) with no transaction open, then is one transaction
+//      with what beforeDeleteWrite and afterDeleteWrite do (RecordEditor::deleteRecord).
 #pragma once
 
 #include "NavigatorTarget.h"

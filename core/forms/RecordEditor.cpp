@@ -170,54 +170,72 @@ bool RecordEditor::onEditedRow() const
     return m_row.isValid() && m_table->active() && !m_table->isEmpty() && m_table->bookmark().rowId == m_row.rowId;
 }
 
+bool RecordEditor::trySave(const QStringList& changed, const SaveSteps& steps, SaveConflict& conflict)
+{
+    Table& t = *m_table;
+    QuietMoves quiet(t);
+    TransactionGuard transaction(*t.database());
+    try {
+        if (m_state == State::Edit) {
+            if (!t.gotoBookmark(m_row))
+                throw EDatabaseError(QCoreApplication::translate("Kvel", "The record of table '%1' was deleted by another user.")
+                                         .arg(t.tableName()));
+            t.edit(); // read again, locked on the server
+            QStringList compared = changed;
+            for (const QString& w : m_watched)
+                if (!compared.contains(w, Qt::CaseInsensitive))
+                    compared << w;
+            for (const QString& f : compared) {
+                const QVariant stored = t.value(f);
+                const QVariant original = m_original.value(f.toLower());
+                if (stored != original) {
+                    conflict.fields << def(f).name;
+                    conflict.original.insert(def(f).name, original);
+                    conflict.stored.insert(def(f).name, stored);
+                }
+            }
+            if (!conflict.fields.isEmpty()) {
+                t.cancel();
+                transaction.rollback(); // the caller's transaction, when it is one, stays the caller's
+                return false;
+            }
+        } else {
+            t.insert();
+        }
+        for (const QString& f : changed)
+            t.setValue(f, m_values.value(f.toLower()));
+        if (steps.beforePost)
+            steps.beforePost(t);
+        t.post();
+        if (steps.afterPost)
+            steps.afterPost(t);
+        transaction.commit();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+    return true;
+}
+
 RecordEditor::SaveResult RecordEditor::save(const ConflictHandler& onConflict, const SaveSteps& steps)
 {
+    m_lastConflict = {};
     if (!isEditing())
         return SaveResult::Saved;
-    Table& t = *m_table;
     const QStringList changed = changedFields();
-    {
-        QuietMoves quiet(t);
-        TransactionGuard transaction(*t.database());
-        try {
-            if (m_state == State::Edit) {
-                if (!t.gotoBookmark(m_row))
-                    throw EDatabaseError(QCoreApplication::translate("Kvel", "The record of table '%1' was deleted by another user.")
-                                             .arg(t.tableName()));
-                t.edit(); // read again, locked on the server
-                SaveConflict conflict;
-                QStringList compared = changed;
-                for (const QString& w : m_watched)
-                    if (!compared.contains(w, Qt::CaseInsensitive))
-                        compared << w;
-                for (const QString& f : compared) {
-                    const QVariant stored = t.value(f);
-                    const QVariant original = m_original.value(f.toLower());
-                    if (stored != original) {
-                        conflict.fields << def(f).name;
-                        conflict.original.insert(def(f).name, original);
-                        conflict.stored.insert(def(f).name, stored);
-                    }
-                }
-                if (!conflict.fields.isEmpty() && !(onConflict && onConflict(conflict))) {
-                    t.cancel();
-                    return SaveResult::Conflict;
-                }
-            } else {
-                t.insert();
-            }
-            for (const QString& f : changed)
-                t.setValue(f, m_values.value(f.toLower()));
-            if (steps.beforePost)
-                steps.beforePost(t);
-            t.post();
-            if (steps.afterPost)
-                steps.afterPost(t);
-            transaction.commit();
-        } catch (...) {
-            t.cancel();
-            throw;
-        }
+    for (;;) {
+        const bool callersTransaction = m_table->database()->inTransaction();
+        SaveConflict conflict;
+        if (trySave(changed, steps, conflict))
+            break;
+        m_lastConflict = conflict;
+        // Asked only with no transaction open: the other workstations' saves go on meanwhile.
+        if (callersTransaction || !onConflict || !onConflict(conflict))
+            return SaveResult::Conflict;
+        if (!isEditing())
+            return SaveResult::Conflict; // the edit was dropped while the question was open
+        acceptConflict(conflict);
+        m_lastConflict = {};
     }
     m_state = State::Browse;
     m_values.clear();
@@ -229,9 +247,40 @@ RecordEditor::SaveResult RecordEditor::save(const ConflictHandler& onConflict, c
     return SaveResult::Saved;
 }
 
+void RecordEditor::acceptConflict(const SaveConflict& conflict)
+{
+    if (!isEditing())
+        return;
+    for (const QString& f : conflict.fields)
+        m_original.insert(f.toLower(), conflict.stored.value(f));
+}
+
+void RecordEditor::deleteRecord(const DeleteSteps& steps)
+{
+    cancel();
+    Table& t = *m_table;
+    if (!t.active() || t.isEmpty())
+        return;
+    const Bookmark row = t.bookmark();
+    try {
+        TransactionGuard transaction(*t.database());
+        if (steps.beforeDelete)
+            steps.beforeDelete(t);
+        t.deleteRecord();
+        if (steps.afterDelete)
+            steps.afterDelete(t);
+        transaction.commit();
+    } catch (...) {
+        t.gotoBookmark(row); // the rollback kept the record
+        throw;
+    }
+}
+
 void RecordEditor::refreshUnchanged()
 {
-    if (!m_table->active())
+    // A cursor another part of the program left in edit would be posted by the re-read: its record
+    // is read again once that edit is over.
+    if (!m_table->active() || m_table->state() != TableState::Browse)
         return;
     if (m_state != State::Edit) {
         m_table->refresh();

@@ -8,11 +8,20 @@
 //  (2) a save is one transaction (or part of the caller's): the row is read again (locked on the
 //      server), the changed fields are compared with the values read when the edit began, and only
 //      the changed fields are written, so a field another workstation saved meanwhile keeps its value;
-//  (3) when a changed or watched field was saved by someone else meanwhile, nothing is written until
-//      the caller's conflict handler allows it (Yes writes over, No keeps editing);
+//  (3) when a changed or watched field was saved by someone else meanwhile, nothing is written: the
+//      save's transaction is rolled back and only then is the caller's conflict handler asked, so that
+//      no lock is held while a question is open. Yes redoes the save in a new transaction, which
+//      compares again with the values the question showed and asks again when yet another save came
+//      in between; No keeps editing;
 //  (4) a save that fails rolls back (its own transaction) and keeps every typed value and the state;
 //  (5) refreshUnchanged() re-reads the record but keeps what the user typed: only unchanged fields
-//      take the stored values.
+//      take the stored values (nothing is re-read while the cursor is in edit elsewhere);
+//  (6) a save inside the caller's transaction never asks: a conflict answers Conflict with the
+//      conflict in lastConflict() and nothing written. The caller rolls its transaction back, asks,
+//      and after Yes calls acceptConflict() and does its work again in a new transaction;
+//  (7) a delete drops the edit and removes the cursor's record in one transaction with what its steps
+//      write; a failure rolls it all back and leaves the cursor on the record. Rights and questions
+//      are the caller's, asked before (never inside the transaction).
 #pragma once
 
 #include "Table.h"
@@ -38,6 +47,13 @@ struct SaveConflict {
 struct SaveSteps {
     std::function<void(Table&)> beforePost = {};
     std::function<void(Table&)> afterPost = {};
+};
+
+// Work done inside a delete's transaction: beforeDelete with the cursor on the record, afterDelete
+// once its row is gone. An exception from either undoes the delete.
+struct DeleteSteps {
+    std::function<void(Table&)> beforeDelete = {};
+    std::function<void(Table&)> afterDelete = {};
 };
 
 class RecordEditor : public QObject {
@@ -89,9 +105,19 @@ public:
     // Drops the edit; the cursor's current record is shown again.
     void cancel();
 
-    // Saves as rule (2) says; the cursor then stands on the saved record and the editor is in browse
-    // mode. Nothing happens in browse mode (Saved is answered).
+    // Saves as rules (2), (3) and (6) say; the cursor then stands on the saved record and the editor is
+    // in browse mode. Nothing happens in browse mode (Saved is answered). onConflict is called with no
+    // transaction open, at most once per other save met.
     SaveResult save(const ConflictHandler& onConflict = {}, const SaveSteps& steps = {});
+    // The conflict the last save answered Conflict for (empty fields when it met none).
+    const SaveConflict& lastConflict() const { return m_lastConflict; }
+    // The user allowed writing over conflict: its stored values become the ones the next save compares
+    // with, so that it writes unless the record was saved again since.
+    void acceptConflict(const SaveConflict& conflict);
+
+    // Deletes the cursor's current record as rule (7) says; nothing happens without one. Raises what
+    // stopped it (the database's error, or what a step threw).
+    void deleteRecord(const DeleteSteps& steps = {});
 
     // Re-reads the table (WM_REFRESHDATA) and shows the stored values of every field not changed.
     void refreshUnchanged();
@@ -102,6 +128,9 @@ Q_SIGNALS:
     void valueChanged(const QString& field); // one field was set
 
 private:
+    // One try of the save in its own transaction (or the caller's): true when written, false with
+    // conflict filled when another save came between.
+    bool trySave(const QStringList& changed, const SaveSteps& steps, SaveConflict& conflict);
     void snapshot();
     bool onEditedRow() const;
     const FieldDef& def(const QString& field) const;
@@ -113,6 +142,7 @@ private:
     QHash<QString, QVariant> m_original;
     QSet<QString> m_changed;
     QStringList m_watched;
+    SaveConflict m_lastConflict;
     std::function<void()> m_insertHandler;
     ValueCheck m_valueCheck;
 };

@@ -1,11 +1,13 @@
 // The item file's rules (in the header).
 #include "ItemFileLogic.h"
 
+#include "Database.h"
 #include "Dialogs.h"
 #include "ItemRules.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "SettingsFile.h"
+#include "SqlDialect.h"
 #include "TData.h"
 #include "Table.h"
 #include "Tracker.h"
@@ -14,7 +16,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcItemFile, "kvel.inventory.items")
 
 namespace {
 
@@ -439,15 +446,32 @@ bool ItemFileLogic::confirmDelete()
 
 void ItemFileLogic::beforeDeleteWrite(Table& t)
 {
-    // The item's own transactions, by its code and store, keep their rows with an empty code.
-    auto lines = cursor(KvelItr::TableName, KvelItr::ByItemCode);
-    const QVariantList key { t.value(f(KvelItm::Code)), t.value(f(KvelItm::StoreNo)) };
-    lines->setRange(key, key);
-    for (lines->first(); !lines->isEmpty(); lines->first()) {
-        lines->edit();
-        lines->setValue(f(KvelItr::Code), QStringLiteral(""));
-        lines->post();
+    // The item's own transactions, by its code and store, keep their rows with an empty code: one
+    // statement, inside the delete's transaction. An item without a code has nothing to clear (its
+    // transactions cannot be told from the ones already cleared).
+    const QString code = t.value(f(KvelItm::Code)).toString();
+    if (code.isEmpty() || !m_db.tableExists(f(KvelItr::TableName)))
+        return;
+    const TableDictionary lines = KvelItr::dictionary();
+    const FieldDef& codeField = *lines.field(f(KvelItr::Code));
+    const FieldDef& storeField = *lines.field(f(KvelItr::StoreNo));
+    const SqlDialect& dialect = m_db.dialect();
+    QSqlQuery clear(m_db.connection());
+    const bool prepared = clear.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? AND %3 = ?")
+                                            .arg(SqlDialect::quote(f(KvelItr::TableName)), SqlDialect::quote(codeField.name),
+                                                SqlDialect::quote(storeField.name)));
+    if (prepared) {
+        clear.addBindValue(dialect.toStorage(codeField, QStringLiteral("")));
+        clear.addBindValue(dialect.toStorage(codeField, code));
+        clear.addBindValue(dialect.toStorage(storeField, t.value(f(KvelItm::StoreNo))));
     }
+    if (!prepared || !clear.exec()) {
+        qCWarning(lcItemFile) << clear.lastQuery() << clear.lastError().text();
+        if (IsLockWait(clear.lastError()))
+            throw ERecordInUse();
+        throw EDatabaseError(tr("Table '%1' cannot be written.").arg(f(KvelItr::TableName)));
+    }
+    m_db.notifyChanged(f(KvelItr::TableName));
 }
 
 void ItemFileLogic::afterDeleteWrite(Table&, const QVariantList& key, bool autoPosting)

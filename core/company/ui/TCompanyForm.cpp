@@ -86,6 +86,9 @@ TCompanyForm::TCompanyForm(TData& data, QWidget* parent)
     m_company->setInputCheck([this] { return m_companyBinder->commitPending(); });
     m_stores->setInputCheck([this] { return m_storeBinder->commitPending(); });
     m_stores->setRefreshNotifier(BroadcastRefresh);
+    // The active user is the current record of the users table.
+    if (Table* users = data.UsrFile; users && users->active() && !users->isEmpty())
+        m_stores->setDeleteRight(users->value(QString::fromLatin1(KvelUsr::SetCompany)).toBool());
 
     auto* layout = new QVBoxLayout(this);
     m_cmpName = new TEZLabel(this);

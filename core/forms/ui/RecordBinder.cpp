@@ -40,8 +40,24 @@ bool RecordBinder::readsOnLeave(const QString& field) const
     }
 }
 
+void RecordBinder::limitLength(QLineEdit* edit, const QString& field) const
+{
+    const FieldDef* def = m_editor.table().dictionary().field(field);
+    if (!edit || !def || def->type != FieldType::ShortString || def->size <= 0)
+        return;
+    if (auto* masked = qobject_cast<TMaskEdit*>(edit)) {
+        // A masked box takes what its places hold; a plain one the field's size.
+        if (masked->editMask().isEmpty() && masked->maxLength() > def->size)
+            masked->setMaxValueLength(def->size);
+        return;
+    }
+    if (edit->maxLength() > def->size)
+        edit->setMaxLength(def->size);
+}
+
 void RecordBinder::bind(QLineEdit* edit, const QString& field, DisplayFormat display)
 {
+    limitLength(edit, field);
     m_bindings.append({.widget = edit, .field = field, .display = std::move(display)});
     const int index = int(m_bindings.size()) - 1;
     auto typed = [this, index] {
@@ -121,6 +137,8 @@ void RecordBinder::bind(QComboBox* box, const QString& field, bool byText)
 {
     m_bindings.append({.widget = box, .field = field, .byText = byText});
     const int binding = int(m_bindings.size()) - 1;
+    if (byText && box->isEditable())
+        limitLength(box->lineEdit(), field);
     connect(box, &QComboBox::activated, this, [this, binding, box, field, byText](int index) {
         if (!m_loading)
             userChange(binding, [&] { write(field, byText ? QVariant(box->itemText(index)) : QVariant(index)); });

@@ -1,7 +1,9 @@
 // Binds a window's editors to the fields of the record it edits (a RecordEditor): each editor shows its
 // field of the record shown, and what the user types goes into the record at once, so that the first
 // keystroke begins the edit. Texts typed for numbers and dates are read when the editor is left;
-// one that is no value of its field is refused with the conversion's message and stays in its box.
+// one that is no value of its field is refused with the conversion's message and stays in its box. A
+// line editor (or an editable list) bound to a text field takes at most the field's size in characters,
+// so that nothing typed is cut off silently when it is saved.
 #pragma once
 
 #include "RecordEditor.h"
@@ -58,6 +60,8 @@ private:
     void loadOne(Binding& b);
     bool readLine(Binding& b, bool showError);
     bool readsOnLeave(const QString& field) const;
+    // Keeps edit to the size of a text field (a tighter limit the window set stays).
+    void limitLength(QLineEdit* edit, const QString& field) const;
     // Sets a value the user chose; a refused edit puts the record's values back.
     void write(const QString& field, const QVariant& value);
     void userChange(int index, const std::function<void()>& change);

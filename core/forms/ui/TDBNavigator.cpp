@@ -95,6 +95,11 @@ void TDBNavigator::setTarget(NavigatorTarget* target)
     updateButtons();
 }
 
+QString TDBNavigator::deleteQuestion() const
+{
+    return m_deleteQuestion.isEmpty() ? QCoreApplication::translate("Kvel", "Delete record?") : m_deleteQuestion;
+}
+
 void TDBNavigator::setButtonVisible(Button button, bool visible)
 {
     m_buttons[int(button)]->setVisible(visible);
@@ -120,10 +125,9 @@ bool TDBNavigator::click(Button button)
         case Button::Delete:
             if (m_target->isEmpty() && !m_target->isEditing())
                 return false;
-            if (!m_deleteQuestion.isEmpty()
-                && ShowDialog(QCoreApplication::translate("Kvel", "Confirmation"), QStringLiteral("?"), m_deleteQuestion,
-                       QCoreApplication::translate("Kvel", "&Yes &No"))
-                    == u'N')
+            if (ShowDialog(QCoreApplication::translate("Kvel", "Confirmation"), QStringLiteral("?"), deleteQuestion(),
+                    QCoreApplication::translate("Kvel", "&Yes &No"))
+                == u'N')
                 return false;
             m_target->deleteRecord();
             break;

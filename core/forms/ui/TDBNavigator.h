@@ -8,7 +8,8 @@
 //      other failure is shown as "Error";
 //  (3) post and cancel are enabled only while a record is edited; post while nothing is edited does
 //      nothing;
-//  (4) with a delete question set, delete asks it first ("&Yes &No"; No stops).
+//  (4) delete asks first, before the target's own rights and questions: "Delete record?" unless the
+//      window set its own question (caption "Confirmation", "&Yes &No"; No stops).
 #pragma once
 
 #include <QWidget>
@@ -31,8 +32,9 @@ public:
 
     void setButtonVisible(Button button, bool visible);
     QToolButton* button(Button button) const;
-    // The question asked before a delete (caption "Confirmation"); empty: none.
+    // The question asked before a delete (caption "Confirmation"); empty: "Delete record?".
     void setDeleteQuestion(const QString& text) { m_deleteQuestion = text; }
+    QString deleteQuestion() const;
 
     // What a click on the button does; false when it was stopped or failed.
     bool click(Button button);

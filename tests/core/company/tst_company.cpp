@@ -58,6 +58,10 @@ private Q_SLOTS:
     void exportStores_data();
     void exportStores();
     void importShowsTheStoresAtOnce();
+    void storeDelete_data();
+    void storeDelete();
+    void conflictAskedWithNoTransaction_data();
+    void conflictAskedWithNoTransaction();
     void cleanupTestCase() { m_shared.reset(); }
 
 private:
@@ -282,6 +286,7 @@ void TstCompany::movesSaveTheStoreFirst()
     f.addStore(5, QStringLiteral("East"));
     f.addStore(7, QStringLiteral("West"));
     StoreList stores(*f.data->dbKvel);
+    stores.setDeleteRight(true);
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
 
@@ -395,6 +400,97 @@ void TstCompany::importShowsTheStoresAtOnce()
     for (stores.first(); !stores.table().eof(); stores.next())
         shown << stores.table().value(KvelStr::StoreName).toString();
     QCOMPARE(shown, QStringList({"Lakeside", "East", "Uptown"}));
+}
+
+void TstCompany::storeDelete_data()
+{
+    QTest::addColumn<bool>("right");      // the active user's "SetCompany"
+    QTest::addColumn<bool>("failWrite");  // the engine refuses the delete
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("with the right") << true << false << "" << QStringList({"7|West"});
+    QTest::newRow("without the right") << false << false << "You do NOT have permission to delete."
+                                       << QStringList({"5|East", "7|West"});
+    QTest::newRow("refused by the database") << true << true << "" << QStringList({"5|East", "7|West"});
+}
+
+void TstCompany::storeDelete()
+{
+    QFETCH(bool, right);
+    QFETCH(bool, failWrite);
+    QFETCH(QString, told);
+    QFETCH(QStringList, left);
+    ExchangeFixture& f = sharedWithTwoStores();
+    StoreList stores(*f.data->dbKvel);
+    stores.setDeleteRight(right);
+    int refreshes = 0;
+    stores.setRefreshNotifier([&] { ++refreshes; });
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    stores.first();
+    stores.editor().setValue(QStringLiteral("StoreName"), QStringLiteral("East typed"));
+    if (failWrite)
+        stores.table().beforeDelete = [](Table&) { throw EDatabaseError(QStringLiteral("Store is locked.")); };
+
+    const bool deleted = left.size() == 1;
+    if (deleted)
+        stores.deleteRecord();
+    else
+        QVERIFY_THROWS_EXCEPTION(EAbort, stores.deleteRecord());
+    QCOMPARE(storedStores(f), left);
+    QCOMPARE(refreshes, deleted ? 1 : 0);
+    QVERIFY(!f.data->dbKvel->inTransaction());
+    if (!told.isEmpty())
+        QCOMPARE(lastText(user), told);
+    if (failWrite)
+        QCOMPARE(lastText(user), QStringLiteral("Store is locked."));
+    if (!deleted)
+        QCOMPARE(stores.table().value(KvelStr::StoreNo).toInt(), 5);
+}
+
+void TstCompany::conflictAskedWithNoTransaction_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("company record") << "company";
+    QTest::newRow("store") << "store";
+}
+
+// Another workstation saved the record being changed: the question is asked with no transaction open,
+// and Yes writes over.
+void TstCompany::conflictAskedWithNoTransaction()
+{
+    QFETCH(QString, window);
+    ExchangeFixture& f = sharedWithTwoStores();
+    struct User : DialogAnswerer {
+        explicit User(Database& db) : db(db), scope(this) {}
+        DialogReply answer(const DialogRequest& r) override
+        {
+            asked << r.caption;
+            inTransaction << db.inTransaction();
+            return DialogReply::pressed(r.buttonFor(u'Y'));
+        }
+        Database& db;
+        ScopedDialogAnswerer scope;
+        QStringList asked;
+        QList<bool> inTransaction;
+    } user(*f.data->dbKvel);
+
+    if (window == QLatin1String("company")) {
+        CompanyProfile company(*f.data->CmpFile);
+        company.editor().setValue(QStringLiteral("FedTaxRate"), 6.0);
+        f.query(QStringLiteral("UPDATE \"KvelCmp\" SET \"FedTaxRate\" = 4"));
+        QVERIFY(company.apply());
+        QCOMPARE(companyValue(f, QStringLiteral("FedTaxRate")).toDouble(), 6.0);
+    } else {
+        StoreList stores(*f.data->dbKvel);
+        stores.first();
+        stores.editor().setValue(QStringLiteral("StoreName"), QStringLiteral("East Mine"));
+        f.query(QStringLiteral("UPDATE \"KvelStr\" SET \"StoreName\" = 'East Theirs' WHERE \"StoreNo\" = 5"));
+        QVERIFY(stores.save());
+        QCOMPARE(storedStores(f), QStringList({"5|East Mine", "7|West"}));
+    }
+    QCOMPARE(user.asked, QStringList {"Warning"});
+    QCOMPARE(user.inTransaction, QList<bool> {false});
 }
 
 QTEST_MAIN(TstCompany)

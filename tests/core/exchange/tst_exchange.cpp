@@ -8,6 +8,7 @@
 #include "ScriptedDialogAnswerer.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -575,16 +576,19 @@ void TstExchange::settingsImportIsOneTransaction()
     company.setValue(KvelCmp::FedTaxRate, 1.0);
     company.post();
 
-    // The defaults record refuses its post: the company record, posted before it, is not kept either.
-    f.data->DefFile->beforePost = [](Table&) { throw Exception(QStringLiteral("Defaults refused.")); };
+    // The engine refuses the defaults record: the company record, written before it, is not kept either.
+    QSqlQuery refuse(f.data->dbKvel->connection());
+    QVERIFY(refuse.exec(QStringLiteral("CREATE TRIGGER refuse_defaults BEFORE UPDATE ON \"KvelDef\" "
+                                       "BEGIN SELECT RAISE(ABORT, 'Defaults refused.'); END")));
     user.press('O');
     QVERIFY(!ImportSettings(*f.data, f.exportDir()));
-    QCOMPARE(user.requests().last().text, QStringLiteral("Defaults refused.;Request is not processed."));
+    QCOMPARE(user.requests().last().text,
+             QStringLiteral("Table 'KvelDef' cannot be written.: Defaults refused.;Request is not processed."));
     QCOMPARE(f.value(QStringLiteral("SELECT FedTaxRate FROM KvelCmp")), QStringLiteral("1"));
     QCOMPARE(company.value(KvelCmp::FedTaxRate).toDouble(), 1.0);
     QCOMPARE(company.state(), TableState::Browse);
 
-    f.data->DefFile->beforePost = {};
+    QVERIFY(refuse.exec(QStringLiteral("DROP TRIGGER refuse_defaults")));
     user.press('O');
     QVERIFY(ImportSettings(*f.data, f.exportDir()));
     QCOMPARE(f.value(QStringLiteral("SELECT FedTaxRate FROM KvelCmp")), QStringLiteral("7"));

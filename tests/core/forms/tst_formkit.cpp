@@ -1,6 +1,7 @@
 // The window kit on real widgets: the masked editor, editors bound to a record, the record navigator
 // (focus bounced before it acts), Enter as the next control, and the page tab colours.
 #include "../db/TableFixture.h"
+#include "Dialogs.h"
 #include "EnterAsTab.h"
 #include "MasterFile.h"
 #include "PageTabs.h"
@@ -11,6 +12,7 @@
 #include "TMaskEdit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -29,6 +31,7 @@ TableDictionary pricesDict()
         {.name = "Code", .type = FieldType::ShortString, .size = 10},
         {.name = "Phone", .type = FieldType::ShortString, .size = 10},
         {.name = "Ratio", .type = FieldType::Double},
+        {.name = "TaxNo", .type = FieldType::ShortString, .size = 15},
     };
     d.indexes = {{.name = "By Code", .unique = true, .keys = {{.field = "Code"}}}};
     return d;
@@ -41,6 +44,20 @@ public:
 protected:
     QStringList keyFields() const override { return {QStringLiteral("Code")}; }
     QString notSavedText() const override { return QStringLiteral("Price record is not saved."); }
+};
+
+// A window that asks its own question before a delete, as the item window does.
+class AskingPriceFile : public PriceFile {
+public:
+    using PriceFile::PriceFile;
+
+protected:
+    bool mayDelete() override
+    {
+        return ShowDialog(QStringLiteral("Warning"), QStringLiteral("?"), QStringLiteral("Price is on labels."),
+                   QStringLiteral("&Yes &No"))
+            != u'N';
+    }
 };
 
 void showActive(QWidget& w)
@@ -61,6 +78,10 @@ private Q_SLOTS:
     void navigatorSavesWhatIsTyped();
     void firstRecordTypedIntoAnEmptyTable();
     void enterMovesToTheNextControl();
+    void navigatorAsksBeforeDelete_data();
+    void navigatorAsksBeforeDelete();
+    void typingStopsAtTheFieldSize_data();
+    void typingStopsAtTheFieldSize();
     void pageTabColours();
 };
 
@@ -262,6 +283,96 @@ void TstFormKit::pageTabColours()
     Settings().windowsColours = true;
     SetupPageTabs(&tabs);
     QCOMPARE(tabs.tabBar()->styleSheet(), QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+}
+
+void TstFormKit::navigatorAsksBeforeDelete_data()
+{
+    QTest::addColumn<QString>("answers");   // letters, in the order asked
+    QTest::addColumn<QStringList>("asked"); // the questions' texts, in order
+    QTest::addColumn<int>("left");          // records stored after the click
+    QTest::newRow("No to the navigator") << "N" << QStringList {"Delete record?"} << 2;
+    QTest::newRow("Yes, then No to the window") << "YN" << QStringList {"Delete record?", "Price is on labels."} << 2;
+    QTest::newRow("Yes to both") << "YY" << QStringList {"Delete record?", "Price is on labels."} << 1;
+}
+
+void TstFormKit::navigatorAsksBeforeDelete()
+{
+    QFETCH(QString, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(int, left);
+    TestDatabase tdb(Backend::SqliteMemory);
+    auto table = tdb.open(tdb.create(pricesDict()), QStringLiteral("By Code"));
+    for (const char* code : {"P1", "P2"}) {
+        table->append();
+        table->setValue("Code", code);
+        table->post();
+    }
+    table->first();
+    AskingPriceFile file(*table);
+    TDBNavigator navigator;
+    navigator.setTarget(&file);
+    ScriptedDialogAnswerer user;
+    for (QChar letter : answers)
+        user.press(letter);
+
+    QCOMPARE(navigator.click(TDBNavigator::Button::Delete), left == 1);
+    QStringList texts;
+    for (const DialogRequest& r : user.requests())
+        texts << r.text;
+    QCOMPARE(texts, asked);
+    QCOMPARE(user.requests().first().caption, QStringLiteral("Confirmation"));
+    QCOMPARE(user.unexpected(), 0);
+    QCOMPARE(table->recordCount(), left);
+}
+
+void TstFormKit::typingStopsAtTheFieldSize_data()
+{
+    QTest::addColumn<QString>("kind");    // "line", "plain mask", "list"
+    QTest::addColumn<int>("windowLimit"); // the window's own limit, 0 none
+    QTest::addColumn<QString>("kept");
+    // A 16-character QST number in a 15-character field.
+    QTest::newRow("line editor") << "line" << 0 << "1234567890TQ000";
+    QTest::newRow("plain masked editor") << "plain mask" << 0 << "1234567890TQ000";
+    QTest::newRow("editable list") << "list" << 0 << "1234567890TQ000";
+    QTest::newRow("tighter limit of the window stays") << "line" << 10 << "1234567890";
+}
+
+void TstFormKit::typingStopsAtTheFieldSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, windowLimit);
+    QFETCH(QString, kept);
+    TestDatabase tdb(Backend::SqliteMemory);
+    auto table = tdb.open(tdb.create(pricesDict()), QStringLiteral("By Code"));
+    table->append();
+    table->setValue("Code", "P1");
+    table->post();
+    table->first();
+    PriceFile file(*table);
+    RecordBinder binder(file.editor());
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    QLineEdit* typedInto = nullptr;
+    if (kind == QLatin1String("list")) {
+        auto* box = new QComboBox(&form);
+        box->setEditable(true);
+        layout->addWidget(box);
+        binder.bind(box, QStringLiteral("TaxNo"), true);
+        typedInto = box->lineEdit();
+    } else {
+        typedInto = kind == QLatin1String("line") ? new QLineEdit(&form) : new TMaskEdit(&form);
+        if (windowLimit > 0)
+            typedInto->setMaxLength(windowLimit);
+        layout->addWidget(typedInto);
+        binder.bind(typedInto, QStringLiteral("TaxNo"));
+    }
+    showActive(form);
+    typedInto->setFocus();
+    QTest::keyClicks(typedInto, QStringLiteral("1234567890TQ0001"));
+    QCOMPARE(typedInto->text(), kept);
+    QVERIFY(binder.commitPending());
+    QCOMPARE(file.save(SaveOrigin::PostButton), MasterFile::SaveOutcome::Saved);
+    QCOMPARE(table->value("TaxNo").toString(), kept);
 }
 
 QTEST_MAIN(TstFormKit)

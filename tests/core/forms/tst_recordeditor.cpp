@@ -98,6 +98,10 @@ private Q_SLOTS:
     void failedSaveKeepsTypedValues();
     void refreshKeepsTypedFields_data() { addStationRows(); }
     void refreshKeepsTypedFields();
+    void anotherSaveWhileAskedAsksAgain_data() { addStationRows(); }
+    void anotherSaveWhileAskedAsksAgain();
+    void callersTransactionGetsTheConflict_data() { addStationRows(); }
+    void callersTransactionGetsTheConflict();
     void insertAndCancel();
 };
 
@@ -139,7 +143,9 @@ void TstRecordEditor::conflictAsksAndKeepsEditing()
     // A changed field saved by the other workstation.
     s.otherSaves("ACME", {{"Name", "Theirs"}});
     QList<SaveConflict> asked;
-    QCOMPARE(editor.save([&](const SaveConflict& c) { asked << c; return false; }), RecordEditor::SaveResult::Conflict);
+    QList<bool> lockedWhenAsked;
+    QCOMPARE(editor.save([&](const SaveConflict& c) { asked << c; lockedWhenAsked << s.db->inTransaction(); return false; }),
+        RecordEditor::SaveResult::Conflict);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].fields, QStringList {"Name"});
     QCOMPARE(asked[0].original.value("Name").toString(), QStringLiteral("Acme"));
@@ -151,8 +157,10 @@ void TstRecordEditor::conflictAsksAndKeepsEditing()
 
     // A watched field, not changed here: still a save in between.
     s.otherSaves("ACME", {{"UserName", "Bob"}});
-    QCOMPARE(editor.save([&](const SaveConflict& c) { asked << c; return true; }), RecordEditor::SaveResult::Saved);
+    QCOMPARE(editor.save([&](const SaveConflict& c) { asked << c; lockedWhenAsked << s.db->inTransaction(); return true; }),
+        RecordEditor::SaveResult::Saved);
     QCOMPARE(asked.last().fields, (QStringList {"Name", "UserName"}));
+    QCOMPARE(lockedWhenAsked, (QList<bool> {false, false})); // asked with no transaction open
     QCOMPARE(s.stored("ACME", "Name").toString(), QStringLiteral("Mine"));
     QCOMPARE(s.stored("ACME", "UserName").toString(), QStringLiteral("Bob"));
 
@@ -214,6 +222,73 @@ void TstRecordEditor::refreshKeepsTypedFields()
     bool asked = false;
     QCOMPARE(editor.save([&](const SaveConflict&) { asked = true; return false; }), RecordEditor::SaveResult::Conflict);
     QVERIFY(asked);
+}
+
+// Yes to the question redoes the save, which meets the save the other workstation made while the
+// question was open: asked again, with what is stored now.
+void TstRecordEditor::anotherSaveWhileAskedAsksAgain()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    Stations s(backend);
+    RecordEditor editor(*s.table);
+    editor.setValue("Name", "Mine");
+    s.otherSaves("ACME", {{"Name", "Theirs"}});
+    QStringList shown;
+    const auto answer = [&](const SaveConflict& c) {
+        shown << c.stored.value("Name").toString();
+        if (shown.size() == 1)
+            s.otherSaves("ACME", {{"Name", "Again"}});
+        return shown.size() < 3;
+    };
+    QCOMPARE(editor.save(answer), RecordEditor::SaveResult::Saved);
+    QCOMPARE(shown, (QStringList {"Theirs", "Again"}));
+    QCOMPARE(s.stored("ACME", "Name").toString(), QStringLiteral("Mine"));
+
+    // No to the second question: nothing written, still editing with what was typed.
+    editor.setValue("Name", "Mine 2");
+    s.otherSaves("ACME", {{"Name", "Theirs 2"}});
+    shown.clear();
+    QCOMPARE(editor.save([&](const SaveConflict& c) {
+        shown << c.stored.value("Name").toString();
+        if (shown.size() == 1)
+            s.otherSaves("ACME", {{"Name", "Again 2"}});
+        return shown.size() == 1;
+    }),
+        RecordEditor::SaveResult::Conflict);
+    QCOMPARE(shown, (QStringList {"Theirs 2", "Again 2"}));
+    QCOMPARE(s.stored("ACME", "Name").toString(), QStringLiteral("Again 2"));
+    QCOMPARE(editor.text("Name"), QStringLiteral("Mine 2"));
+    QVERIFY(!s.db->inTransaction());
+}
+
+// Inside the caller's transaction the editor never asks: it reports the conflict, the caller rolls
+// back, asks, accepts it and saves again.
+void TstRecordEditor::callersTransactionGetsTheConflict()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    Stations s(backend);
+    RecordEditor editor(*s.table);
+    editor.setValue("City", "Mine");
+    s.otherSaves("ACME", {{"City", "Theirs"}});
+
+    s.db->startTransaction();
+    bool asked = false;
+    QCOMPARE(editor.save([&](const SaveConflict&) { asked = true; return true; }), RecordEditor::SaveResult::Conflict);
+    QVERIFY(!asked);
+    QVERIFY(s.db->inTransaction()); // the caller's, still open
+    QCOMPARE(editor.lastConflict().fields, QStringList {"City"});
+    QCOMPARE(editor.lastConflict().stored.value("City").toString(), QStringLiteral("Theirs"));
+    s.db->rollback();
+    QCOMPARE(s.stored("ACME", "City").toString(), QStringLiteral("Theirs"));
+
+    editor.acceptConflict(editor.lastConflict());
+    s.db->startTransaction();
+    QCOMPARE(editor.save(), RecordEditor::SaveResult::Saved);
+    s.db->commit();
+    QCOMPARE(s.stored("ACME", "City").toString(), QStringLiteral("Mine"));
+    QVERIFY(editor.lastConflict().fields.isEmpty());
 }
 
 void TstRecordEditor::insertAndCancel()

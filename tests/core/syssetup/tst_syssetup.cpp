@@ -3,6 +3,7 @@
 // Discount", the export and import of the settings, and a save beside another workstation's counter.
 #include "../exchange/ExchangeColumns.h"
 #include "../exchange/ExchangeFixture.h"
+#include "ExchangeFiles.h"
 #include "ScriptedDialogAnswerer.h"
 #include "SystemSettings.h"
 
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void maxDiscount();
     void exportImportRoundTrip();
     void otherWorkstationCounterKept();
+    void importBesidePendingEdit_data();
+    void importBesidePendingEdit();
 
 private:
     std::unique_ptr<ExchangeFixture> m_fixture;
@@ -365,6 +368,51 @@ void TstSysSetup::otherWorkstationCounterKept()
     QCOMPARE(stored(f, QStringLiteral("TopMsg1")), QStringLiteral("Unsaved message"));
     QCOMPARE(stored(f, QStringLiteral("LastBarcodeNo")), QStringLiteral("250"));
     QCOMPARE(shared.value(QStringLiteral("LastBarcodeNo")).toInt(), 250);
+}
+
+void TstSysSetup::importBesidePendingEdit_data()
+{
+    QTest::addColumn<QString>("table"); // the shared cursor another window left in edit
+    QTest::addColumn<QString>("field"); // the field it holds half typed
+    QTest::newRow("company record") << "KvelCmp" << "CompanyName";
+    QTest::newRow("defaults record") << "KvelDef" << "TopMsg2";
+}
+
+// Another window has a pending edit on the program's shared cursor: the import writes through cursors
+// of its own, so the half-typed value is neither written nor dropped.
+void TstSysSetup::importBesidePendingEdit()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    ExchangeFixture& f = *m_fixture;
+    storeRanks(*f.data, {});
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    Table& defaults = *f.data->DefFile;
+    defaults.edit();
+    defaults.setValue(QStringLiteral("TopMsg1"), QStringLiteral("Exported"));
+    defaults.post();
+    user.press(u'O');
+    QVERIFY(ExportSettings(*f.data, f.exportDir()));
+    defaults.edit();
+    defaults.setValue(QStringLiteral("TopMsg1"), QStringLiteral("Before import"));
+    defaults.post();
+
+    Table& shared = table == QLatin1String("KvelCmp") ? *f.data->CmpFile : defaults;
+    const QString before = f.value(QStringLiteral("SELECT %1 FROM %2").arg(quoted(field), quoted(table)));
+    shared.edit();
+    shared.setValue(field, QStringLiteral("Half typed"));
+
+    SystemSettings settings(*f.data);
+    user.press(u'O');
+    QVERIFY(settings.ImportSystemData(f.exportDir()));
+    QCOMPARE(stored(f, QStringLiteral("TopMsg1")), QStringLiteral("Exported"));
+    QCOMPARE(f.value(QStringLiteral("SELECT %1 FROM %2").arg(quoted(field), quoted(table))), before);
+    QCOMPARE(shared.state(), TableState::Edit);
+    QCOMPARE(shared.value(field).toString(), QStringLiteral("Half typed"));
+    QCOMPARE(user.unexpected(), 0);
+    shared.cancel();
+    QCOMPARE(f.value(QStringLiteral("SELECT %1 FROM %2").arg(quoted(field), quoted(table))), before);
 }
 
 QTEST_GUILESS_MAIN(TstSysSetup)

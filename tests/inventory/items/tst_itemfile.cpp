@@ -54,6 +54,8 @@ private Q_SLOTS:
     void deleteBlanksTransactions_data();
     void deleteBlanksTransactions();
     void failedDeleteKeepsItem();
+    void deleteItemWithEmptyCode_data();
+    void deleteItemWithEmptyCode();
     void enterPurchaseAfterNewProduct_data();
     void enterPurchaseAfterNewProduct();
     void labelQueued();
@@ -670,6 +672,40 @@ void TstItemFile::failedDeleteKeepsItem()
     QCOMPARE(db.one(QStringLiteral("SELECT \"Code\" FROM %1").arg(db.from(KvelItr::TableName))), "A100");
     QCOMPARE(l->value(KvelItm::Code).toString(), QStringLiteral("A100"));
     QCOMPARE(m_refreshes, 0);
+}
+
+void TstItemFile::deleteItemWithEmptyCode_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QString>("answers");
+    QTest::newRow("labels variant") << 4 << "";
+    QTest::newRow("full variant, Yes to the transactions") << 1 << "Y";
+}
+
+// An item stored without a code: its transactions cannot be told from the ones already cleared, so the
+// delete leaves every transaction as it is and ends.
+void TstItemFile::deleteItemWithEmptyCode()
+{
+    QFETCH(int, variant);
+    QFETCH(QString, answers);
+    addItem("");
+    addItem("B200");
+    for (const auto& [code, store] : { std::pair { "", 0 }, std::pair { "", 2 }, std::pair { "B200", 0 } })
+        db.add(KvelItr::TableName, { { KvelItr::Code, code }, { KvelItr::StoreNo, store }, { KvelItr::Type, 1 } });
+    auto l = logic(variant);
+    QVERIFY(l->locateItem("", 0));
+    ScriptedDialogAnswerer user;
+    for (QChar a : answers)
+        user.press(a);
+
+    QVERIFY(l->deleteItem());
+    QCOMPARE(user.unexpected(), 0);
+    QCOMPARE(db.client(QStringLiteral("SELECT \"Code\", \"StoreNo\" FROM %1 ORDER BY \"Code\", \"StoreNo\"")
+                           .arg(db.from(KvelItr::TableName))),
+        (QStringList { "|0", "|2", "B200|0" }));
+    QCOMPARE(db.client(QStringLiteral("SELECT \"Code\" FROM %1 ORDER BY \"Code\"").arg(db.from(KvelItm::TableName))),
+        QStringList { "B200" });
+    QCOMPARE(m_refreshes, 1);
 }
 
 void TstItemFile::enterPurchaseAfterNewProduct_data()

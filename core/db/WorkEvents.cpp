@@ -2,8 +2,8 @@
 #include "WorkEvents.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QVariant>
+#include <typeinfo>
 
 namespace {
 
@@ -34,11 +34,25 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// A window message: a plain event of the program's own numbers, posted by PostWindowMessage.
+bool isWindowMessage(const QEvent* event)
+{
+    return event->type() >= QEvent::User && event->type() <= QEvent::MaxUser && typeid(*event) == typeid(QEvent);
+}
+
 }  // namespace
 
-WorkEvents::WorkEvents(QObject* workingWindow)
+WorkEvents::WorkEvents(QObject* workingWindow, OtherWork other)
     : m_window(workingWindow)
+    , m_other(other)
 {
+}
+
+WorkEvents::~WorkEvents()
+{
+    for (const HeldMessage& m : std::as_const(m_held))
+        if (m.receiver)
+            QCoreApplication::postEvent(m.receiver, new QEvent(m.type));
 }
 
 void WorkEvents::run()
@@ -46,25 +60,40 @@ void WorkEvents::run()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
+    QEventLoop::ProcessEventsFlags flags = m_window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    // The event dispatcher leaves the timers due for the next pass after this one.
+    if (m_other == OtherWork::Waits)
+        flags |= QEventLoop::X11ExcludeTimers;
     app->installEventFilter(this);
-    QCoreApplication::processEvents(m_window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(flags);
     app->removeEventFilter(this);
+}
+
+bool WorkEvents::inWorkingWindow(const QObject* receiver) const
+{
+    for (const QObject* o = receiver; o; o = o->parent())
+        if (m_window && o == m_window)
+            return true;
+    return false;
 }
 
 bool WorkEvents::reachesWorkingWindow(const QObject* receiver) const
 {
+    if (inWorkingWindow(receiver))
+        return true;
     const QObject* top = receiver;
-    for (const QObject* o = receiver; o; o = o->parent()) {
-        if (m_window && o == m_window)
-            return true;
-        top = o;
-    }
+    while (top->parent())
+        top = top->parent();
     // A modal window (a question the work asks) takes its answer.
     return top->isWidgetType() && top->property("windowModality").toInt() != Qt::NonModal;
 }
 
 bool WorkEvents::eventFilter(QObject* receiver, QEvent* event)
 {
+    if (m_other == OtherWork::Waits && isWindowMessage(event) && !inWorkingWindow(receiver)) {
+        m_held.append({receiver, event->type()});
+        return true;
+    }
     // The platform's windows hand their input on to the widgets, where it is judged.
     if (!isUserInput(event->type()) || receiver->isWindowType() || reachesWorkingWindow(receiver))
         return false;

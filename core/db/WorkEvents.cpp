@@ -2,6 +2,8 @@
 #include "WorkEvents.h"
 
 #include <QCoreApplication>
+#include <QTimerEvent>
+#include <algorithm>
 #include <QVariant>
 #include <typeinfo>
 
@@ -50,9 +52,14 @@ WorkEvents::WorkEvents(QObject* workingWindow, OtherWork other)
 
 WorkEvents::~WorkEvents()
 {
-    for (const HeldMessage& m : std::as_const(m_held))
-        if (m.receiver)
+    for (const HeldMessage& m : std::as_const(m_held)) {
+        if (!m.receiver)
+            continue;
+        if (m.type == QEvent::Timer)
+            QCoreApplication::postEvent(m.receiver, new QTimerEvent(m.timerId));
+        else
             QCoreApplication::postEvent(m.receiver, new QEvent(m.type));
+    }
 }
 
 void WorkEvents::run()
@@ -60,12 +67,8 @@ void WorkEvents::run()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    QEventLoop::ProcessEventsFlags flags = m_window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-    // The event dispatcher leaves the timers due for the next pass after this one.
-    if (m_other == OtherWork::Waits)
-        flags |= QEventLoop::X11ExcludeTimers;
     app->installEventFilter(this);
-    QCoreApplication::processEvents(flags);
+    QCoreApplication::processEvents(m_window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     app->removeEventFilter(this);
 }
 
@@ -90,9 +93,21 @@ bool WorkEvents::reachesWorkingWindow(const QObject* receiver) const
 
 bool WorkEvents::eventFilter(QObject* receiver, QEvent* event)
 {
-    if (m_other == OtherWork::Waits && isWindowMessage(event) && !inWorkingWindow(receiver)) {
-        m_held.append({receiver, event->type()});
-        return true;
+    if (m_other == OtherWork::Waits && !inWorkingWindow(receiver)) {
+        if (isWindowMessage(event)) {
+            m_held.append({receiver, event->type()});
+            return true;
+        }
+        // A timer not ticked stays due; its tick is handed over once, when the unit is over.
+        if (event->type() == QEvent::Timer && !receiver->isWidgetType()) {
+            const int id = static_cast<QTimerEvent*>(event)->timerId();
+            const bool known = std::any_of(m_held.cbegin(), m_held.cend(), [receiver, id](const HeldMessage& m) {
+                return m.type == QEvent::Timer && m.receiver == receiver && m.timerId == id;
+            });
+            if (!known)
+                m_held.append({receiver, QEvent::Timer, id});
+            return true;
+        }
     }
     // The platform's windows hand their input on to the widgets, where it is judged.
     if (!isUserInput(event->type()) || receiver->isWindowType() || reachesWorkingWindow(receiver))

@@ -7,12 +7,13 @@
 // Other work during a unit (OtherWork):
 //  (1) Runs: timers and every posted message run as they come (a unit that holds no transaction: an
 //      export reads, a restructure holds the whole database);
-//  (2) Waits, for a unit that holds a transaction open on a connection other windows share: no timer
-//      fires inside run(), and the window messages (WM_REFRESHDATA and the others) posted to other
-//      windows are held. A timer that came due meanwhile fires once the unit is over, and the held
-//      messages are posted again, in their order, when the WorkEvents object goes. So another window's
-//      timed save never writes into the unit's transaction, to be committed or rolled back with it:
-//      the unit object must outlive the transaction (declare it first);
+//  (2) Waits, for a unit that holds a transaction open on a connection other windows share: the
+//      timers of objects outside the working window that are not widgets (QTimer, single-shot calls:
+//      auto-saves, clocks) and the window messages (WM_REFRESHDATA and the others) posted to other
+//      windows are held; when the WorkEvents object goes, each held timer fires once and the held
+//      messages are posted again, in their order. So another window's timed save never writes into
+//      the unit's transaction, to be committed or rolled back with it: the unit object must outlive
+//      the transaction (declare it first). Widgets' own timers (layout, scrolling, the caret) run;
 //  (3) painting, the layout and Qt's own posted calls run in both cases.
 #pragma once
 
@@ -36,9 +37,11 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
+    // A window message (type) or a timer's due tick (type QEvent::Timer, timerId).
     struct HeldMessage {
         QPointer<QObject> receiver;
         QEvent::Type type;
+        int timerId = 0;
     };
 
     bool reachesWorkingWindow(const QObject* receiver) const;

@@ -320,7 +320,11 @@ void TInvTransaction::runWork(const std::function<void(const TransferProgress&)>
             events->run();
             m_sinceMessages.restart();
         }
-        return !m_stopRequested;
+        const bool goOn = !m_stopRequested;
+        // The last row is written: the bar and Stop go before the step's closing message.
+        if (goOn && total > 0 && done >= total)
+            setWorking(false);
+        return goOn;
     };
     struct Done {
         TInvTransaction* window;

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -126,6 +129,7 @@ private Q_SLOTS:
     void toolButtons();
     void addAllItemsStoppedByItsButton();
     void addAllItemsToTheEnd();
+    void addAllItemsPaintedInTheDocumentArea();
 
 private:
     std::unique_ptr<ExchangeFixture> m_shop;
@@ -386,6 +390,41 @@ void TstTransferForm::addAllItemsToTheEnd()
     QCOMPARE(user.requests().size(), 1);
     settle();
     QCOMPARE(m_form->footerText(QString::fromLatin1(Quantity)), QStringLiteral("2"));
+    // Again, with the grid's editor open on the last line.
+    m_form->grid()->setFocus();
+    settle();
+    m_form->AddAllItems();
+    settle();
+    QCOMPARE(m_form->transfer().TrnData().recordCount(), 4);
+    QCOMPARE(user.requests().size(), 2);
+}
+
+void TstTransferForm::addAllItemsPaintedInTheDocumentArea()
+{
+    {
+        Table& items = *m_shop->data->ItmFile;
+        TransactionGuard transaction(*m_shop->data->dbKvel);
+        for (int i = 0; i < 3000; ++i)
+            addItem(items, QStringLiteral("P-%1").arg(i, 5, 10, QLatin1Char('0')), 0, 100 + i, QString());
+        transaction.commit();
+    }
+    m_form.reset();
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1000, 700);
+    m_form = std::make_unique<TInvTransaction>(*m_shop->data);
+    QMdiSubWindow* frame = area->addSubWindow(m_form.get());
+    main.show();
+    frame->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    settle();
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    PaintCounter paints(m_form->progressBar());
+    m_form->AddAllItems();
+    QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+    frame->setWidget(nullptr);
 }
 
 QTEST_MAIN(TstTransferForm)

@@ -450,7 +450,12 @@ bool TInvTransaction::event(QEvent* e)
     }
     if (type == WM_REFRESHDATA) {
         guarded([this] {
-            m_transfer->RefreshLists();
+            {
+                // The grid reads the lines once, after every line took its item's fields, rather than
+                // after each line (a transfer may hold 100,000 lines).
+                const QSignalBlocker quiet(&m_transfer->TrnData());
+                m_transfer->RefreshLists();
+            }
             loadStores();
             m_grid->gridModel()->reload();
         });

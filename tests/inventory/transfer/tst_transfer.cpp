@@ -9,6 +9,7 @@
 #include "TRAWPrinter.h"
 #include "TransferOut.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace TrnDataFields;
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void ticketAtWidth40();
     void refusedTicketIsReported();
     void addAllItems();
+    void addAllItemsAsksAboveTheLimit();
     void addAllItemsStopped_data();
     void addAllItemsStopped();
     void postingStoppedKeepsTheOldFile();
@@ -413,6 +415,29 @@ void TstTransfer::addAllItems()
                                   {"AA-50", 1, QVariant::fromValue(Currency::fromCents(500)), "Item AA-50"},
                                   {"B-200", 1, QVariant::fromValue(Currency::fromCents(99)), "Item B-200"}}));
     QVERIFY(shop.transfer->unposted());
+}
+
+void TstTransfer::addAllItemsAsksAboveTheLimit()
+{
+    Shop shop;
+    // 99,999 products beside the shop's two: one line more than the limit.
+    QSqlQuery insert(shop.f.data->dbKvel->connection());
+    QVERIFY(insert.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+        "INSERT INTO \"KvelItm\" (\"Code\", \"StoreNo\", \"Type\") SELECT printf('P%06d', i), 0, 0 FROM n")));
+    ScriptedDialogAnswerer user;
+    user.press('N');
+    qint64 told = 0;
+    const AddAllItemsResult result = shop.transfer->AddAllItems([&told](qint64, qint64) {
+        ++told;
+        return true;
+    });
+    QVERIFY(result.stopped);
+    QCOMPARE(result.added, 0);
+    QCOMPARE(told, 0);
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("Add 100,001 lines to the transfer?"));
+    QCOMPARE(shop.transfer->TrnData().recordCount(), 0);
 }
 
 void TstTransfer::addAllItemsStopped_data()

@@ -267,7 +267,7 @@ std::optional<QString> AskImportFolder(const QString& folder)
 
 using namespace Exchange;
 
-bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& folder)
+bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& folder, const ExportProgress& progress)
 {
     const QString fileName = ItemFileName(folder, storeNo);
     bool append = false;
@@ -282,7 +282,12 @@ bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& 
             return false;
         append = button == 2;
     }
-    QCoreApplication::processEvents();  // the question goes before the writing starts
+    const qint64 count = lines.recordCount();
+    const auto tell = [&progress, count](qint64 done) {
+        if (progress && !progress(done, count))
+            throw EAbort();
+    };
+    tell(0);  // the question goes before the writing starts
 
     ExchangeFileWriter writer(fileName);
     if (!openWriter(writer, append))
@@ -308,7 +313,7 @@ bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& 
                            true);
     const int codeColumn = int(itemFields.indexOf(QString::fromLatin1(KvelItm::Code)));
     QStringList replaced;
-    const qint64 count = lines.recordCount();
+    qint64 done = 0;
     for (qint64 first = 0; first < count; first += Batch) {
         const QList<QVariantList> batch = lines.readRows(first, Batch, lineFields);
         QSet<QString> codes;
@@ -342,6 +347,7 @@ bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& 
             if (changed)
                 replaced << code;
             writer.writeLine(record.join(QLatin1Char('\t')));
+            tell(++done);
         }
     }
     writer.commit();

@@ -12,7 +12,9 @@
 //  (4) an import reads and checks the whole file before it changes anything, then changes its records
 //      in one transaction: all of them or none;
 //  (5) a field value that held a TAB or a line break was written with a blank in its place; the export
-//      says which records.
+//      says which records;
+//  (6) a long export tells its progress after every record and stops when asked (EAbort): the old file
+//      then stays as it was.
 #pragma once
 
 #include <QString>
@@ -21,6 +23,9 @@
 
 class TData;
 class Table;
+
+// Records written and the whole; answers false to stop the export.
+using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 namespace Exchange {
 
@@ -39,9 +44,11 @@ std::optional<QString> AskImportFolder(const QString& folder);
 // with the fields ItemCode, Cost and Quantity, written in its order; each item is read from the item
 // table, store 0. Asks before it replaces or appends to an existing file; answers false when it wrote
 // nothing (Cancel, or the file could not be opened, which it reports). Raises Exception
-// "<code> - Item does not exist." for a line whose item is missing and for a failed write; the old file
-// then stays as it was.
-bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& folder);
+// "<code> - Item does not exist." for a line whose item is missing and for a failed write, EAbort when the
+// progress asked to stop (rule 6); the old file then stays as it was. The progress is first told once
+// the questions are answered, before the writing starts.
+bool ExportTransferItems(TData& data, Table& lines, int storeNo, const QString& folder,
+                         const ExportProgress& progress = {});
 
 // Writes "StrExp.txt" into folder and says so; false when it could not be opened (reported). Raises
 // Exception for a failed write.

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <cmath>
+#include <exception>
 
 namespace {
 Q_LOGGING_CATEGORY(lcRemote, "kvel.inventory.remote")
@@ -31,6 +32,19 @@ bool passwordAccepted(RemoteConnection& connection, const StoreEntry& store)
 }
 
 } // namespace
+
+QString failureText()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("an exception of an unknown kind");
+    }
+}
 
 QString RemoteStatusText(const char* status)
 {
@@ -68,7 +82,7 @@ QString ShownAddress(const StoreEntry& store)
     quint16 port = 16000;
     try {
         SplitPort(host, port);
-    } catch (const Exception&) {
+    } catch (...) {
         // A refused port number: the address is shown as it stands.
     }
     return host;
@@ -95,8 +109,8 @@ RemoteStockRow InquireStock(RemoteConnector& connector, const StoreEntry& store,
         row.qtyLayaway = rounded(stock->qtyLayaway);
         row.qtyAvailable = row.qtyOnHand - row.qtyLayaway;
         row.available = RemoteStatusText(RemoteStatus::Available) + QString::number(row.qtyAvailable);
-    } catch (const Exception& e) {
-        qCInfo(lcRemote) << "store" << store.storeNo << "did not answer:" << e.message();
+    } catch (...) {
+        qCInfo(lcRemote) << "store" << store.storeNo << "did not answer:" << failureText();
         row = RemoteStockRow {.storeName = store.name, .address = ShownAddress(store), .telephone = store.telephone};
         row.available = RemoteStatusText(RemoteStatus::CouldNotConnect);
     }
@@ -124,8 +138,8 @@ RemoteCreditRow InquireCreditNote(RemoteConnector& connector, const StoreEntry& 
         row.amount = note->amountGiven;
         row.received = note->received;
         row.status = RemoteStatusText(note->received ? RemoteStatus::NoteUsed : RemoteStatus::NoteAvailable);
-    } catch (const Exception& e) {
-        qCInfo(lcRemote) << "store" << store.storeNo << "did not answer:" << e.message();
+    } catch (...) {
+        qCInfo(lcRemote) << "store" << store.storeNo << "did not answer:" << failureText();
         row = RemoteCreditRow {.storeName = store.name, .address = ShownAddress(store), .telephone = store.telephone};
         row.status = RemoteStatusText(RemoteStatus::CouldNotConnect);
     }

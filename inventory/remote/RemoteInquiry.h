@@ -11,8 +11,9 @@
 //  (3) a store answers only when its administrator's password, as its users table stores it, passed
 //      through Encrypt, equals the store record's password; otherwise the row reads
 //      "Password Not Correct." and carries no data of that store;
-//  (4) any failure (no connection, a refused port number, a refused or too slow statement) gives
-//      "Could not connect.", and the inquiry goes on with the next store;
+//  (4) any failure (no connection, a refused port number, a refused or too slow statement, an exception
+//      of any kind from the connector) gives "Could not connect.", and the inquiry goes on with the
+//      next store;
 //  (5) quantities are rounded (halves to even) and the available quantity is reckoned from the rounded
 //      values: on hand less layaway, which may be negative;
 //  (6) the typed code and credit-note number are bound values, never part of a statement.
@@ -126,6 +127,9 @@ inline bool HasRemoteAddress(const StoreEntry& store)
 // One store's row (rules 2 to 6); the store must have an address.
 RemoteStockRow InquireStock(RemoteConnector& connector, const StoreEntry& store, const QString& itemCode);
 RemoteCreditRow InquireCreditNote(RemoteConnector& connector, const StoreEntry& store, const QString& creditNo);
+
+// Inside a catch block: the text of the exception being handled, of whatever kind, for the log.
+QString failureText();
 
 // The address shown: the store's address without ":port".
 QString ShownAddress(const StoreEntry& store);

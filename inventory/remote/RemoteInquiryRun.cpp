@@ -1,7 +1,24 @@
 // The remote inquiry's thread.
 #include "RemoteInquiryRun.h"
 
+#include "Exceptions.h"
+
+#include <QLoggingCategory>
 #include <QThread>
+
+namespace {
+Q_LOGGING_CATEGORY(lcRemoteRun, "kvel.inventory.remote")
+
+// In place of a connector that could not be made: every store fails to connect.
+class NoConnector : public RemoteConnector {
+public:
+    std::unique_ptr<RemoteConnection> connect(const RemoteAddress&) override
+    {
+        throw Exception(RemoteStatusText(RemoteStatus::CouldNotConnect));
+    }
+};
+
+} // namespace
 
 RemoteInquiryRun* RemoteInquiryRun::start(Kind kind, const QList<StoreEntry>& stores, const QString& text,
                                           ConnectorFactory makeConnector)
@@ -9,7 +26,15 @@ RemoteInquiryRun* RemoteInquiryRun::start(Kind kind, const QList<StoreEntry>& st
     auto* run = new RemoteInquiryRun;
     const std::shared_ptr<State> state = run->m_state;
     QThread* thread = QThread::create([run, state, kind, stores, text, makeConnector] {
-        const std::unique_ptr<RemoteConnector> connector = makeConnector();
+        // A connector that cannot be made answers "Could not connect." for every store (rule 4).
+        std::unique_ptr<RemoteConnector> connector;
+        try {
+            connector = makeConnector();
+        } catch (...) {
+            qCInfo(lcRemoteRun) << "no connector:" << failureText();
+        }
+        if (!connector)
+            connector = std::make_unique<NoConnector>();
         for (const StoreEntry& store : stores) {
             if (state->stopped)
                 break;

@@ -7,7 +7,9 @@
 //  (2) stop() asks for no further stores and no further rows; a store being asked finishes in the
 //      background within its time bounds, and the run frees itself when its thread ends, so the window
 //      can close at once;
-//  (3) the rows come in store order, then finished().
+//  (3) the rows come in store order, then finished();
+//  (4) nothing thrown ends the thread early: a store whose connector fails in any way, and every store
+//      when the connector cannot be made, reads "Could not connect.", and finished() still comes.
 #pragma once
 
 #include "RemoteInquiry.h"

@@ -206,23 +206,25 @@ QString TransferOut::ChooseStore(const QVariant& storeNo)
     return m_stores->value(QString::fromLatin1(KvelStr::StoreName)).toString();
 }
 
-qint64 TransferOut::totalQuantity() const
+// A count with the program's thousands separator: 250,000.
+QString countText(qint64 count)
 {
-    qint64 sum = 0;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Quantity}))
-        sum += row.at(0).toLongLong();
-    return sum;
+    QString text = QString::number(count);
+    for (qsizetype i = text.size() - 3; i > (count < 0 ? 1 : 0); i -= 3)
+        text.insert(i, FormatSettings().thousandSeparator);
+    return text;
 }
 
-Currency TransferOut::totalAmount() const
+bool TransferOut::askLargeJob(const QString& question, qint64 rows)
 {
-    Currency sum;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Amount}))
-        sum += row.at(0).value<Currency>();
-    return sum;
+    if (rows <= LargeJobRows)
+        return true;
+    const QString yesNo = tr("&Yes &No");
+    return ShowDialog(tr("Confirmation"), QStringLiteral("?"), question.arg(countText(rows)), yesNo)
+        == ButtonAnswer(DialogButtons(yesNo).value(0));
 }
 
-AddAllItemsResult TransferOut::AddAllItems()
+AddAllItemsResult TransferOut::AddAllItems(const TransferProgress& progress)
 {
     AddAllItemsResult result;
     if (m_posted) {
@@ -232,34 +234,43 @@ AddAllItemsResult TransferOut::AddAllItems()
     }
     dropEmptyPendingLine();
     m_lines->checkBrowseMode();
-    // The items are read a page at a time in item-code order and written as they are read, so that a
-    // large item table needs no look-up per line.
-    auto items = OpenTable(*m_data.dbKvel, QString::fromLatin1(KvelItm::TableName),
-                           QString::fromLatin1(KvelItm::ByItemCode), true);
-    const QStringList fields = {KvelItm::Code, KvelItm::StoreNo, KvelItm::Type, KvelItm::Description1,
-                                KvelItm::RegularPrice, KvelItm::RecentCost, KvelItm::Barcode};
+    // The products are chosen by the item list's own filter in the database and read a page at a time
+    // in item-code order; what the filter leaves out is only counted.
+    const QString itemTable = QString::fromLatin1(KvelItm::TableName);
+    auto items = OpenTable(*m_data.dbKvel, itemTable, QString::fromLatin1(KvelItm::ByItemCode), false);
+    items->setFilter(ProductFilter);
+    items->setFiltered(true);
+    items->open();
+    const qint64 count = items->recordCount();
+    result.skipped = OpenTable(*m_data.dbKvel, itemTable, QString::fromLatin1(KvelItm::ByItemCode), true)->recordCount()
+        - count;
+    if (!askLargeJob(tr("Add %1 lines to the transfer?"), count)) {
+        result.stopped = true;
+        return result;
+    }
+    const QStringList fields = {KvelItm::Code, KvelItm::Description1, KvelItm::RegularPrice, KvelItm::RecentCost,
+                                KvelItm::Barcode};
     const auto hook = std::move(m_lines->beforePost);
     m_lines->beforePost = {};
-    TransactionGuard transaction(*m_data.dbTmp);
     try {
+        TransactionGuard transaction(*m_data.dbTmp);
         constexpr int Page = 1000;
-        const qint64 count = items->recordCount();
+        if (progress && !progress(0, count))
+            throw EAbort();
         for (qint64 first = 0; first < count; first += Page) {
             for (const QVariantList& row : items->readRows(first, Page, fields)) {
-                if (row.at(1).toLongLong() != 0 || row.at(2).toLongLong() != 0) {
-                    ++result.skipped;
-                    continue;
-                }
                 m_lines->append();
                 m_lines->setValue(Code, row.at(0));
                 m_lines->setValue(ItemCode, row.at(0));
-                m_lines->setValue(Description, row.at(3));
-                m_lines->setValue(Price, row.at(4));
-                m_lines->setValue(Cost, row.at(5));
-                m_lines->setValue(Barcode, row.at(6));
-                m_lines->setValue(Amount, QVariant::fromValue(DollarValue(row.at(4).value<Currency>().toDouble())));
+                m_lines->setValue(Description, row.at(1));
+                m_lines->setValue(Price, row.at(2));
+                m_lines->setValue(Cost, row.at(3));
+                m_lines->setValue(Barcode, row.at(4));
+                m_lines->setValue(Amount, QVariant::fromValue(DollarValue(row.at(2).value<Currency>().toDouble())));
                 m_lines->post();
                 ++result.added;
+                if (progress && !progress(result.added, count))
+                    throw EAbort();
             }
         }
         transaction.commit();
@@ -267,7 +278,13 @@ AddAllItemsResult TransferOut::AddAllItems()
         if (editing(*m_lines))
             m_lines->cancel();
         m_lines->beforePost = hook;
-        throw;
+        // Rolled back: the lines read again as they were.
+        m_lines->refresh();
+        try {
+            throw;
+        } catch (const EAbort&) {
+            return AddAllItemsResult {.skipped = result.skipped, .stopped = true};
+        }
     }
     m_lines->beforePost = hook;
     m_lines->refresh();
@@ -279,7 +296,8 @@ AddAllItemsResult TransferOut::AddAllItems()
     return result;
 }
 
-TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& printer, const RawPrintSettings& settings)
+TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& printer, const RawPrintSettings& settings,
+                                     const TransferProgress& progress)
 {
     if (m_posted)
         return TransferPostResult::Posted;
@@ -302,7 +320,7 @@ TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& prin
         == ButtonAnswer(buttons.value(1)))
         return TransferPostResult::NotPosted;
     try {
-        if (!ExportTransferItems(m_data, *m_lines, int(m_storeNo.toLongLong()), *folder))
+        if (!ExportTransferItems(m_data, *m_lines, int(m_storeNo.toLongLong()), *folder, progress))
             return TransferPostResult::NotPosted;
     } catch (const EAbort&) {
         return TransferPostResult::NotPosted;
@@ -356,19 +374,50 @@ bool TransferOut::PrintTransferTicket(TRAWPrinter& printer, const RawPrintSettin
     return false;
 }
 
-void TransferOut::QueueLabels(Table& labelQueue) const
+bool TransferOut::QueueLabels(Table& labelQueue, const TransferProgress& progress) const
 {
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Code, ItemCode, Quantity})) {
-        const qint64 quantity = row.at(2).toLongLong();
-        if (quantity <= 0 || row.at(0).toString().trimmed().isEmpty())
-            continue;
-        for (qint64 i = 0; i < quantity; ++i) {
-            labelQueue.append();
-            labelQueue.setValue(QStringLiteral("Code"), row.at(1).toString().trimmed());
-            labelQueue.fieldByName(QStringLiteral("Storno")).clear();
-            labelQueue.post();
+    const qint64 lineCount = m_lines->recordCount();
+    constexpr int Page = 1000;
+    qint64 units = 0;
+    for (qint64 first = 0; first < lineCount; first += Page)
+        for (const QVariantList& row : m_lines->readRows(first, Page, {Code, Quantity}))
+            if (row.at(1).toLongLong() > 0 && !row.at(0).toString().trimmed().isEmpty())
+                units += row.at(1).toLongLong();
+    if (!askLargeJob(tr("Add %1 labels to the label queue?"), units))
+        return false;
+    try {
+        TransactionGuard transaction(*labelQueue.database());
+        qint64 done = 0;
+        if (progress && !progress(0, units))
+            throw EAbort();
+        for (qint64 first = 0; first < lineCount; first += Page) {
+            for (const QVariantList& row : m_lines->readRows(first, Page, {Code, ItemCode, Quantity})) {
+                const qint64 quantity = row.at(2).toLongLong();
+                if (quantity <= 0 || row.at(0).toString().trimmed().isEmpty())
+                    continue;
+                for (qint64 i = 0; i < quantity; ++i) {
+                    labelQueue.append();
+                    labelQueue.setValue(QStringLiteral("Code"), row.at(1).toString().trimmed());
+                    labelQueue.fieldByName(QStringLiteral("Storno")).clear();
+                    labelQueue.post();
+                    if (progress && !progress(++done, units))
+                        throw EAbort();
+                }
+            }
+        }
+        transaction.commit();
+    } catch (...) {
+        if (labelQueue.state() == TableState::Edit || labelQueue.state() == TableState::Insert)
+            labelQueue.cancel();
+        labelQueue.refresh();
+        try {
+            throw;
+        } catch (const EAbort&) {
+            return false;
         }
     }
+    labelQueue.refresh();
+    return true;
 }
 
 bool TransferOut::ExitQuestion()

@@ -11,7 +11,11 @@
 //  (3) posting writes the transfer's item file for the receiving store and prints the ticket; it changes
 //      nothing in the database; the transfer is posted only once its item file was written;
 //  (4) a posted transfer takes no more lines, and a new transfer needs a new window;
-//  (5) a new line starts with quantity 1; an empty pending line is dropped rather than refused.
+//  (5) a new line starts with quantity 1; an empty pending line is dropped rather than refused;
+//  (6) "Transfer out Item File" adds every product of the item list (rule 1), read through the
+//      list's own filter; the long steps (adding every product, the item file, the label queue) tell
+//      their progress and stop when asked, changing nothing; a step of more than LargeJobRows rows
+//      asks first, counted in 64 bits.
 #pragma once
 
 #include "Currency.h"
@@ -47,7 +51,11 @@ struct AddAllItemsResult {
     qint64 added = 0;
     qint64 skipped = 0;  // services and other stores' items
     bool refused = false;  // the transfer is posted
+    bool stopped = false;  // declined at the question or stopped by the progress: nothing added
 };
+
+// Rows done and the whole of a long step; answers false to stop it.
+using TransferProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // The state of a posting, for the window to follow.
 enum class TransferPostResult { NotPosted, Posted };
@@ -83,25 +91,27 @@ public:
     QString ChooseStore(const QVariant& storeNo);
     QVariant storeNo() const { return m_storeNo; }
 
-    // The footer: the sums of Quantity and Amount over the lines.
-    qint64 totalQuantity() const;
-    Currency totalAmount() const;
+    // A step that writes more rows than this asks first.
+    static constexpr qint64 LargeJobRows = 100000;
 
-    // Adds every product of store 0 in item-code order, quantity 1 each. Refused (nothing added) once
-    // posted.
-    AddAllItemsResult AddAllItems();
+    // Adds every product of store 0 in item-code order, quantity 1 each, in one transaction. Refused
+    // (nothing added) once posted; a stop leaves the lines as they were.
+    AddAllItemsResult AddAllItems(const TransferProgress& progress = {});
 
     // The posting: the store, the folder question, the confirmation, the item file, the ticket. Every
-    // question goes through the dialog seam; a failure is shown and leaves the transfer unposted.
-    TransferPostResult Post(const QString& exportDir, TRAWPrinter& printer, const RawPrintSettings& settings);
+    // question goes through the dialog seam; a failure is shown and leaves the transfer unposted, and so
+    // does a stop asked by the progress while the item file is written (the old file stays).
+    TransferPostResult Post(const QString& exportDir, TRAWPrinter& printer, const RawPrintSettings& settings,
+                            const TransferProgress& progress = {});
 
     // The ticket's lines between its heading and its end, for a printer of printerWidth characters.
     QStringList TicketLines(int printerWidth, const QDate& date) const;
     // Prints the ticket; a printer that refused it is reported with its reason. True when printed.
     bool PrintTransferTicket(TRAWPrinter& printer, const RawPrintSettings& settings);
 
-    // Fills the label queue with one row per unit of each line (none for a zero or negative quantity).
-    void QueueLabels(Table& labelQueue) const;
+    // Fills the label queue with one row per unit of each line (none for a zero or negative quantity),
+    // in one transaction. False when declined at the question or stopped: the queue is then as it was.
+    bool QueueLabels(Table& labelQueue, const TransferProgress& progress = {}) const;
 
     // "Close Window": true to close (at once without lines, else after "Are You sure to Exit?").
     bool ExitQuestion();
@@ -113,6 +123,7 @@ private:
     void beforePost(Table& lines);
     void dropEmptyPendingLine();
     QString formatCode(const QString& code) const;
+    static bool askLargeJob(const QString& question, qint64 rows);
 
     TData& m_data;
     std::unique_ptr<Table> m_lines;

@@ -100,8 +100,8 @@ private:
 
     void tell(const RenameProgress& progress, int percent) const
     {
-        if (progress)
-            progress(m_rule.detail, percent);
+        if (progress && !progress(m_rule.detail, percent))
+            throw EAbort();
     }
 
     Database& m_db;
@@ -157,8 +157,8 @@ void ItemCodeRenamer::rename(const QString& itemCode, const QString& newCode, in
 
     for (const DetailRule& rule : Details) {
         if (programVariant == 4) {
-            if (progress)
-                progress(rule.detail, 100);
+            if (progress && !progress(rule.detail, 100))
+                throw EAbort();
             continue;
         }
         DetailRename(m_db, rule).run(itemCode, newCode, progress);

@@ -347,8 +347,10 @@ void TMainForm::WindowFileMenu(QObject* sender)
 void TMainForm::dispatch(MenuHandler handler, QObject* sender)
 {
     const MenuAction action = ActionForTag(handler, tagOf(sender));
-    const bool opensWindow = handler == MenuHandler::FileMenuProcess || handler == MenuHandler::TransMenuProcess
-        || handler == MenuHandler::SetupMenuProcess || handler == MenuHandler::UtyMenuProcess;
+    // Filling the transfer is long work that paints its progress: only its opening is locked (perform).
+    const bool opensWindow = (handler == MenuHandler::FileMenuProcess || handler == MenuHandler::TransMenuProcess
+                              || handler == MenuHandler::SetupMenuProcess || handler == MenuHandler::UtyMenuProcess)
+        && action.kind != MenuActionKind::FillTransferOut;
     guarded([&] {
         if (opensWindow) {
             DrawingLock lock(m_area);
@@ -393,7 +395,12 @@ void TMainForm::perform(MenuHandler handler, const MenuAction& action)
             answerNotBuilt(handler);
             return;
         }
-        if (QWidget* form = openForm(FormKind::InvTransaction))
+        QWidget* form = nullptr;
+        {
+            DrawingLock lock(m_area);
+            form = openForm(FormKind::InvTransaction);
+        }
+        if (form)
             fill(form);
         return;
     }

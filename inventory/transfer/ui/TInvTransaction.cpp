@@ -15,6 +15,7 @@
 #include "TLabelPrnForm.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
+#include "WorkEvents.h"
 #include "dUtils06.h"
 
 #include <QAction>
@@ -27,10 +28,13 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace TrnDataFields;
 
@@ -38,6 +42,8 @@ namespace {
 
 constexpr char GridName[] = "TrnGridView";
 constexpr int HelpContext = 100;
+// During a long step the window messages run whenever the bar moves, and at least this often.
+constexpr qint64 MessageIntervalMs = 50;
 
 std::function<void(const QString&)>& itemWindowOpener()
 {
@@ -124,6 +130,17 @@ TInvTransaction::TInvTransaction(TData& data, QWidget* parent)
     m_grid->setFooterVisible(true);
     connect(m_grid, &TdcxGrid::entered, this, [this] { guarded([this] { m_transfer->EnterLines(); }); });
 
+    m_workPanel = new QWidget(this);
+    auto* workLayout = new QHBoxLayout(m_workPanel);
+    m_progress = new QProgressBar(m_workPanel);
+    m_progress->setRange(0, 100);
+    m_stop = new QPushButton(m_workPanel);
+    m_stop->setObjectName(QStringLiteral("BtnStop"));
+    workLayout->addWidget(m_progress, 1);
+    workLayout->addWidget(m_stop);
+    m_workPanel->hide();
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_stopRequested = m_working; });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -131,6 +148,7 @@ TInvTransaction::TInvTransaction(TData& data, QWidget* parent)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_panel);
     layout->addWidget(m_grid, 1);
+    layout->addWidget(m_workPanel);
 
     retranslate();
     loadStores();
@@ -171,6 +189,7 @@ void TInvTransaction::retranslate()
     m_exit->setToolTip(tr("Close Window"));
     m_help->setText(tr("Help"));
     m_storeLabel->setText(tr("Store Code and Name:"));
+    m_stop->setText(tr("&Stop"));
 
     const auto money = [](const QVariant& v) {
         return TransferMoneyText(v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
@@ -264,6 +283,61 @@ void TInvTransaction::guarded(const std::function<void()>& action)
     }
 }
 
+void TInvTransaction::setWorking(bool on)
+{
+    m_working = on;
+    m_stopRequested = false;
+    m_progress->setValue(0);
+    m_workPanel->setVisible(on);
+    for (QWidget* w : {static_cast<QWidget*>(m_menuBar), static_cast<QWidget*>(m_toolBar), m_panel,
+                       static_cast<QWidget*>(m_grid)})
+        w->setEnabled(!on);
+    if (on)
+        m_stop->setFocus();
+}
+
+void TInvTransaction::runWork(const std::function<void(const TransferProgress&)>& step)
+{
+    if (m_working)
+        return;
+    // The unit begins with the step's first progress, once its questions are answered; it is declared
+    // here, before the step's transaction, so that what waited runs after the transaction's end.
+    std::optional<WorkEvents> events;
+    const TransferProgress progress = [this, &events](qint64 done, qint64 total) {
+        if (!events) {
+            events.emplace(this, WorkEvents::OtherWork::Waits);
+            setWorking(true);
+            events->run();
+            m_sinceMessages.start();
+        }
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        const bool moved = m_progress->value() != percent;
+        if (moved)
+            m_progress->setValue(percent);
+        Q_EMIT workProgressed(done, total);
+        if (moved || m_sinceMessages.elapsed() >= MessageIntervalMs) {
+            // Only this window takes the user's input meanwhile (its Stop button).
+            events->run();
+            m_sinceMessages.restart();
+        }
+        const bool goOn = !m_stopRequested;
+        // The last row is written: the bar and Stop go before the step's closing message.
+        if (goOn && total > 0 && done >= total)
+            setWorking(false);
+        return goOn;
+    };
+    struct Done {
+        TInvTransaction* window;
+        std::optional<WorkEvents>& events;
+        ~Done()
+        {
+            if (events)
+                window->setWorking(false);
+        }
+    } done {this, events};
+    step(progress);
+}
+
 void TInvTransaction::StoreCodePropertiesChange()
 {
     guarded([this] {
@@ -287,7 +361,11 @@ void TInvTransaction::BtnPostClick()
 {
     guarded([this] {
         BounceFocus(this);
-        if (m_transfer->Post(Settings().exportDir, *m_data.Prn, RawPrintSettingsFor(Settings())) == TransferPostResult::Posted)
+        TransferPostResult posted = TransferPostResult::NotPosted;
+        runWork([&](const TransferProgress& progress) {
+            posted = m_transfer->Post(Settings().exportDir, *m_data.Prn, RawPrintSettingsFor(Settings()), progress);
+        });
+        if (posted == TransferPostResult::Posted)
             setPosted();
     });
 }
@@ -306,8 +384,10 @@ void TInvTransaction::BtnLabelClick()
             Table& queue;
             ~Closer() { queue.close(); }
         } closer {queue};
-        m_transfer->QueueLabels(queue);
-        TLabelPrnForm::PrintQueuedLabels(1, this);
+        bool queued = false;
+        runWork([&](const TransferProgress& progress) { queued = m_transfer->QueueLabels(queue, progress); });
+        if (queued)
+            TLabelPrnForm::PrintQueuedLabels(1, this);
     });
 }
 
@@ -345,12 +425,14 @@ void TInvTransaction::ShowToolButtons1Click()
 void TInvTransaction::AddAllItems()
 {
     guarded([this] {
-        m_grid->setUpdatesEnabled(false);
+        // The grid does not follow each line added (it would open and close its editors with every
+        // one); it reads the lines again once the step is over, whether they were added or undone.
         struct Resume {
-            TdcxGrid* grid;
-            ~Resume() { grid->setUpdatesEnabled(true); }
-        } resume {m_grid};
-        m_transfer->AddAllItems();
+            TInvTransaction* window;
+            QSignalBlocker quiet;
+            ~Resume() { window->m_grid->gridModel()->reload(); }
+        } resume {this, QSignalBlocker(&m_transfer->TrnData())};
+        runWork([this](const TransferProgress& progress) { m_transfer->AddAllItems(progress); });
     });
 }
 
@@ -368,7 +450,12 @@ bool TInvTransaction::event(QEvent* e)
     }
     if (type == WM_REFRESHDATA) {
         guarded([this] {
-            m_transfer->RefreshLists();
+            {
+                // The grid reads the lines once, after every line took its item's fields, rather than
+                // after each line (a transfer may hold 100,000 lines).
+                const QSignalBlocker quiet(&m_transfer->TrnData());
+                m_transfer->RefreshLists();
+            }
             loadStores();
             m_grid->gridModel()->reload();
         });
@@ -402,6 +489,12 @@ void TInvTransaction::showEvent(QShowEvent* e)
 
 void TInvTransaction::closeEvent(QCloseEvent* e)
 {
+    // A long step stops first; the window closes once it is idle.
+    if (m_working) {
+        m_stopRequested = true;
+        e->ignore();
+        return;
+    }
     bool close = false;
     guarded([&] { close = m_transfer->CloseQuestion(); });
     if (!close) {

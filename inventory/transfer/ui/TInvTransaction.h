@@ -1,11 +1,14 @@
 // The transfer-out window "Enter Transfer Out": the receiving store, the lines in an editing grid with
 // their sums, and the tool bar and "Transfer" menu that post, print, queue labels and open the item
 // window. A view over TransferOut, which holds the lines and does the work; an MDI child that exists
-// at most once.
+// at most once. Its long steps (adding every product, the item file, the label queue) show a bar and a
+// Stop button under the grid; the window is painted meanwhile, only its Stop takes input, and timers
+// and other windows' messages wait until the step is over (WorkEvents, OtherWork::Waits).
 #pragma once
 
 #include "TransferOut.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QAction;
@@ -13,6 +16,8 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QProgressBar;
+class QPushButton;
 class QToolBar;
 class TData;
 class TableCursorSource;
@@ -51,6 +56,13 @@ public:
     QAction* itemAction() const { return m_item; }
     QAction* showToolButtonsAction() const { return m_showToolButtons; }
     QString footerText(const QString& field) const;
+    QProgressBar* progressBar() const { return m_progress; }
+    QPushButton* stopButton() const { return m_stop; }
+    bool working() const { return m_working; }
+
+Q_SIGNALS:
+    // A long step moved on (tests stop it from here).
+    void workProgressed(qint64 done, qint64 total);
 
 protected:
     bool event(QEvent* event) override;
@@ -63,6 +75,8 @@ private:
     void loadStores();
     void setPosted();
     void guarded(const std::function<void()>& action);
+    void runWork(const std::function<void(const TransferProgress&)>& step);
+    void setWorking(bool on);
 
     TData& m_data;
     std::unique_ptr<TransferOut> m_transfer;
@@ -89,6 +103,12 @@ private:
     QComboBox* m_storeCode = nullptr;
     QLineEdit* m_storeName = nullptr;
     TdcxGrid* m_grid = nullptr;
+    QWidget* m_workPanel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_stop = nullptr;
+    bool m_working = false;
+    bool m_stopRequested = false;
+    QElapsedTimer m_sinceMessages;
 };
 
 // Puts the window behind the menu entries "Enter Item Transfers Out" (1250) and "Transfer out Item File"

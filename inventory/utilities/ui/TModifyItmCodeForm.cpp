@@ -7,6 +7,7 @@
 #include "FormUtils.h"
 #include "ProgramSettings.h"
 #include "TMaskEdit.h"
+#include "WorkEvents.h"
 #include "dUtils06.h"
 
 #include <QCloseEvent>
@@ -75,6 +76,8 @@ TModifyItmCodeForm::TModifyItmCodeForm(const ItemUtilityContext& context, QWidge
         m_bars[size_t(i)]->setValue(0);
         bars->addRow(QCoreApplication::translate("Kvel", BarCaptions[i]), m_bars[size_t(i)]);
     }
+    m_stop = new QPushButton(tr("&Stop"), m_progressGroup);
+    bars->addRow(QString(), m_stop);
     m_progressGroup->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -93,6 +96,7 @@ TModifyItmCodeForm::TModifyItmCodeForm(const ItemUtilityContext& context, QWidge
     connect(m_newCode, &TMaskEdit::valueChanged, this, [this] { VerifyItemCodes(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(m_cancel, &QPushButton::clicked, this, &TModifyItmCodeForm::reject);
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_stopRequested = m_running; });
     VerifyItemCodes();
 }
 
@@ -120,24 +124,40 @@ void TModifyItmCodeForm::BtnOkClick()
         return;
     }
     m_running = true;
+    m_stopRequested = false;
     m_ok->hide();
     m_cancel->hide();
     m_progressGroup->show();
     m_itemGroup->setEnabled(false);
     resize(width(), int(ScaleToScreen(285)));
-    QCoreApplication::processEvents();
+    m_stop->setFocus();
 
-    try {
-        m_renamer.rename(m_itemCode->value(), m_newCode->value(), m_ctx.programVariant,
-                         [this](RenameDetail detail, int percent) {
-                             m_bars[size_t(detail)]->setValue(percent);
-                             Q_EMIT barMoved(detail, percent);
-                             QCoreApplication::processEvents();
-                         });
-    } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message() + QLatin1Char('\r') + tr("Item Code not changed."),
-                   QStringLiteral("&Ok"));
+    QString failure;
+    bool stopped = false;
+    {
+        // Declared before the rename's transaction, so that what waits runs after its end.
+        WorkEvents events(this, WorkEvents::OtherWork::Waits);
+        events.run();
+        try {
+            m_renamer.rename(m_itemCode->value(), m_newCode->value(), m_ctx.programVariant,
+                             [&](RenameDetail detail, int percent) {
+                                 m_bars[size_t(detail)]->setValue(percent);
+                                 Q_EMIT barMoved(detail, percent);
+                                 // Only this window takes the user's input meanwhile (its Stop button).
+                                 events.run();
+                                 return !m_stopRequested;
+                             });
+        } catch (const EAbort&) {
+            stopped = true;
+        } catch (const Exception& e) {
+            failure = e.message();
+        }
     }
+    if (stopped)
+        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Item Code not changed."), QStringLiteral("&Ok"));
+    else if (!failure.isEmpty())
+        ShowDialog(tr("Error"), QStringLiteral("H"), failure + QLatin1Char('\r') + tr("Item Code not changed."),
+                   QStringLiteral("&Ok"));
     m_running = false;
     BroadcastRefresh();
     accept();
@@ -145,14 +165,17 @@ void TModifyItmCodeForm::BtnOkClick()
 
 void TModifyItmCodeForm::reject()
 {
-    // Escape and the close box wait while a rename runs: it is one transaction and ends by itself.
-    if (!m_running)
+    // Escape and the close box stop a running rename (undone); the window closes once it has ended.
+    if (m_running)
+        m_stopRequested = true;
+    else
         QDialog::reject();
 }
 
 void TModifyItmCodeForm::closeEvent(QCloseEvent* event)
 {
     if (m_running) {
+        m_stopRequested = true;
         event->ignore();
         return;
     }

@@ -41,6 +41,7 @@ public:
     QLineEdit* descriptionEdit() const { return m_description; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* stopButton() const { return m_stop; }
     QGroupBox* progressGroup() const { return m_progressGroup; }
     QProgressBar* bar(RenameDetail detail) const { return m_bars[size_t(detail)]; }
     bool running() const { return m_running; }
@@ -59,12 +60,14 @@ private:
     ItemUtilityContext m_ctx;
     ItemCodeRenamer m_renamer;
     bool m_running = false;
+    bool m_stopRequested = false;
     QGroupBox* m_itemGroup = nullptr;
     TMaskEdit* m_itemCode = nullptr;
     TMaskEdit* m_newCode = nullptr;
     QLineEdit* m_description = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPushButton* m_stop = nullptr;
     QGroupBox* m_progressGroup = nullptr;
     std::array<QProgressBar*, RenameDetailCount> m_bars {};
 };

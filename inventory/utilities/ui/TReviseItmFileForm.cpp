@@ -9,6 +9,7 @@
 #include "Schema.h"
 #include "TMaskEdit.h"
 #include "Table.h"
+#include "WorkEvents.h"
 #include "dUtils06.h"
 
 #include <QCheckBox>
@@ -28,8 +29,8 @@
 namespace {
 
 constexpr int ItemCodeLength = 15;
-// Window messages run after this many items.
-constexpr qint64 MessageEveryItems = 10;
+// Window messages run whenever the bar moves, and at least this often.
+constexpr qint64 MessageIntervalMs = 50;
 
 constexpr const char* PriceCaptions[] = {
     QT_TRANSLATE_NOOP("Kvel", "Revise Regular"),
@@ -344,29 +345,44 @@ void TReviseItmFileForm::OkBtnClick()
     m_progress->show();
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->setEnabled(false);
-    QCoreApplication::processEvents();
 
-    try {
-        ItemFileReviser(*m_ctx.db).run(o, [this](qint64 done, qint64 total) { return progress(done, total); });
-    } catch (const EAbort&) {
-        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Request is not processed."), QStringLiteral("&Ok"));
-    } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message() + QLatin1Char('\r') + tr("Request is not processed."),
-                   QStringLiteral("&Ok"));
+    QString failure;
+    bool stopped = false;
+    {
+        // Declared before the revision's transaction, so that what waits runs after its end.
+        WorkEvents events(this, WorkEvents::OtherWork::Waits);
+        events.run();
+        m_sinceMessages.start();
+        try {
+            ItemFileReviser(*m_ctx.db).run(o, [&](qint64 done, qint64 total) { return progress(events, done, total); });
+        } catch (const EAbort&) {
+            stopped = true;
+        } catch (const Exception& e) {
+            failure = e.message();
+        }
     }
+    if (stopped)
+        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Request is not processed."), QStringLiteral("&Ok"));
+    else if (!failure.isEmpty())
+        ShowDialog(tr("Error"), QStringLiteral("H"), failure + QLatin1Char('\r') + tr("Request is not processed."),
+                   QStringLiteral("&Ok"));
     m_running = false;
     BroadcastRefresh();
     accept();
 }
 
-bool TReviseItmFileForm::progress(qint64 done, qint64 total)
+bool TReviseItmFileForm::progress(WorkEvents& events, qint64 done, qint64 total)
 {
     const int percent = total > 0 ? int(done * 100 / total) : 100;
-    if (m_progress->value() != percent)
+    const bool moved = m_progress->value() != percent;
+    if (moved)
         m_progress->setValue(percent);
     Q_EMIT progressMoved(done, total);
-    if (done % MessageEveryItems == 0)
-        QCoreApplication::processEvents();
+    if (moved || m_sinceMessages.elapsed() >= MessageIntervalMs) {
+        // Only this window takes the user's input meanwhile (its Cancel button).
+        events.run();
+        m_sinceMessages.restart();
+    }
     return !m_stopRequested;
 }
 

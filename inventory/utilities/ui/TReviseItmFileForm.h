@@ -1,13 +1,15 @@
 // "Revise Item File": the user chooses a range of item codes, category limits, and what to revise in
 // every matching item (flags, limits, category, prices from a base price, descriptions); OK runs the
-// revision in one transaction with a progress bar, and Cancel stops it, undoing everything. A modal
-// dialog of the utilities menu.
+// revision in one transaction with a progress bar, and Cancel stops it, undoing everything. The window
+// is painted and its Cancel answers during the run; timers and other windows' messages wait until the
+// revision is committed or undone (WorkEvents, OtherWork::Waits). A modal dialog of the utilities menu.
 #pragma once
 
 #include "ItemFileReviser.h"
 #include "TModifyItmCodeForm.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,7 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 class TMaskEdit;
+class WorkEvents;
 
 class TReviseItmFileForm : public QDialog {
     Q_OBJECT
@@ -65,11 +68,12 @@ private:
     QCheckBox* addRevised(QGroupBox* group, const char* caption, QList<QWidget*> editors);
     void fillCategories(QComboBox* box);
     void fillSubCategories(QComboBox* box, const QString& category);
-    bool progress(qint64 done, qint64 total);
+    bool progress(WorkEvents& events, qint64 done, qint64 total);
 
     ItemUtilityContext m_ctx;
     bool m_running = false;
     bool m_stopRequested = false;
+    QElapsedTimer m_sinceMessages;
     QList<Revised*> m_revised;
     TMaskEdit* m_start = nullptr;
     TMaskEdit* m_end = nullptr;

@@ -1,5 +1,6 @@
 // Window messages during a unit of work: timers and painting go on, the working window keeps its
-// input (its Stop button), and a click or a close anywhere else is dropped, not run later.
+// input (its Stop button), and a click or a close anywhere else is dropped, not run later. A unit that
+// holds a transaction makes timers and other windows' messages wait until it is over.
 #include "WorkEvents.h"
 
 #include <QApplication>
@@ -43,6 +44,30 @@ struct Windows {
     }
 };
 
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type)
+        : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+constexpr QEvent::Type RefreshMessage = QEvent::Type(2457);
+
 } // namespace
 
 class TstWorkEvents : public QObject {
@@ -50,6 +75,8 @@ class TstWorkEvents : public QObject {
 private Q_SLOTS:
     void inputReachesOnlyTheWorkingWindow();
     void withoutWorkingWindowNoInputRuns();
+    void otherWorkWaitsForTheUnit_data();
+    void otherWorkWaitsForTheUnit();
 };
 
 void TstWorkEvents::inputReachesOnlyTheWorkingWindow()
@@ -87,6 +114,53 @@ void TstWorkEvents::withoutWorkingWindowNoInputRuns()
     WorkEvents().run();
     QVERIFY(timerRan);
     QCOMPARE(w.stops + w.starts, 0);
+}
+
+void TstWorkEvents::otherWorkWaitsForTheUnit_data()
+{
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("runs") << false;
+    QTest::newRow("waits") << true;
+}
+
+void TstWorkEvents::otherWorkWaitsForTheUnit()
+{
+    QFETCH(bool, waits);
+    Windows w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.other));
+    EventCounter otherMessages(&w.other, RefreshMessage);
+    EventCounter ownMessages(&w.working, RefreshMessage);
+    EventCounter paints(w.stop, QEvent::Paint);
+    int saves = 0;
+    QTimer autoSave;
+    autoSave.setSingleShot(true);
+    QObject::connect(&autoSave, &QTimer::timeout, [&saves] { ++saves; });
+    {
+        WorkEvents unit(&w.working, waits ? WorkEvents::OtherWork::Waits : WorkEvents::OtherWork::Runs);
+        autoSave.start(0);
+        QCoreApplication::postEvent(&w.other, new QEvent(RefreshMessage));
+        QCoreApplication::postEvent(&w.other, new QEvent(RefreshMessage));
+        QCoreApplication::postEvent(&w.working, new QEvent(RefreshMessage));
+        postClick(w.stop);
+        w.stop->setText(QStringLiteral("Stopping"));
+        for (int i = 0; i < 5; ++i) {
+            QTest::qSleep(5);
+            unit.run();
+        }
+        // The working window is painted and takes its messages and its Stop button in both cases.
+        QVERIFY(paints.count > 0);
+        QCOMPARE(ownMessages.count, 1);
+        QCOMPARE(w.stops, 1);
+        QCOMPARE(saves, waits ? 0 : 1);
+        QCOMPARE(otherMessages.count, waits ? 0 : 2);
+    }
+    // The unit is over: what waited runs once, in the next pass of the event loop.
+    QTRY_COMPARE(saves, 1);
+    QTRY_COMPARE(otherMessages.count, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(saves, 1);
+    QCOMPARE(otherMessages.count, 2);
+    QCOMPARE(ownMessages.count, 1);
 }
 
 QTEST_MAIN(TstWorkEvents)

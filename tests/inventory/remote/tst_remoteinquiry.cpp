@@ -1,11 +1,13 @@
 // The remote inquiry over a connector of the test's own: the row each kind of store gives (statuses,
 // quantities, the address shown, the port and database asked for), the colours of the rows, the stores
-// left out, and the run on its own thread handing rows back in store order.
+// left out, and the run on its own thread handing rows back in store order, whatever a connector throws.
 #include "Exceptions.h"
 #include "RemoteGrids.h"
 #include "RemoteInquiryRun.h"
 
 #include <QSignalSpy>
+#include <new>
+#include <stdexcept>
 #include <QTest>
 
 Q_DECLARE_METATYPE(StoreEntry)
@@ -19,14 +21,32 @@ struct FakeServer {
     QHash<QString, RemoteCreditNote> notes = {};
     bool refuses = false;       // no connection at all
     bool queryFails = false;    // connects, then the statement is refused
+    int throwsForeign = 0;      // 1: connecting throws std::runtime_error, 2: the query an int, 3: the
+                                // password std::bad_alloc
 };
+
+[[noreturn]] void throwForeign(int kind)
+{
+    if (kind == 1)
+        throw std::runtime_error("socket closed");
+    if (kind == 2)
+        throw 42;
+    throw std::bad_alloc();
+}
 
 class FakeConnection : public RemoteConnection {
 public:
     explicit FakeConnection(const FakeServer& server) : m_server(server) {}
-    std::optional<QString> administratorPassword() override { return m_server.adminPassword; }
+    std::optional<QString> administratorPassword() override
+    {
+        if (m_server.throwsForeign == 3)
+            throwForeign(3);
+        return m_server.adminPassword;
+    }
     std::optional<RemoteStock> stock(const QString& code) override
     {
+        if (m_server.throwsForeign == 2)
+            throwForeign(2);
         if (m_server.queryFails)
             throw Exception(QStringLiteral("statement timeout"));
         if (!m_server.items.contains(code))
@@ -35,6 +55,8 @@ public:
     }
     std::optional<RemoteCreditNote> creditNote(const QString& number) override
     {
+        if (m_server.throwsForeign == 2)
+            throwForeign(2);
         if (m_server.queryFails)
             throw Exception(QStringLiteral("statement timeout"));
         if (!m_server.notes.contains(number))
@@ -57,6 +79,8 @@ public:
         const auto it = servers.constFind(address.host);
         if (it == servers.cend() || it->refuses)
             throw Exception(QStringLiteral("connection refused"));
+        if (it->throwsForeign == 1)
+            throwForeign(1);
         return std::make_unique<FakeConnection>(*it);
     }
 };
@@ -83,6 +107,9 @@ FakeConnector chain()
     c.servers[QStringLiteral("10.0.0.6")].refuses = true;
     c.servers[QStringLiteral("10.0.0.7")].queryFails = true;
     c.servers[QStringLiteral("10.0.0.8")].items[QStringLiteral("NAIL-1")] = {.qtyOnHand = 4};
+    c.servers[QStringLiteral("10.0.0.9")].throwsForeign = 1;
+    c.servers[QStringLiteral("10.0.0.10")].throwsForeign = 2;
+    c.servers[QStringLiteral("10.0.0.11")].throwsForeign = 3;
     return c;
 }
 
@@ -103,6 +130,8 @@ private Q_SLOTS:
     void rowColours();
     void runAsksStoresWithAnAddressInOrder();
     void stoppedRunHandsNothingBack();
+    void anyFailureIsCouldNotConnect_data();
+    void anyFailureIsCouldNotConnect();
 };
 
 void TstRemoteInquiry::stockRows_data()
@@ -252,6 +281,50 @@ void TstRemoteInquiry::stoppedRunHandsNothingBack()
     // The run frees itself once its thread has ended, without a row.
     QTRY_VERIFY_WITH_TIMEOUT(!alive, 10000);
     QCOMPARE(rows.size(), 0);
+}
+
+void TstRemoteInquiry::anyFailureIsCouldNotConnect_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("factoryThrows");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList stock = {"North=Available: 8", "Socket=Could not connect.", "Int=Could not connect.",
+                               "Memory=Could not connect.", "Odd=Available: 4"};
+    const QStringList notes = {"North=Cdt. Note does not exist.", "Socket=Could not connect.", "Int=Could not connect.",
+                               "Memory=Could not connect.", "Odd=Cdt. Note does not exist."};
+    QStringList none;
+    for (const char* name : {"North", "Socket", "Int", "Memory", "Odd"})
+        none << QString::fromLatin1(name) + QStringLiteral("=Could not connect.");
+    QTest::newRow("stock, a store throws") << int(RemoteInquiryRun::Kind::Stock) << false << stock;
+    QTest::newRow("credit note, a store throws") << int(RemoteInquiryRun::Kind::CreditNote) << false << notes;
+    QTest::newRow("stock, no connector") << int(RemoteInquiryRun::Kind::Stock) << true << none;
+    QTest::newRow("credit note, no connector") << int(RemoteInquiryRun::Kind::CreditNote) << true << none;
+}
+
+void TstRemoteInquiry::anyFailureIsCouldNotConnect()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, factoryThrows);
+    QFETCH(QStringList, expected);
+    const QList<StoreEntry> stores = {store(1, "North", "10.0.0.1"), store(9, "Socket", "10.0.0.9"),
+                                      store(10, "Int", "10.0.0.10"), store(11, "Memory", "10.0.0.11"),
+                                      store(8, "Odd", "10.0.0.8")};
+    RemoteInquiryRun* run = RemoteInquiryRun::start(RemoteInquiryRun::Kind(kind), stores, QStringLiteral("NAIL-1"),
+                                                    [factoryThrows]() -> std::unique_ptr<RemoteConnector> {
+                                                        if (factoryThrows)
+                                                            throw std::runtime_error("no driver");
+                                                        return std::make_unique<FakeConnector>(chain());
+                                                    });
+    QSignalSpy stockRows(run, &RemoteInquiryRun::stockRowReady);
+    QSignalSpy creditRows(run, &RemoteInquiryRun::creditRowReady);
+    QSignalSpy finished(run, &RemoteInquiryRun::finished);
+    QVERIFY(finished.wait(10000));
+    QStringList seen;
+    for (const QList<QVariant>& args : stockRows)
+        seen << args.at(0).value<RemoteStockRow>().storeName + QLatin1Char('=') + args.at(0).value<RemoteStockRow>().available;
+    for (const QList<QVariant>& args : creditRows)
+        seen << args.at(0).value<RemoteCreditRow>().storeName + QLatin1Char('=') + args.at(0).value<RemoteCreditRow>().status;
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(TstRemoteInquiry)

@@ -9,6 +9,7 @@
 #include "TRAWPrinter.h"
 #include "TransferOut.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace TrnDataFields;
@@ -70,6 +71,17 @@ struct Shop {
     RawPrintSettings settings;
 };
 
+// The footer's sums over the lines, as the grid shows them.
+QPair<qint64, Currency> lineSums(Table& lines)
+{
+    QPair<qint64, Currency> sums {0, Currency()};
+    for (const QVariantList& row : lines.readRows(0, int(lines.recordCount()), {Quantity, Amount})) {
+        sums.first += row.at(0).toLongLong();
+        sums.second += row.at(1).value<Currency>();
+    }
+    return sums;
+}
+
 QStringList ticketText(const MemoryPrinterLog& log)
 {
     QStringList lines;
@@ -97,7 +109,13 @@ private Q_SLOTS:
     void ticketAtWidth40();
     void refusedTicketIsReported();
     void addAllItems();
+    void addAllItemsAsksAboveTheLimit();
+    void addAllItemsStopped_data();
+    void addAllItemsStopped();
+    void postingStoppedKeepsTheOldFile();
     void labelQueue();
+    void largeLabelQueueAsksFirst_data();
+    void largeLabelQueueAsksFirst();
     void closeQuestions_data();
     void closeQuestions();
 };
@@ -181,8 +199,7 @@ void TstTransfer::amountsAndSums()
     QCOMPARE(rows.at(0).at(2).value<Currency>(), Currency::fromCents(3750));
     QCOMPARE(rows.at(1).at(2).value<Currency>(), Currency());
     QCOMPARE(rows.at(2).at(2).value<Currency>(), Currency::fromCents(-2500));
-    QCOMPARE(shop.transfer->totalQuantity(), 1);
-    QCOMPARE(shop.transfer->totalAmount(), Currency::fromCents(1250));
+    QCOMPARE(lineSums(shop.transfer->TrnData()), (QPair<qint64, Currency> {1, Currency::fromCents(1250)}));
     // A changed quantity is checked and priced again.
     Table& lines = shop.transfer->TrnData();
     lines.first();
@@ -190,7 +207,7 @@ void TstTransfer::amountsAndSums()
     lines.setValue(Quantity, 10);
     lines.post();
     QCOMPARE(lines.value(Amount).value<Currency>(), Currency::fromCents(12500));
-    QCOMPARE(shop.transfer->totalAmount(), Currency::fromCents(10000));
+    QCOMPARE(lineSums(shop.transfer->TrnData()).second, Currency::fromCents(10000));
 }
 
 void TstTransfer::listsReadAgain()
@@ -365,20 +382,119 @@ void TstTransfer::refusedTicketIsReported()
 void TstTransfer::addAllItems()
 {
     Shop shop;
+    // Beside the shop's own: a product not marked active, a product without a type (the item list leaves
+    // it out, so a line could not hold it either), a product of store 3 and a service.
+    Table& items = *shop.f.data->ItmFile;
+    addItem(items, QStringLiteral("AA-50"), 0, 0, 500);
+    items.last();
+    QCOMPARE(items.value(KvelItm::Active).toBool(), false);
+    items.append();
+    items.setValue(KvelItm::Code, QStringLiteral("N-600"));
+    items.post();
+    addItem(items, QStringLiteral("AA-50"), 3, 0, 500);
+    addItem(items, QStringLiteral("Z-900"), 0, 2, 10);
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
     QVERIFY(shop.addLine(QStringLiteral("B-200"), 4));
-    const AddAllItemsResult result = shop.transfer->AddAllItems();
-    QCOMPARE(result.added, 2);
-    QCOMPARE(result.skipped, 2);
+    QList<qint64> told;
+    const AddAllItemsResult result = shop.transfer->AddAllItems([&told](qint64 done, qint64 total) {
+        told << done << total;
+        return true;
+    });
+    QCOMPARE(result.added, 3);
+    QCOMPARE(result.skipped, 5);
+    QVERIFY(!result.stopped);
+    QCOMPARE(told, (QList<qint64> {0, 3, 1, 3, 2, 3, 3, 3}));
+    QCOMPARE(user.requests().size(), 1);
     QCOMPARE(user.requests().last().text,
-             QStringLiteral("2 items were added. 2 services or items of other stores cannot be transferred and were "
+             QStringLiteral("3 items were added. 5 services or items of other stores cannot be transferred and were "
                             "left out."));
-    QCOMPARE(shop.transfer->TrnData().readRows(0, 10, {Code, Quantity, Amount}),
-             QList<QVariantList>({{"B-200", 4, QVariant::fromValue(Currency::fromCents(396))},
-                                  {"A-100", 1, QVariant::fromValue(Currency::fromCents(1250))},
-                                  {"B-200", 1, QVariant::fromValue(Currency::fromCents(99))}}));
+    QCOMPARE(shop.transfer->TrnData().readRows(0, 10, {Code, Quantity, Amount, Description}),
+             QList<QVariantList>({{"B-200", 4, QVariant::fromValue(Currency::fromCents(396)), "Item B-200"},
+                                  {"A-100", 1, QVariant::fromValue(Currency::fromCents(1250)), "Item A-100"},
+                                  {"AA-50", 1, QVariant::fromValue(Currency::fromCents(500)), "Item AA-50"},
+                                  {"B-200", 1, QVariant::fromValue(Currency::fromCents(99)), "Item B-200"}}));
     QVERIFY(shop.transfer->unposted());
+}
+
+void TstTransfer::addAllItemsAsksAboveTheLimit()
+{
+    Shop shop;
+    // 99,999 products beside the shop's two: one line more than the limit.
+    QSqlQuery insert(shop.f.data->dbKvel->connection());
+    QVERIFY(insert.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+        "INSERT INTO \"KvelItm\" (\"Code\", \"StoreNo\", \"Type\") SELECT printf('P%06d', i), 0, 0 FROM n")));
+    ScriptedDialogAnswerer user;
+    user.press('N');
+    qint64 told = 0;
+    const AddAllItemsResult result = shop.transfer->AddAllItems([&told](qint64, qint64) {
+        ++told;
+        return true;
+    });
+    QVERIFY(result.stopped);
+    QCOMPARE(result.added, 0);
+    QCOMPARE(told, 0);
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("Add 100,001 lines to the transfer?"));
+    QCOMPARE(shop.transfer->TrnData().recordCount(), 0);
+}
+
+void TstTransfer::addAllItemsStopped_data()
+{
+    QTest::addColumn<qint64>("stopAt");
+    QTest::newRow("before the first line") << qint64(0);
+    QTest::newRow("after a line") << qint64(1);
+    QTest::newRow("at the last line") << qint64(2);
+}
+
+void TstTransfer::addAllItemsStopped()
+{
+    QFETCH(qint64, stopAt);
+    Shop shop;
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    QVERIFY(shop.addLine(QStringLiteral("B-200"), 4));
+    const QList<QVariantList> before = shop.transfer->TrnData().readRows(0, 10, {Code, Quantity});
+    const AddAllItemsResult result
+        = shop.transfer->AddAllItems([stopAt](qint64 done, qint64) { return done != stopAt; });
+    QVERIFY(result.stopped);
+    QCOMPARE(result.added, 0);
+    QCOMPARE(user.requests().size(), 0);
+    QVERIFY(!shop.f.data->dbTmp->inTransaction());
+    // Nothing half-written: the lines read back as they were, through the cursor and through a new one.
+    Table& lines = shop.transfer->TrnData();
+    QCOMPARE(lines.recordCount(), 1);
+    QCOMPARE(lines.readRows(0, 10, {Code, Quantity}), before);
+    auto fresh = OpenTable(*shop.f.data->dbTmp, lines.tableName(), SequentialAccessIndex, true);
+    QCOMPARE(fresh->recordCount(), 1);
+    // The transfer goes on as before.
+    QCOMPARE(shop.transfer->AddAllItems().added, 2);
+    QCOMPARE(lines.recordCount(), 3);
+}
+
+void TstTransfer::postingStoppedKeepsTheOldFile()
+{
+    Shop shop;
+    ScriptedDialogAnswerer user;
+    QVERIFY(shop.addLine(QStringLiteral("A-100"), 1));
+    QVERIFY(shop.addLine(QStringLiteral("B-200"), 2));
+    shop.transfer->ChooseStore(7);
+    const QString file = shop.f.file(QStringLiteral("ItemExp.d07"));
+    writeBytes(file, "old file");
+    user.press('O').press('Y').press('O');
+    QList<qint64> told;
+    const auto stopAfterOne = [&told](qint64 done, qint64 total) {
+        told << done << total;
+        return done < 1;
+    };
+    QVERIFY(shop.transfer->Post(shop.f.exportDir(), shop.printer, shop.settings, stopAfterOne)
+            == TransferPostResult::NotPosted);
+    QCOMPARE(told, (QList<qint64> {0, 2, 1, 2}));
+    QCOMPARE(user.requests().last().text, QStringLiteral("File %1 already exists.;").arg(file));
+    QCOMPARE(fileBytes(file), QByteArray("old file"));
+    QVERIFY(!shop.transfer->posted());
+    QCOMPARE(shop.log.jobs.size(), 0);
 }
 
 void TstTransfer::labelQueue()
@@ -394,6 +510,38 @@ void TstTransfer::labelQueue()
     QCOMPARE(queue.readRows(0, 10, {QStringLiteral("Code"), QStringLiteral("Storno")}),
              QList<QVariantList>({{"A-100", QVariant()}, {"A-100", QVariant()}, {"A-100", QVariant()},
                                   {"B-200", QVariant()}}));
+}
+
+void TstTransfer::largeLabelQueueAsksFirst_data()
+{
+    QTest::addColumn<QChar>("answer");
+    QTest::addColumn<qint64>("stopAt");  // -1: never
+    QTest::newRow("declined") << QChar('N') << qint64(-1);
+    QTest::newRow("stopped") << QChar('Y') << qint64(500);
+}
+
+void TstTransfer::largeLabelQueueAsksFirst()
+{
+    QFETCH(QChar, answer);
+    QFETCH(qint64, stopAt);
+    Shop shop;
+    // Two lines whose units pass the 32-bit quantity's reach together only in 64 bits.
+    QVERIFY(shop.addLine(QStringLiteral("A-100"), 2147483647));
+    QVERIFY(shop.addLine(QStringLiteral("B-200"), 2));
+    Table& queue = *shop.f.data->LblTmp;
+    queue.open();
+    ScriptedDialogAnswerer user;
+    user.press(answer);
+    qint64 calls = 0;
+    QVERIFY(!shop.transfer->QueueLabels(queue, [&calls, stopAt](qint64 done, qint64 total) {
+        ++calls;
+        return total == 2147483649LL && done != stopAt;
+    }));
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().at(0).text, QStringLiteral("Add 2,147,483,649 labels to the label queue?"));
+    QCOMPARE(calls, stopAt < 0 ? 0 : stopAt + 1);
+    QCOMPARE(queue.recordCount(), 0);
+    QVERIFY(!queue.database()->inTransaction());
 }
 
 void TstTransfer::closeQuestions_data()

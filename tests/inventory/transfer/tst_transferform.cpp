@@ -1,6 +1,7 @@
 // The transfer-out window driven as a user drives it (offscreen): lines typed into the grid, a code
 // refused and its line restarted, items chosen from the lookup lists, the footer, the store, the
-// posting with its file and ticket, the posted window, and the close questions.
+// posting with its file and ticket, the posted window, the close questions, and a long "Transfer out
+// Item File" with its bar, its Stop button and another window's timed save.
 #include "../../core/exchange/ExchangeFixture.h"
 #include "ExchangeFiles.h"
 #include "GridCellEditors.h"
@@ -16,8 +17,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace TrnDataFields;
@@ -78,6 +86,32 @@ QString currentField(TdcxGrid* grid)
     return grid->gridModel()->columns().at(grid->currentIndex().column()).field;
 }
 
+// A click as the window system delivers it: press and release posted at the button's centre.
+void postClick(QPushButton* button)
+{
+    const QPointF at = QPointF(button->rect().center());
+    const QPointF global = QPointF(button->mapToGlobal(button->rect().center()));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {}));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TstTransferForm : public QObject {
@@ -93,6 +127,9 @@ private Q_SLOTS:
     void postAndPostedWindow();
     void closeQuestions();
     void toolButtons();
+    void addAllItemsStoppedByItsButton();
+    void addAllItemsToTheEnd();
+    void addAllItemsPaintedInTheDocumentArea();
 
 private:
     std::unique_ptr<ExchangeFixture> m_shop;
@@ -280,6 +317,114 @@ void TstTransferForm::toolButtons()
     m_form->showToolButtonsAction()->trigger();
     QVERIFY(m_form->toolBar()->isVisible());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Enter Transfer Out"));
+}
+
+void TstTransferForm::addAllItemsStoppedByItsButton()
+{
+    {
+        Table& items = *m_shop->data->ItmFile;
+        TransactionGuard transaction(*m_shop->data->dbKvel);
+        for (int i = 0; i < 3000; ++i)
+            addItem(items, QStringLiteral("P-%1").arg(i, 5, 10, QLatin1Char('0')), 0, 100 + i, QString());
+        transaction.commit();
+    }
+    // Another window's memory table on the same connection as the lines, saved by a timer.
+    Table autoSaved(m_shop->data->dbTmp.get());
+    autoSaved.setTableName(QStringLiteral("AutoSaved"));
+    TableDictionary d;
+    d.tableName = QStringLiteral("AutoSaved");
+    d.fields = {FieldDef {.name = QStringLiteral("Note"), .type = FieldType::ShortString, .size = 20}};
+    autoSaved.setFieldDefs(d);
+    autoSaved.createTable();
+    autoSaved.open();
+    QTimer autoSave;
+    autoSave.setSingleShot(true);
+    connect(&autoSave, &QTimer::timeout, this, [&autoSaved] {
+        autoSaved.append();
+        autoSaved.setValue(QStringLiteral("Note"), QStringLiteral("saved"));
+        autoSaved.post();
+    });
+
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    PaintCounter paints(m_form->progressBar());
+    QList<int> bar;
+    int paintsBeforeStop = 0;
+    connect(m_form.get(), &TInvTransaction::workProgressed, this, [&](qint64 done, qint64) {
+        bar << m_form->progressBar()->value();
+        if (done == 1) {
+            QVERIFY(m_form->stopButton()->isVisible());
+            QVERIFY(!m_form->grid()->isEnabled());
+            autoSave.start(0);
+        }
+        if (done == 2000) {
+            paintsBeforeStop = paints.count;
+            postClick(m_form->stopButton());
+        }
+    });
+    m_form->AddAllItems();
+    QVERIFY(!m_form->working());
+    QVERIFY(!m_form->stopButton()->isVisible());
+    // Stopped where the click arrived: the bar had moved on, the window was painted meanwhile.
+    QVERIFY2(bar.size() > 2001 && bar.size() <= 2031, qPrintable(QString::number(bar.size())));
+    QCOMPARE(bar.at(1501), 50);  // 1,501 of the 3,002 products
+    QVERIFY2(paintsBeforeStop >= 10, qPrintable(QString::number(paintsBeforeStop)));
+    // Nothing half-written, and nothing said.
+    QCOMPARE(m_form->transfer().TrnData().recordCount(), 0);
+    QVERIFY(!m_shop->data->dbTmp->inTransaction());
+    QCOMPARE(user.requests().size(), 0);
+    // The timed save waited for the step and was not undone with it.
+    QTRY_COMPARE(autoSaved.recordCount(), 1);
+    autoSaved.close();
+    autoSaved.deleteTable();
+}
+
+void TstTransferForm::addAllItemsToTheEnd()
+{
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    m_form->AddAllItems();
+    QVERIFY(!m_form->working());
+    QVERIFY(!m_form->stopButton()->isVisible());
+    QCOMPARE(m_form->transfer().TrnData().readRows(0, 5, {Code}), (QList<QVariantList> {{"A-100"}, {"B-200"}}));
+    QCOMPARE(user.requests().size(), 1);
+    settle();
+    QCOMPARE(m_form->footerText(QString::fromLatin1(Quantity)), QStringLiteral("2"));
+    // Again, with the grid's editor open on the last line.
+    m_form->grid()->setFocus();
+    settle();
+    m_form->AddAllItems();
+    settle();
+    QCOMPARE(m_form->transfer().TrnData().recordCount(), 4);
+    QCOMPARE(user.requests().size(), 2);
+}
+
+void TstTransferForm::addAllItemsPaintedInTheDocumentArea()
+{
+    {
+        Table& items = *m_shop->data->ItmFile;
+        TransactionGuard transaction(*m_shop->data->dbKvel);
+        for (int i = 0; i < 3000; ++i)
+            addItem(items, QStringLiteral("P-%1").arg(i, 5, 10, QLatin1Char('0')), 0, 100 + i, QString());
+        transaction.commit();
+    }
+    m_form.reset();
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1000, 700);
+    m_form = std::make_unique<TInvTransaction>(*m_shop->data);
+    QMdiSubWindow* frame = area->addSubWindow(m_form.get());
+    main.show();
+    frame->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    settle();
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    PaintCounter paints(m_form->progressBar());
+    m_form->AddAllItems();
+    QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+    frame->setWidget(nullptr);
 }
 
 QTEST_MAIN(TstTransferForm)

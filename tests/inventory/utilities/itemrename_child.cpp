@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         ItemCodeRenamer(db).rename(oldCode, newCode, 0, [](RenameDetail detail, int percent) {
             std::printf("bar %d %d\n", int(detail), percent);
             std::fflush(stdout);
+            return true;
         });
         std::printf("done\n");
         std::fflush(stdout);

@@ -278,7 +278,7 @@ void TstItemUtilities::renameCarriesTheDetails()
 
     QList<QPair<int, int>> bars;
     ItemCodeRenamer(*m_db).rename(QStringLiteral("OLD"), QStringLiteral("NEW"), 0,
-                                  [&](RenameDetail d, int percent) { bars.append({int(d), percent}); });
+                                  [&](RenameDetail d, int percent) { bars.append({int(d), percent}); return true; });
     // Transactions in chunks of ten: 10, 20, 23 of 23 rows.
     QCOMPARE(bars, (QList<QPair<int, int>> {{0, 43}, {0, 87}, {0, 100}, {1, 100}, {2, 100}, {3, 100}}));
 
@@ -306,7 +306,7 @@ void TstItemUtilities::renameInTheLabellingVariantTouchesOnlyTheItem()
     insert(KvelPod::TableName, {{KvelPod::ItemCode, QStringLiteral("OLD")}, {KvelPod::StoreNo, 0}});
     QList<int> bars;
     ItemCodeRenamer(*m_db).rename(QStringLiteral("OLD"), QStringLiteral("NEW"), 4,
-                                  [&](RenameDetail, int percent) { bars << percent; });
+                                  [&](RenameDetail, int percent) { bars << percent; return true; });
     QCOMPARE(bars, (QList<int> {100, 100, 100, 100}));
     QCOMPARE(rows(QStringLiteral("SELECT \"Code\" FROM ") + from(QStringLiteral("KvelItm"))), QStringList {QStringLiteral("NEW")});
     QCOMPARE(rows(QStringLiteral("SELECT \"Code\" FROM ") + from(QStringLiteral("KvelItr"))), QStringList {QStringLiteral("OLD")});
@@ -321,7 +321,7 @@ void TstItemUtilities::renameRefusedForLayaways()
     insert(KvelItr::TableName, {{KvelItr::Code, QStringLiteral("OLD")}, {KvelItr::StoreNo, 0}});
     int bars = 0;
     try {
-        ItemCodeRenamer(*m_db).rename(QStringLiteral("OLD"), QStringLiteral("NEW"), 0, [&](RenameDetail, int) { ++bars; });
+        ItemCodeRenamer(*m_db).rename(QStringLiteral("OLD"), QStringLiteral("NEW"), 0, [&](RenameDetail, int) { ++bars; return true; });
         QFAIL("renamed");
     } catch (const Exception& e) {
         QCOMPARE(e.message(), QStringLiteral("OLD - Item has layaways. Revision not possible"));

@@ -1,21 +1,26 @@
 // The two utility windows on the offscreen platform, questions answered by a script: OK's enabling as the
 // codes are typed, a rename confirmed, declined and refused; the revision window's editors shown with their
-// boxes, what its controls ask for, a run, and Cancel in the middle of a run.
+// boxes, what its controls ask for, a run, and Cancel in the middle of a run. Both windows stopped by a
+// click on their button while they work: painted meanwhile, nothing written, and another window's timed
+// save made during the run kept.
 #include "DbTestFixture.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
 #include "TMaskEdit.h"
 #include "TModifyItmCodeForm.h"
 #include "TReviseItmFileForm.h"
+#include "Table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +30,55 @@ QVariantMap item(const QString& code, const char* category, double layaway = 0)
             {KvelItm::Description1, QString(code + QStringLiteral(" description"))}, {KvelItm::QtyLayAway, layaway},
             {KvelItm::RegularPrice, QVariant::fromValue(Currency::fromCents(1037))}};
 }
+
+// A click as the window system delivers it: press and release posted at the button's centre.
+void postClick(QPushButton* button)
+{
+    const QPointF at = QPointF(button->rect().center());
+    const QPointF global = QPointF(button->mapToGlobal(button->rect().center()));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {}));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Another window's save on a timer: a category record written through the same connection.
+class TimedSave {
+public:
+    explicit TimedSave(Database& db)
+        : m_categories(&db)
+    {
+        m_categories.setTableName(QString::fromLatin1(KvelCat::TableName));
+        m_categories.setIndexName(QString::fromLatin1(SequentialAccessIndex));
+        m_categories.open();
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_categories.append();
+            m_categories.setValue(QString::fromLatin1(KvelCat::Code), QStringLiteral("SAVED"));
+            m_categories.post();
+        });
+    }
+    void start() { m_timer.start(0); }
+
+private:
+    Table m_categories;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -42,6 +96,8 @@ private Q_SLOTS:
     void reviseOptionsFromTheControls();
     void reviseRun();
     void reviseCancelledInTheMiddle();
+    void reviseStoppedByAClick();
+    void renameStoppedByAClick();
 
 private:
     ItemUtilityContext context() { return {.db = m_db.get(), .programVariant = 0}; }
@@ -247,6 +303,82 @@ void TstItemUtilityForms::reviseCancelledInTheMiddle()
     QCOMPARE(m_fixture.client(QStringLiteral("SELECT COUNT(*) FROM ") + DbTest::from(QStringLiteral("KvelItm"))
                               + QStringLiteral(" WHERE \"Oversell\" = ") + t),
              QStringList {QStringLiteral("0")});
+}
+
+void TstItemUtilityForms::reviseStoppedByAClick()
+{
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(DbTest::insertRow(*m_db, KvelItm::dictionary(), QStringLiteral("KvelItm"),
+                                  item(QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), "HW")));
+    TReviseItmFileForm form(context());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.reviseBox(QStringLiteral("Revise Allow Oversell"))->click();
+    static_cast<QCheckBox*>(form.valueEditor(QStringLiteral("Revise Allow Oversell")))->setChecked(true);
+    TimedSave otherWindow(*m_db);
+    PaintCounter paints(form.progressBar());
+    int paintsAtStop = 0;
+    qint64 last = 0;
+    connect(&form, &TReviseItmFileForm::progressMoved, this, [&](qint64 done, qint64) {
+        last = done;
+        if (done == 1)
+            otherWindow.start();
+        if (done == 120) {
+            paintsAtStop = paints.count;
+            postClick(form.cancelButton());
+        }
+    });
+    m_user->press(QLatin1Char('Y')).press(QLatin1Char('O'));
+    form.okButton()->click();
+    // The click arrived with the next run of the window messages, when the bar moved on.
+    QVERIFY2(last >= 120 && last <= 125, qPrintable(QString::number(last)));
+    QVERIFY2(paintsAtStop >= 10, qPrintable(QString::number(paintsAtStop)));
+    QCOMPARE(m_user->requests().last().text, QStringLiteral("Request is not processed."));
+    QVERIFY(!m_db->inTransaction());
+    const QString t = DbTest::Engine == DatabaseEngine::SQLite ? QStringLiteral("1") : QStringLiteral("true");
+    QCOMPARE(m_fixture.client(QStringLiteral("SELECT COUNT(*) FROM ") + DbTest::from(QStringLiteral("KvelItm"))
+                              + QStringLiteral(" WHERE \"Oversell\" = ") + t),
+             QStringList {QStringLiteral("0")});
+    QTRY_COMPARE(m_fixture.client(QStringLiteral("SELECT \"Code\" FROM ") + DbTest::from(QStringLiteral("KvelCat"))
+                                  + QStringLiteral(" ORDER BY \"Code\"")),
+                 (QStringList {"HW", "PAINT", "SAVED"}));
+}
+
+void TstItemUtilityForms::renameStoppedByAClick()
+{
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(DbTest::insertRow(*m_db, KvelItr::dictionary(), QStringLiteral("KvelItr"),
+                                  {{KvelItr::Code, QStringLiteral("OLD")}, {KvelItr::StoreNo, 0}}));
+    TModifyItmCodeForm form(context());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.itemCodeEdit()->setValue(QStringLiteral("OLD"));
+    form.newCodeEdit()->setValue(QStringLiteral("NEW"));
+    form.VerifyItemCodes();
+    TimedSave otherWindow(*m_db);
+    PaintCounter paints(form.bar(RenameDetail::Transactions));
+    QList<int> bars;
+    connect(&form, &TModifyItmCodeForm::barMoved, this, [&](RenameDetail, int percent) {
+        bars << percent;
+        if (bars.size() == 1) {
+            QVERIFY(form.stopButton()->isVisible());
+            otherWindow.start();
+            postClick(form.stopButton());
+        }
+    });
+    m_user->press(QLatin1Char('Y')).press(QLatin1Char('O'));
+    form.okButton()->click();
+    QCOMPARE(bars, QList<int> {33});
+    QVERIFY(paints.count > 0);
+    QCOMPARE(m_user->requests().last().text, QStringLiteral("Item Code not changed."));
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(codes(), (QStringList {"HELD", "OLD", "TAKEN"}));
+    QCOMPARE(m_fixture.client(QStringLiteral("SELECT \"Code\", COUNT(*) FROM ") + DbTest::from(QStringLiteral("KvelItr"))
+                              + QStringLiteral(" GROUP BY \"Code\"")),
+             QStringList {QStringLiteral("OLD|30")});
+    QTRY_COMPARE(m_fixture.client(QStringLiteral("SELECT \"Code\" FROM ") + DbTest::from(QStringLiteral("KvelCat"))
+                                  + QStringLiteral(" ORDER BY \"Code\"")),
+                 (QStringList {"HW", "PAINT", "SAVED"}));
 }
 
 QTEST_MAIN(TstItemUtilityForms)

@@ -1,5 +1,6 @@
 // A reader of the item file that a transfer out writes, with the checks the imports make: it reads what
-// ExportTransferItems wrote, for the tests and the benchmark (the receiving store's program reads it).
+// ExportTransferItems wrote back into typed values, for the tests and the exchange benchmark (the
+// receiving store's program is what reads it in a shop).
 #pragma once
 
 #include <QList>

@@ -259,7 +259,7 @@ void TstReportExports::damagedReportFilesAreRefused_data()
     QTest::newRow("one byte short") << good.left(good.size() - 1);
     QTest::newRow("one byte too many") << good + QByteArray(1, '\0');
     QByteArray newer = good;
-    newer[11] = 2; // format version 2
+    newer[11] = 3; // format version 3
     QTest::newRow("a newer version") << newer;
     QTest::newRow("garbage") << QByteArray(4096, '\xA5');
     QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");

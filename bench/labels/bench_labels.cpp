@@ -1,16 +1,22 @@
 // Label printing speed: N labels, each a different item of a SQLite item table, on a 5160-style 3 x 10
-// sheet with three text lines and an EAN-13, written to PDF (or previewed in the label-print window).
+// sheet with three text lines, an EAN-13 and the item's own picture (a camera-sized JPEG per item),
+// written to PDF (or previewed in the label-print window).
 //
-//   bench_labels prepare DIR N   a data folder DIR/Dta with N items and the format, and for a peer label
-//                                program the same items as DIR/items.csv with a sheet DIR/labels.glabels
+//   bench_labels prepare DIR N   a data folder DIR/Dta with N items, their pictures in DIR/Pictures and
+//                                the format, and for a peer label program the same items as DIR/items.csv
+//                                with a sheet DIR/labels.glabels (every object placed by its matrix,
+//                                texts and bars black, the picture from the merge's "pic" field)
 //   bench_labels pdf DIR N OUT   queue the first N items, resolve, lay out and write OUT (300 dpi)
+//   bench_labels bare DIR N OUT  the same without pictures
 //   bench_labels preview DIR N   the label-print window previews the first N items
-// Each run prints its phases' times on standard error.
+// Each run prints its phases' times and its peak memory (VmHWM) on standard error.
 #include "Database.h"
+#include "ItemPicture.h"
 #include "ItemTables.h"
 #include "LabelFormatTables.h"
 #include "LabelPageRenderer.h"
 #include "LabelQueue.h"
+#include "BenchPhotos.h"
 #include "MemoryTables.h"
 #include "ProgramSettings.h"
 #include "TData.h"
@@ -21,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
@@ -29,10 +36,22 @@ namespace {
 
 QElapsedTimer g_clock;
 
+qint64 peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
 void phase(const char* name)
 {
-    std::fprintf(stderr, "%-10s %8.3f s\n", name, g_clock.nsecsElapsed() / 1e9);
+    std::fprintf(stderr, "%-10s %8.3f s  peak %lld kB\n", name, g_clock.nsecsElapsed() / 1e9, peakKb());
 }
+
 
 // A 12-digit code; the EAN-13 adds its check digit.
 QString itemCode(int i)
@@ -50,7 +69,9 @@ void setFormat(Table& formats)
                         {NoofColumns, 3}, {NoofRows, 10}, {PrintBarcode, true}, {Barcode, "Code"},
                         {BarcodeType, 14}, {BarcodeChecksum, true}, {BarcodeText, true}, {BarcodeTextSize, 7},
                         {BarcodeTextFont, "Liberation Sans"}, {BarcodeX, 2.0}, {BarcodeY, 12.0},
-                        {BarcodeW, 40.0}, {BarcodeH, 11.0}, {BarcodeAngle, 0.0}};
+                        {BarcodeW, 40.0}, {BarcodeH, 11.0}, {BarcodeAngle, 0.0}, {PrintImage, true},
+                        {ImageF, "PicFileName"}, {ImageX, 46.0}, {ImageY, 11.0}, {ImageW, 19.0}, {ImageH, 13.5},
+                        {ImageAlign, 1}};
     for (auto it = v.begin(); it != v.end(); ++it)
         formats.setValue(it.key(), it.value());
     const char* fields[] = {"Description1", "Description2", "RegularPrice"};
@@ -72,6 +93,9 @@ void setFormat(Table& formats)
 int prepare(const QString& dir, int count)
 {
     QDir().mkpath(dir + QStringLiteral("/Dta"));
+    const QString pictures = dir + QStringLiteral("/Pictures");
+    QDir().mkpath(pictures);
+    const QList<QByteArray> photos = BenchPhotos::cameraJpegs();
     Database db(ConnectionSpec::embedded(dir + QStringLiteral("/Dta")));
     for (const TableDictionary& d : {KvelItm::dictionary(), KvelIlb::dictionary()})
         if (!db.tableNames().contains(d.tableName))
@@ -80,11 +104,11 @@ int prepare(const QString& dir, int count)
     if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 1;
     QTextStream out(&csv);
-    out << "code,desc1,desc2,price\n";
+    out << "code,desc1,desc2,price,pic\n";
     db.connection().transaction();
     QSqlQuery q(db.connection());
     q.prepare(QStringLiteral("INSERT INTO \"KvelItm\" (\"Code\",\"StoreNo\",\"Description1\",\"Description2\","
-                             "\"RegularPrice\",\"PrintLabels\",\"Active\") VALUES (?,0,?,?,?,1,1)"));
+                             "\"RegularPrice\",\"PicFileName\",\"PrintLabels\",\"Active\") VALUES (?,0,?,?,?,?,1,1)"));
     for (int i = 1; i <= count; ++i) {
         const QString d1 = QStringLiteral("Item %1 hardware").arg(i);
         const QString d2 = QStringLiteral("Size %1, shelf %2").arg(i % 12).arg(i % 40);
@@ -93,9 +117,17 @@ int prepare(const QString& dir, int count)
         q.addBindValue(d1);
         q.addBindValue(d2);
         q.addBindValue(priceTenThousandths);
+        const QString picture = pictures + QStringLiteral("/%1.jpg").arg(itemCode(i));
+        q.addBindValue(picture);
         if (!q.exec())
             return 1;
-        out << itemCode(i) << ',' << d1 << ",\"" << d2 << "\"," << QStringLiteral("$%1.99").arg(i % 100) << '\n';
+        if (!QFileInfo::exists(picture)) {
+            QFile file(picture);
+            if (!file.open(QIODevice::WriteOnly) || file.write(BenchPhotos::withComment(photos.at(i % photos.size()), itemCode(i).toLatin1())) < 0)
+                return 1;
+        }
+        out << itemCode(i) << ',' << d1 << ",\"" << d2 << "\"," << QStringLiteral("$%1.99").arg(i % 100) << ',' << picture
+            << '\n';
     }
     db.connection().commit();
     Table formats(&db);
@@ -115,15 +147,22 @@ int prepare(const QString& dir, int count)
          "  <Label-rectangle id=\"0\" width=\"66.7mm\" height=\"25.4mm\" round=\"0mm\">\n"
          "   <Layout nx=\"3\" ny=\"10\" x0=\"4.8mm\" y0=\"12.7mm\" dx=\"69.8mm\" dy=\"25.4mm\"/>\n"
          "  </Label-rectangle>\n </Template>\n <Objects id=\"0\" rotate=\"False\">\n";
+    // Every object carries its matrix (the identity) and its colour (black, opaque): without them the
+    // objects are transparent and the pages come out blank.
+    const char* identity = "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"";
     const char* fields[] = {"desc1", "desc2", "price"};
     const double y[] = {1.5, 5.0, 8.5};
     for (int n = 0; n < 3; ++n)
-        g << "  <Object-text x=\"2mm\" y=\"" << y[n] << "mm\" w=\"62mm\" h=\"4mm\" justify=\"Left\" valign=\"Top\">"
-          << "<Span font_family=\"Liberation Sans\" font_size=\"" << (n == 2 ? 9 : 8) << "\" font_weight=\""
-          << (n == 2 ? "Bold" : "Regular") << "\"><Field name=\"" << fields[n] << "\"/></Span></Object-text>\n";
+        g << "  <Object-text x=\"2mm\" y=\"" << y[n] << "mm\" w=\"62mm\" h=\"4mm\" justify=\"Left\" valign=\"Top\" "
+          << "auto_shrink=\"False\" " << identity << "><Span font_family=\"Liberation Sans\" font_size=\""
+          << (n == 2 ? 9 : 8) << "\" font_weight=\"" << (n == 2 ? "Bold" : "Regular")
+          << "\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\"><Field name=\"" << fields[n]
+          << "\"/></Span></Object-text>\n";
     g << "  <Object-barcode x=\"2mm\" y=\"12mm\" w=\"40mm\" h=\"11mm\" backend=\"gnu-barcode\" style=\"EAN-13\" "
-         "text=\"True\" checksum=\"True\" field=\"code\"/>\n"
-         " </Objects>\n <Merge type=\"Text/Comma/Line1Keys\" src=\""
+         "text=\"True\" checksum=\"True\" color=\"0x000000ff\" field=\"code\" "
+      << identity << "/>\n";
+    g << "  <Object-image x=\"46mm\" y=\"11mm\" w=\"19mm\" h=\"13.5mm\" field=\"pic\" " << identity << "/>\n";
+    g << " </Objects>\n <Merge type=\"Text/Comma/Line1Keys\" src=\""
       << dir << "/items.csv\"/>\n</Glabels-document>\n";
     return 0;
 }
@@ -137,7 +176,7 @@ void queueItems(Table& queue, int count)
     }
 }
 
-int pdf(const QString& dir, int count, const QString& out)
+int pdf(const QString& dir, int count, const QString& out, bool pictures)
 {
     Database db(ConnectionSpec::embedded(dir + QStringLiteral("/Dta")));
     Database memory(ConnectionSpec::memory());
@@ -150,9 +189,11 @@ int pdf(const QString& dir, int count, const QString& out)
     phase("queued");
     std::unique_ptr<Table> formats = OpenTable(db, QLatin1String(KvelIlb::TableName), QLatin1String(LabelFormat::ByName), true);
     std::unique_ptr<Table> items = OpenTable(db, QLatin1String(KvelItm::TableName), QLatin1String(KvelItm::ByItemCode), true);
-    const LabelFormatData format = ReadLabelFormat(*formats);
+    LabelFormatData format = ReadLabelFormat(*formats);
+    format.printImage = pictures;
     ResolveReport report;
-    QList<QueuedLabel> labels = ResolveLabelQueue(queue, *items, format, 1, {}, report);
+    const PictureFileOf pictureFile = PictureFileOf(ItemPictureFile);
+    QList<QueuedLabel> labels = ResolveLabelQueue(queue, *items, format, 1, pictureFile, report);
     phase("resolved");
     const LabelSheet sheet(format, int(labels.size()), 1, 1, 1);
     LabelPageRenderer renderer(format, sheet, std::move(labels));
@@ -184,10 +225,10 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == u"prepare")
         return prepare(args[2], args[3].toInt());
-    if (args.size() >= 5 && args[1] == u"pdf")
-        return pdf(args[2], args[3].toInt(), args[4]);
+    if (args.size() >= 5 && (args[1] == u"pdf" || args[1] == u"bare"))
+        return pdf(args[2], args[3].toInt(), args[4], args[1] == u"pdf");
     if (args.size() >= 4 && args[1] == u"preview")
         return preview(args[2], args[3].toInt());
-    std::fprintf(stderr, "usage: bench_labels prepare DIR N | pdf DIR N OUT | preview DIR N\n");
+    std::fprintf(stderr, "usage: bench_labels prepare DIR N | pdf DIR N OUT | bare DIR N OUT | preview DIR N\n");
     return 1;
 }

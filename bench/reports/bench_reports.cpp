@@ -1,15 +1,17 @@
-// List report speed: the item list and the item worksheet (barcodes and pictures) of N items written to
-// PDF the way the preview saves them, beside a floor: the same rows drawn as plain text lines straight
-// through QPdfWriter.
+// List report speed: the item list, the item worksheet and the price list (barcodes and pictures) of N
+// items written to PDF the way the preview saves them, beside a floor: the same rows drawn as plain text
+// lines straight through QPdfWriter.
 //
 //   bench_reports [FOLDER] [ITEMS]
 //       for ITEMS (default: 1000, then 20000) a program folder FOLDER/items-ITEMS the program starts on
 //       (KVEL_HOME=FOLDER/items-ITEMS: every table, a company, items over categories, suppliers and
-//       stores, each showing one of three picture files of FOLDER/items-ITEMS/Pictures), then each
-//       report in a process of its own, and a table of times, time to the first page, PDF sizes, the
-//       distinct image objects of the PDF (pdfimages -list) and peak memory.
+//       stores, each item with a camera-sized picture file of its own in FOLDER/items-ITEMS/Pictures),
+//       then each report in a process of its own, and a table of times, time per page, time to the
+//       first page, PDF sizes, the distinct image objects of the PDF (pdfimages -list) and peak memory.
 //   bench_reports measure DIR REPORT OUT.pdf
-//       one run (REPORT: list, worksheet, worksheet-bare (no pictures), floor); one line of figures.
+//       one run (REPORT: list, worksheet, worksheet-bare (no pictures), pricelist, pricelist-bare,
+//       floor); one line of figures.
+#include "BenchPhotos.h"
 #include "Database.h"
 #include "IniFile.h"
 #include "ItemReports.h"
@@ -40,7 +42,6 @@
 
 namespace {
 
-const char* const PictureFiles[] = {"square.jpg", "wide.jpg", "tall.jpg"};
 const char* const Categories[] = {"HAM", "SAW", "TAP", "DRL", "PNT", "ELE", "PLB", "GDN"};
 const char* const Suppliers[] = {"ACME", "BOLT", "CRAN", "DELTA", "ZED"};
 
@@ -49,25 +50,10 @@ QString dataFolder(const QString& dir)
     return dir + QStringLiteral("/Dta");
 }
 
-QImage picture(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter p(&image);
-    p.setBrush(QColor(0xf0, 0xc0, 0x20));
-    p.drawEllipse(QRect(QPoint(0, 0), size).adjusted(size.width() / 8, size.height() / 8, -size.width() / 8, -size.height() / 8));
-    return image;
-}
-
 bool prepare(const QString& dir, int count)
 {
     QDir().mkpath(dataFolder(dir));
     QDir().mkpath(dir + QStringLiteral("/Pictures"));
-    const QSize sizes[] = {QSize(400, 400), QSize(800, 300), QSize(300, 500)};
-    const QColor colours[] = {QColor(0x20, 0x60, 0xc0), QColor(0xc0, 0x30, 0x30), QColor(0x30, 0xa0, 0x50)};
-    for (int i = 0; i < 3; ++i)
-        if (!picture(sizes[i], colours[i]).save(dir + QStringLiteral("/Pictures/") + QLatin1String(PictureFiles[i]), "JPG", 85))
-            return false;
 
     Database db(ConnectionSpec::embedded(dataFolder(dir)));
     for (const TnxcgTableInfo& info : TableInfo)
@@ -129,6 +115,7 @@ bool prepare(const QString& dir, int count)
     auto items = OpenTable(db, QString::fromLatin1(KvelItm::TableName), QString(), true);
     if (!items->isEmpty())
         return true;
+    const QList<QByteArray> photos = BenchPhotos::cameraJpegs();
     db.connection().transaction();
     QSqlQuery q(db.connection());
     q.prepare(QStringLiteral("INSERT INTO \"KvelItm\" (\"Code\",\"StoreNo\",\"Description1\",\"Description2\",\"QtyOnHand\","
@@ -148,7 +135,12 @@ bool prepare(const QString& dir, int count)
         q.addBindValue(QLatin1String(Suppliers[i % 5]));
         q.addBindValue(QStringLiteral("A%1").arg(i % 10));
         q.addBindValue(QStringLiteral("%1").arg(200000000000LL + i, 12, 10, QLatin1Char('0')));
-        q.addBindValue(QLatin1String(PictureFiles[i % 3]));
+        const QString pictureName = QStringLiteral("item%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        QFile photo(dir + QStringLiteral("/Pictures/") + pictureName);
+        if (!photo.open(QIODevice::WriteOnly)
+            || photo.write(BenchPhotos::withComment(photos.at(i % photos.size()), pictureName.toLatin1())) < 0)
+            return false;
+        q.addBindValue(pictureName);
         q.addBindValue(price);
         q.addBindValue(price + 50000);
         q.addBindValue(price / 2);
@@ -223,7 +215,7 @@ int measure(const QString& dir, const QString& which, const QString& out)
             0.0, pages, QFileInfo(out).size(), peakKb());
         return 0;
     }
-    const bool pictures = which != QLatin1String("worksheet-bare");
+    const bool pictures = !which.endsWith(QLatin1String("-bare"));
     Settings().pictureDir = pictures ? dir + QStringLiteral("/Pictures") : QString();
     ListReportSettings settings;
     settings.companyName = QStringLiteral("Bench Hardware");
@@ -232,8 +224,9 @@ int measure(const QString& dir, const QString& which, const QString& out)
     limits.IncludeNonActive = true;
     limits.PrintBarcodes = true;
     auto table = OpenTable(db, QString::fromLatin1(KvelItm::TableName), QString::fromLatin1(KvelItm::ByItemCode), true);
-    auto report = which == QLatin1String("list") ? MakeItemList(db, std::move(table), limits, settings)
-                                                  : MakeItemWorksheet(db, std::move(table), limits, settings);
+    auto report = which == QLatin1String("list")          ? MakeItemList(db, std::move(table), limits, settings)
+        : which.startsWith(QLatin1String("pricelist")) ? MakeItemPriceList(db, std::move(table), limits, settings)
+                                                       : MakeItemWorksheet(db, std::move(table), limits, settings);
     double first = -1;
     QEventLoop loop;
     QObject::connect(report.get(), &Report::pageReady, [&](int) {
@@ -300,7 +293,7 @@ int main(int argc, char** argv)
     if (args.size() > 2)
         counts = {args[2].toInt()};
     QTextStream out(stdout);
-    out << "items  report          seconds  generate  first page  pages   PDF bytes  image objects  peak MB\n";
+    out << "items  report          seconds  generate  ms/page  first page  pages   PDF bytes    image objects  peak MB\n";
     for (int count : counts) {
         const QString dir = folder + QStringLiteral("/items-%1").arg(count);
         QElapsedTimer prep;
@@ -310,7 +303,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::fprintf(stderr, "%s ready in %.1f s\n", qPrintable(dir), prep.nsecsElapsed() / 1e9);
-        for (const char* which : {"list", "worksheet", "worksheet-bare", "floor"}) {
+        for (const char* which : {"list", "worksheet", "worksheet-bare", "pricelist", "pricelist-bare", "floor"}) {
             const QString pdf = dir + QStringLiteral("/%1.pdf").arg(QLatin1String(which));
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -320,10 +313,15 @@ int main(int argc, char** argv)
                 return 1;
             }
             const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+            const double pages = field(line, QStringLiteral("pages")).toDouble();
+            const QString perPage = pages > 0
+                ? QString::number(field(line, QStringLiteral("seconds")).toDouble() * 1000 / pages, 'f', 2)
+                : QStringLiteral("-");
             out << qSetFieldWidth(7) << Qt::left << count << qSetFieldWidth(16) << which << qSetFieldWidth(9)
                 << field(line, QStringLiteral("seconds")) << qSetFieldWidth(10) << field(line, QStringLiteral("generate"))
-                << qSetFieldWidth(12) << field(line, QStringLiteral("first")) << qSetFieldWidth(8)
-                << field(line, QStringLiteral("pages")) << qSetFieldWidth(11) << field(line, QStringLiteral("bytes"))
+                << qSetFieldWidth(9) << perPage << qSetFieldWidth(12) << field(line, QStringLiteral("first"))
+                << qSetFieldWidth(8) << field(line, QStringLiteral("pages")) << qSetFieldWidth(13)
+                << field(line, QStringLiteral("bytes"))
                 << qSetFieldWidth(15) << imageObjects(pdf) << qSetFieldWidth(0)
                 << QString::number(field(line, QStringLiteral("peak_kb")).toDouble() / 1024, 'f', 1) << '\n';
             out.flush();

@@ -79,12 +79,19 @@ void CompanyProfile::refreshData()
         m_editor.refreshUnchanged();
 }
 
+namespace {
+constexpr qint64 MaxLogoFileBytes = qint64(256) * 1024 * 1024;
+} // namespace
+
 void CompanyProfile::loadLogoFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Read whole, so held to the bound of every file the program reads whole.
+    if (file.size() > MaxLogoFileBytes)
+        throw Exception(QStringLiteral("%1: %2").arg(fileName, QCoreApplication::translate("Kvel", "The file is larger than 256 MB.")));
+    const QByteArray bytes = file.read(MaxLogoFileBytes);
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
     setLogo(bytes);

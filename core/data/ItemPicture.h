@@ -10,7 +10,9 @@
 //      before anything is decoded;
 //  (5) nothing throws: a file that cannot be shown comes back refused, with the reason in the user's words;
 //  (6) the last pictures loaded are kept by file name, modification time and box, so a label run or a
-//      report reads each file once. Use from the user-interface thread.
+//      report reads each file once while it is in use; what is kept never takes more than
+//      PictureCacheBudgetBytes, so a run of thousands of pictures holds a few of them decoded at a time.
+//      Use from the user-interface thread.
 #pragma once
 
 #include <QImage>
@@ -42,6 +44,19 @@ constexpr qint64 MaxPictureBytes = qint64(256) * 1024 * 1024;
 
 // Loads fileName fitted into boxSize (device pixels); an empty or invalid box gives the whole picture.
 ItemPicture LoadItemPicture(const QString& fileName, const QSize& boxSize = QSize());
+
+// The picture's upright size and whether it can be shown, read from the file's header without decoding
+// the picture (a format whose header gives no size is decoded at boxSize to learn it). The image stays
+// null; a refusal is the one LoadItemPicture would give as far as the header tells.
+ItemPicture ReadItemPictureSize(const QString& fileName, const QSize& boxSize = QSize());
+
+// Loads an encoded picture held in memory (a logo, a picture of a saved report) under rules 1 to 5,
+// kept in the same cache under `key`, which must name these bytes alone.
+ItemPicture LoadItemPictureData(const QString& key, const QByteArray& bytes, const QSize& boxSize = QSize());
+
+// What the kept pictures may take at most, and what they take now (their pixels, in whole kilobytes).
+constexpr qint64 PictureCacheBudgetBytes = qint64(64) * 1024 * 1024;
+qint64 ItemPictureCacheBytes();
 
 // What the user is told about a refused picture: the file name, " is not a valid picture file.", a line
 // break and the reason.

@@ -227,7 +227,13 @@ void ExchangeFileWriter::open(bool append)
         errno = 0;
         if (!existing.open(QIODevice::ReadOnly))
             fail(errno, existing.errorString());
-        old = existing.readAll();
+        // The file appended to is read whole first: held to the bound of every file read.
+        if (existing.size() > MaxFileBytes) {
+            LastIOError = EFBIG;
+            throw EExchangeFileError(EExchangeFileError::Kind::Io,
+                                     FileMessage(m_fileName, tr("The file is larger than 256 MB.")));
+        }
+        old = existing.read(MaxFileBytes);
         if (existing.error() != QFileDevice::NoError)
             fail(errno, existing.errorString());
     }

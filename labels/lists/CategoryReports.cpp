@@ -52,7 +52,7 @@ std::unique_ptr<ListReport> MakeCategoryList(
             {34, (width - 36) / 2, QT_TRANSLATE_NOOP("Kvel", "Description #1"), KvelCat::Description1},
             {35 + (width - 36) / 2, (width - 36) / 2, QT_TRANSLATE_NOOP("Kvel", "Description #2"), KvelCat::Description2},
         });
-    report->setLimits({LimitsLine(tr("Category:"), range.Start, range.End)}, tr("Number of Categories: "));
+    report->setLimits({LimitsLine(RangeCaption(t.indexName(), tr("Category:")), range.Start, range.End)}, tr("Number of Categories: "));
     return report;
 }
 
@@ -71,6 +71,6 @@ std::unique_ptr<ListReport> MakeDescriptionList(
             {55, text - 1, QT_TRANSLATE_NOOP("Kvel", "Description #1"), KvelDes::Description1},
             {55 + text, text - 1, QT_TRANSLATE_NOOP("Kvel", "Description #2"), KvelDes::Description2},
         });
-    report->setLimits({LimitsLine(tr("Description:"), range.Start, range.End)}, tr("Number of Categories: "));
+    report->setLimits({LimitsLine(RangeCaption(t.indexName(), tr("Description:")), range.Start, range.End)}, tr("Number of Categories: "));
     return report;
 }

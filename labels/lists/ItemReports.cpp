@@ -66,7 +66,6 @@ private:
     ItemLimits m_limits;
     int m_catLength = 0;
     bool m_storeColumn = false;
-    ReportPictureCache m_pictures;
     QStringList m_badBarcodes;
     ReportImage* m_picture = nullptr;
     TQRBarcode* m_barcode = nullptr;
@@ -125,7 +124,7 @@ ItemReport::ItemReport(Database& db, std::unique_ptr<Table> items, const ItemLim
         buildList();
     else
         buildSheet();
-    setLimits(ItemLimitsLines(limits), tr("Number of Items: "));
+    setLimits(ItemLimitsLines(limits, m_items.indexName()), tr("Number of Items: "));
 }
 
 void ItemReport::buildList()
@@ -218,10 +217,7 @@ void ItemReport::buildSheet()
     m_barcode->SetModul(1);
     m_barcode->SetRatio(2.0);
 
-    onRunStart([this] {
-        m_badBarcodes.clear();
-        m_pictures.clear();
-    });
+    onRunStart([this] { m_badBarcodes.clear(); });
     detail.setBeforePrint([this] { return prepareSheet(); });
     setAfterRun([this] { reportBadBarcodes(); });
 }
@@ -232,20 +228,16 @@ bool ItemReport::prepareSheet()
         return false;
     const bool priceList = m_kind == ItemReportKind::PriceList;
 
-    // The picture, fitted into its box at the right end of the band.
+    // The picture, fitted into its box at the right end of the band. Only its size is read now; the page
+    // holds the file's name and the picture is decoded when the page is painted.
     const QString file = ItemPictureFile(m_items);
-    QImage picture;
-    if (!file.isEmpty()) {
-        picture = m_pictures.picture(file, [&file] {
-            const ItemPicture loaded = LoadItemPicture(file, PictureLoadBox);
-            return loaded.shown() ? loaded.image : QImage();
-        });
-    }
-    if (!picture.isNull()) {
-        const QSize box = ItemPictureBox(picture.size());
+    const ItemPicture picture = file.isEmpty() ? ItemPicture() : ReadItemPictureSize(file, PictureLoadBox);
+    const bool pictureShown = picture.shown() && !picture.pictureSize.isEmpty();
+    if (pictureShown) {
+        const QSize box = ItemPictureBox(picture.pictureSize);
         const double right = bandWidthMm() - 1;
         m_picture->setRect(QRectF(right - PxToMm(box.width()), 0.4, PxToMm(box.width()), PxToMm(box.height())));
-        m_picture->setImage(file, picture);
+        m_picture->setPictureFile(file, picture.pictureSize.scaled(PictureLoadBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     } else {
         m_picture->clear();
     }
@@ -267,7 +259,7 @@ bool ItemReport::prepareSheet()
     m_barcode->setEnabled(barcodeShown);
 
     int height = TallBand;
-    if (picture.isNull() && !barcodeShown) {
+    if (!pictureShown && !barcodeShown) {
         if (!priceList || (m_storeColumn))
             height = ShortBand;
         else
@@ -313,9 +305,9 @@ bool ItemPassesLimits(Table& item, const ItemLimits& limits, int programVariant)
     return true;
 }
 
-QStringList ItemLimitsLines(const ItemLimits& limits)
+QStringList ItemLimitsLines(const ItemLimits& limits, const QString& indexName)
 {
-    QStringList lines{LimitsLine(tr("Item Code:"), limits.Start, limits.End)};
+    QStringList lines{LimitsLine(RangeCaption(indexName, tr("Item Code:")), limits.Start, limits.End)};
     if (!limits.AllSubcategories)
         lines.append(tr("Sub-Category: ") + limits.SubCategory);
     if (!limits.AllLocations)

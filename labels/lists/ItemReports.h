@@ -31,7 +31,8 @@ std::unique_ptr<ListReport> MakeItemPriceList(
 
 // Rule 1 for the current record of an item table.
 bool ItemPassesLimits(Table& item, const ItemLimits& limits, int programVariant);
-// The lines of the summary's limits of an item report.
-QStringList ItemLimitsLines(const ItemLimits& limits);
+// The lines of the summary's limits of an item report whose items run in the sort order indexName: the
+// range first, named after that order.
+QStringList ItemLimitsLines(const ItemLimits& limits, const QString& indexName);
 // The picture box of rule 3 for a picture of that size, in 96-dpi pixels.
 QSize ItemPictureBox(QSize pictureSize);

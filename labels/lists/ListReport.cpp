@@ -14,6 +14,24 @@ namespace {
 constexpr double Indent = 1.5; // texts stand this far inside the frame
 constexpr double CaptionLineMm = 4.6;
 
+// What a range runs over in each sort order a list report's limits dialog offers (the tables' indexes).
+struct RangeCaptionOf {
+    const char* indexName;
+    const char* caption;
+};
+constexpr RangeCaptionOf RangeCaptions[] = {
+    {.indexName = KvelItm::ByItemCode, .caption = QT_TRANSLATE_NOOP("Kvel", "Item Code:")},
+    {.indexName = KvelItm::ByItemDescription, .caption = QT_TRANSLATE_NOOP("Kvel", "Description:")},
+    {.indexName = KvelItm::ByBarcode, .caption = QT_TRANSLATE_NOOP("Kvel", "Barcode:")},
+    {.indexName = KvelItm::ByStore, .caption = QT_TRANSLATE_NOOP("Kvel", "Store No:")},
+    {.indexName = KvelCat::ByCategoryCode, .caption = QT_TRANSLATE_NOOP("Kvel", "Category:")},
+    {.indexName = KvelCat::ByCategoryDescription, .caption = QT_TRANSLATE_NOOP("Kvel", "Description:")},
+    {.indexName = KvelDes::ByCategory, .caption = QT_TRANSLATE_NOOP("Kvel", "Category:")},
+    {.indexName = KvelDes::BySubCategory, .caption = QT_TRANSLATE_NOOP("Kvel", "Sub-Category:")},
+    {.indexName = KvelSup::BySupplierCode, .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier:")},
+    {.indexName = KvelSup::BySupplierName, .caption = QT_TRANSLATE_NOOP("Kvel", "Supplier Name:")},
+};
+
 } // namespace
 
 ListReportSettings CurrentListReportSettings(Database& db)
@@ -133,6 +151,14 @@ QString LimitsLine(const QString& name, const QString& start, const QString& end
 {
     return name + QLatin1Char(' ') + QCoreApplication::translate("Kvel", "from:") + QLatin1Char(' ') + start
         + QStringLiteral(" - ") + QCoreApplication::translate("Kvel", "to:") + QLatin1Char(' ') + end;
+}
+
+QString RangeCaption(const QString& indexName, const QString& fallback)
+{
+    for (const RangeCaptionOf& c : RangeCaptions)
+        if (indexName.compare(QLatin1String(c.indexName), Qt::CaseInsensitive) == 0)
+            return QCoreApplication::translate("Kvel", c.caption);
+    return fallback;
 }
 
 namespace ListText {

@@ -93,6 +93,9 @@ private:
 
 // The first line of the limits: "Item Code: from: A - to: Z".
 QString LimitsLine(const QString& name, const QString& start, const QString& end);
+// The caption of the range a sort order limits ("Description:" for "By Item Description"), translated;
+// `fallback` for an order without one of its own.
+QString RangeCaption(const QString& indexName, const QString& fallback);
 
 // Texts of the list reports.
 namespace ListText {

@@ -173,7 +173,7 @@ std::unique_ptr<ListReport> MakeSupplierList(
         r->shadeDetail();
         return true;
     });
-    report->setLimits({LimitsLine(tr("Supplier:"), range.Start, range.End)}, tr("Number of Suppliers: "));
+    report->setLimits({LimitsLine(RangeCaption(t.indexName(), tr("Supplier:")), range.Start, range.End)}, tr("Number of Suppliers: "));
     return report;
 }
 
@@ -237,6 +237,7 @@ std::unique_ptr<ListReport> MakeSupplierDetailReport(
         if (row.lines > 1) {
             auto& memo = detail.add<ReportMemo>(QRectF(45, y, width - 46.5, 5), QString(), ListReport::font(9));
             memo.setValue(row.value);
+            memo.setMaxLines(row.lines); // the rows below stay where they are
         } else {
             report->addField(detail, QRectF(45, y, width - 46.5, 5), row.value);
         }
@@ -248,7 +249,7 @@ std::unique_ptr<ListReport> MakeSupplierDetailReport(
         r->shadeDetail();
         return true;
     });
-    report->setLimits({LimitsLine(tr("Supplier:"), range.Start, range.End)}, QString());
+    report->setLimits({LimitsLine(RangeCaption(t.indexName(), tr("Supplier:")), range.Start, range.End)}, QString());
     return report;
 }
 
@@ -339,7 +340,7 @@ std::unique_ptr<ListReport> MakeSupplierHistTransactions(
     summary.add<ReportSum>(QRectF(columns[3].x - 5, 1.5, columns[3].w + 5, 4.6), quantity, ListReport::font(9, true))
         .setFormat(FormatAmount);
     summary.add<ReportSum>(QRectF(columns[5].x - 8, 1.5, columns[5].w + 8, 4.6), amount, ListReport::font(9, true));
-    report->setLimits({LimitsLine(tr("Supplier:"), limits.Start, limits.End),
+    report->setLimits({LimitsLine(RangeCaption(s.indexName(), tr("Supplier:")), limits.Start, limits.End),
                           LimitsLine(tr("Date:"), shortDate(limits.StartDate), shortDate(limits.EndDate))},
         QString(), 9.0);
     return report;

@@ -180,15 +180,6 @@ void LabelPageRenderer::paintBarcode(QPainter& painter, const QueuedLabel& label
     }
 }
 
-const QImage& LabelPageRenderer::picture(const QString& fileName, const QSize& boxDots)
-{
-    const QString key = fileName + QStringLiteral("|%1x%2").arg(boxDots.width()).arg(boxDots.height());
-    auto it = m_pictures.find(key);
-    if (it == m_pictures.end())
-        it = m_pictures.insert(key, LoadItemPicture(fileName, boxDots).image);
-    return *it;
-}
-
 void LabelPageRenderer::paintPicture(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots,
                                      double dotsPerMm)
 {
@@ -198,7 +189,9 @@ void LabelPageRenderer::paintPicture(QPainter& painter, const QueuedLabel& label
     const double boxHeight = m_format.imageHeightMm * dotsPerMm;
     if (boxWidth < 1 || boxHeight < 1)
         return;
-    const QImage& image = picture(label.image, QSize(int(std::ceil(boxWidth)), int(std::ceil(boxHeight))));
+    // Through the bounded picture cache: a sheet of the same picture reads it once, a run of thousands
+    // of pictures holds only the last few.
+    const QImage image = LoadItemPicture(label.image, QSize(int(std::ceil(boxWidth)), int(std::ceil(boxHeight)))).image;
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return;
     const double scale = std::min(boxWidth / image.width(), boxHeight / image.height());

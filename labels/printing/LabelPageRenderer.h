@@ -10,8 +10,10 @@
 //      a module under one dot is a barcode failure; the symbology's quiet zones are kept clear;
 //  (4) a barcode that fails leaves its label without bars and is remembered once per code and
 //      message; the run goes on;
-//  (5) a picture is fitted in its box keeping its proportions, loaded once per file and box size per
-//      run (and so stored once in a PDF); a file that cannot be shown leaves the label without it.
+//  (5) a picture is fitted in its box keeping its proportions and decoded at the box's size in device
+//      dots through the bounded picture cache (ItemPicture.h), which keeps the pictures used last, so a
+//      sheet of one picture reads it once and a run of many holds a few decoded; a file that cannot be
+//      shown leaves the label without it.
 #pragma once
 
 #include "LabelFormatData.h"
@@ -50,13 +52,11 @@ private:
     void paintLines(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots, double dotsPerMm);
     void paintBarcode(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots, double dotsPerMm);
     void paintPicture(QPainter& painter, const QueuedLabel& label, const QRectF& labelDots, double dotsPerMm);
-    const QImage& picture(const QString& fileName, const QSize& boxDots);
 
     LabelFormatData m_format;
     LabelSheet m_sheet;
     QList<QueuedLabel> m_labels;
     bool m_outlines = false;
-    QHash<QString, QImage> m_pictures;
     QStringList m_barcodeFailures;
     QStringList m_lineProblems;
 };

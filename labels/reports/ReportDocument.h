@@ -5,7 +5,10 @@
 // Page rules:
 //  (1) coordinates are millimetres from the top-left corner of the paper, whole page (no margins);
 //  (2) items are painted in list order, so a band's fill comes before its texts and frame lines after;
-//  (3) a picture is stored once per document however many pages show it (images() by key);
+//  (3) a picture is stored once per document however many pages show it (images by key), and held
+//      compressed: as a reference to its picture file, or as the bytes of an encoded picture. It is
+//      decoded when a page is painted, at the size it is painted at, through the bounded picture cache
+//      (ItemPicture.h), so a report of thousands of pictures holds only a few of them decoded;
 //  (4) every item names the band that printed it: its kind, the band's running number in the report
 //      and the item's number within the band, so exports can rebuild the rows of a report.
 #pragma once
@@ -20,6 +23,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QRgb>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -45,10 +49,13 @@ struct BandRef {
     bool operator==(const BandRef&) const = default;
 };
 
-// One line of text laid out in `rect`, aligned in it as `alignment` (left, right or centre) says.
+// One line of text laid out in `rect`, aligned in it as `alignment` (left, right or centre) says. The
+// text never runs out of its rectangle: a value too wide for its column is cut to what fits, ending
+// with "…", and the whole value is kept in `whole` for the exports that keep values.
 struct TextRun {
     QRectF rect;
     QString text;
+    QString whole; // the value before it was cut; empty when the text is the whole value
     quint16 font = 0; // ReportDocument::font()
     quint16 alignment = Qt::AlignLeft;
     QRgb color = 0xff000000;
@@ -93,6 +100,16 @@ struct BarcodeRun {
     bool operator==(const BarcodeRun& other) const;
 };
 
+// A picture of the document as it is held (rule 3): a file's name, or encoded bytes. sizePx is the most
+// the picture is ever decoded to (its load box, fitted), in pixels.
+struct ReportPicture {
+    QString key;
+    QString fileName; // the picture file, read when painted; empty when `bytes` hold the picture
+    QByteArray bytes; // an encoded picture (PNG, JPEG)
+    QSize sizePx;
+    quint64 bytesId = 0; // names the bytes in the picture cache, one number for each picture added
+};
+
 using PageItem = std::variant<TextRun, LineRun, BoxRun, ImageRun, BarcodeRun>;
 
 struct ReportPage {
@@ -127,11 +144,21 @@ public:
 
     // The picture stored under key, or -1.
     int imageIndex(const QString& key) const { return m_imageByKey.value(key, -1); }
-    // Stores the picture under key unless one is there already; answers its index either way.
+    // Each stores the picture under key unless one is there already, and answers its index either way.
+    // A picture in memory is kept as PNG.
     int addImage(const QString& key, const QImage& image);
-    const QImage& image(int index) const { return m_images.at(index); }
-    const QString& imageKey(int index) const { return m_imageKeys.at(index); }
+    // The picture file, read again when painted, at most sizePx.
+    int addPictureFile(const QString& key, const QString& fileName, QSize sizePx);
+    // An encoded picture of sizePx pixels.
+    int addPictureBytes(const QString& key, const QByteArray& bytes, QSize sizePx);
+    const ReportPicture& picture(int index) const { return m_images.at(index); }
+    const QString& imageKey(int index) const { return m_images.at(index).key; }
     int imageCount() const { return int(m_images.size()); }
+    // The picture decoded to fit boxPx (an invalid box: its held size), never larger than it is held;
+    // null when it cannot be shown.
+    QImage image(int index, QSize boxPx = QSize()) const;
+    // The picture encoded for a file: the bytes held, or the picture file read at its held size as JPEG.
+    QByteArray encodedImage(int index) const;
 
     // The texts of a page, one run per line in list order.
     QString pageText(int index) const;
@@ -146,7 +173,6 @@ private:
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     std::vector<ReportPage> m_pages;
     QList<QFont> m_fonts;
-    QList<QImage> m_images;
-    QStringList m_imageKeys;
+    QList<ReportPicture> m_images;
     QHash<QString, int> m_imageByKey;
 };

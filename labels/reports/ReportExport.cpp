@@ -239,7 +239,7 @@ ReportRows CollectReportRows(const ReportDocument& document)
                     captionInstance = band.instance;
                 }
                 if (band.instance == captionInstance)
-                    result.captions.append({.text = run->text});
+                    result.captions.append({.text = run->whole.isEmpty() ? run->text : run->whole});
                 continue;
             }
             if (band.instance != current) {
@@ -251,12 +251,14 @@ ReportRows CollectReportRows(const ReportDocument& document)
                 continue;
             auto [it, inserted] = cells.try_emplace(band.item);
             ReportRowCell& cell = it->second;
+            // Rows keep whole values, not what fitted in the column.
+            const QString& value = run->whole.isEmpty() ? run->text : run->whole;
             if (inserted) {
-                cell.text = run->text;
+                cell.text = value;
                 cell.hasNumber = run->hasNumber;
                 cell.number = run->number;
             } else {
-                cell.text += QLatin1Char(' ') + run->text; // the next line of a memo
+                cell.text += QLatin1Char(' ') + value; // the next line of a memo
                 cell.hasNumber = false;
             }
         }

@@ -6,7 +6,8 @@
 //      writes one file per page: the name chosen, then name-2.svg, name-3.svg, ...;
 //  (2) CSV and Excel hold rows: the column captions once (the first column-header band), then one row
 //      per detail, group header, group footer and summary band, one cell per item in the order the
-//      report defines them (the lines of a memo joined by blanks). CSV separates with "," and is UTF-8;
+//      report defines them (the lines of a memo joined by blanks), each with its whole value even where
+//      the page shows it cut to its column. CSV separates with "," and is UTF-8;
 //      Excel keeps the numbers of numeric fields as numbers and leaves out rows past 65,534;
 //  (3) HTML is one page with every text in place, escaped; text puts each page on a character grid,
 //      pages separated by form feeds; RTF holds the same lines with a page break per page;

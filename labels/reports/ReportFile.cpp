@@ -2,10 +2,12 @@
 #include "ReportFile.h"
 
 #include "Exceptions.h"
+#include "ItemPicture.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -15,7 +17,9 @@
 namespace {
 
 constexpr char Mark[8] = {'K', 'V', 'E', 'L', 'Q', 'R', 'P', '\x1a'};
-constexpr quint32 FormatVersion = 1;
+// 1: the first; 2: a text cut to its column keeps its whole value, pictures in any format the reader
+// knows (photos as JPEG).
+constexpr quint32 FormatVersion = 2;
 
 enum ItemType : quint8 { TextItem, LineItem, BoxItem, ImageItem, BarcodeItem };
 
@@ -28,8 +32,22 @@ constexpr qsizetype MinItemBytes = 1 + 1 + 4 + 2;
 // The largest page the file may describe, in mm (a sanity bound on damaged sizes).
 constexpr double MaxPageMm = 10000.0;
 
+// Writes through a buffer into the file, so that a report of many pictures is never whole in memory.
 class Writer {
 public:
+    explicit Writer(QIODevice& device) : m_device(device) {}
+    ~Writer() = default;
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // False once a write has failed.
+    bool flush()
+    {
+        if (m_ok && !m_bytes.isEmpty())
+            m_ok = m_device.write(m_bytes) == m_bytes.size();
+        m_bytes.clear();
+        return m_ok;
+    }
     void u8(quint8 v) { m_bytes.append(char(v)); }
     void u16(quint16 v)
     {
@@ -56,6 +74,8 @@ public:
     {
         u32(quint32(data.size()));
         m_bytes.append(data);
+        if (m_bytes.size() >= FlushBytes)
+            flush();
     }
     void text(const QString& s) { bytes(s.toUtf8()); }
     void rect(const QRectF& r)
@@ -72,10 +92,18 @@ public:
         u16(b.item);
     }
     void raw(const char* data, int size) { m_bytes.append(data, size); }
-    const QByteArray& data() const { return m_bytes; }
+    // Hands what is gathered to the file now and then.
+    void checkpoint()
+    {
+        if (m_bytes.size() >= FlushBytes)
+            flush();
+    }
 
 private:
+    static constexpr qsizetype FlushBytes = qsizetype(1) << 20;
+    QIODevice& m_device;
     QByteArray m_bytes;
+    bool m_ok = true;
 };
 
 struct Damaged {};
@@ -221,6 +249,7 @@ void writeItem(Writer& out, const PageItem& item)
         out.u32(t->color);
         out.u8(t->hasNumber ? 1 : 0);
         out.f64(t->number);
+        out.text(t->whole);
     } else if (const auto* l = std::get_if<LineRun>(&item)) {
         out.u8(LineItem);
         out.band(l->band);
@@ -252,7 +281,7 @@ void writeItem(Writer& out, const PageItem& item)
     }
 }
 
-PageItem readItem(Reader& in, const ReportDocument& document)
+PageItem readItem(Reader& in, const ReportDocument& document, quint32 version)
 {
     const quint8 type = in.u8();
     const BandRef band = in.band();
@@ -272,6 +301,8 @@ PageItem readItem(Reader& in, const ReportDocument& document)
             throw Damaged{};
         t.hasNumber = hasNumber == 1;
         t.number = in.f64();
+        if (version >= 2)
+            t.whole = in.text();
         return t;
     }
     case LineItem: {
@@ -316,13 +347,22 @@ PageItem readItem(Reader& in, const ReportDocument& document)
     }
 }
 
-QByteArray pngOf(const QImage& image)
+// The size of an encoded picture from its header (nothing is decoded); invalid when it is no picture
+// the reader knows (version 1 files hold PNG only).
+QSize pictureSize(const QByteArray& bytes, quint32 version)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, version < 2 ? QByteArray("png") : QByteArray());
+    reader.setDecideFormatFromContent(version >= 2);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return {};
+    const QSize stored = reader.size();
+    if (!stored.isValid() || qint64(stored.width()) * stored.height() * 4 > MaxPictureBytes)
+        return {};
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
 Exception notAReportFile(const QString& fileName)
@@ -335,7 +375,13 @@ Exception notAReportFile(const QString& fileName)
 
 void SaveReportFile(const ReportDocument& document, const QString& fileName)
 {
-    Writer out;
+    QSaveFile file(fileName);
+    const auto failed = [&fileName] {
+        return Exception(QCoreApplication::translate("Kvel", "Unable to write to %1").arg(fileName));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    Writer out(file);
     out.raw(Mark, sizeof Mark);
     out.u32(FormatVersion);
     out.text(document.title());
@@ -352,7 +398,7 @@ void SaveReportFile(const ReportDocument& document, const QString& fileName)
     out.u32(quint32(document.imageCount()));
     for (int i = 0; i < document.imageCount(); ++i) {
         out.text(document.imageKey(i));
-        out.bytes(pngOf(document.image(i)));
+        out.bytes(document.encodedImage(i));
     }
     out.u32(quint32(document.pageCount()));
     for (int p = 0; p < document.pageCount(); ++p) {
@@ -360,11 +406,10 @@ void SaveReportFile(const ReportDocument& document, const QString& fileName)
         out.u32(quint32(page.items.size()));
         for (const PageItem& item : page.items)
             writeItem(out, item);
+        out.checkpoint();
     }
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.data()) != out.data().size() || !file.commit())
-        throw Exception(QCoreApplication::translate("Kvel", "Unable to write to %1").arg(fileName));
+    if (!out.flush() || !file.commit())
+        throw failed();
 }
 
 std::unique_ptr<ReportDocument> LoadReportFile(const QString& fileName)
@@ -372,7 +417,13 @@ std::unique_ptr<ReportDocument> LoadReportFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QCoreApplication::translate("Kvel", "Unable to read %1").arg(fileName));
-    const QByteArray bytes = file.readAll();
+    if (file.size() > MaxReportFileBytes)
+        throw Exception(QCoreApplication::translate("Kvel", "The file is larger than 256 MB.") + QLatin1Char('\r') + fileName);
+    const QByteArray bytes = file.read(MaxReportFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QCoreApplication::translate("Kvel", "Unable to read %1").arg(fileName));
+    if (bytes.size() > MaxReportFileBytes)
+        throw Exception(QCoreApplication::translate("Kvel", "The file is larger than 256 MB.") + QLatin1Char('\r') + fileName);
     auto document = std::make_unique<ReportDocument>();
     try {
         Reader in(bytes);
@@ -413,12 +464,11 @@ std::unique_ptr<ReportDocument> LoadReportFile(const QString& fileName)
         const quint32 images = in.count(MinImageBytes);
         for (quint32 i = 0; i < images; ++i) {
             const QString key = in.text();
-            QImage image;
-            if (!image.loadFromData(in.bytes(), "PNG"))
+            const QByteArray picture = in.bytes();
+            const QSize size = pictureSize(picture, version);
+            if (!size.isValid() || document->imageIndex(key) >= 0)
                 throw Damaged{};
-            if (document->imageIndex(key) >= 0)
-                throw Damaged{};
-            document->addImage(key, image);
+            document->addPictureBytes(key, picture, size);
         }
         const quint32 pages = in.count(MinPageBytes);
         for (quint32 p = 0; p < pages; ++p) {
@@ -426,7 +476,7 @@ std::unique_ptr<ReportDocument> LoadReportFile(const QString& fileName)
             const quint32 items = in.count(MinItemBytes);
             page.items.reserve(items);
             for (quint32 i = 0; i < items; ++i)
-                page.items.push_back(readItem(in, *document));
+                page.items.push_back(readItem(in, *document, version));
             document->addPage(std::move(page));
         }
         if (!in.atEnd())

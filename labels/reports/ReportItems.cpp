@@ -40,6 +40,11 @@ void ReportText::printLine(PrintContext& context, const QRectF& rect, const QStr
     if (run.rect.height() <= 0)
         run.rect.setHeight(ReportTextMetrics::lineHeightMm(m_font));
     run.text = line;
+    if (run.rect.width() > 0) {
+        run.text = ReportTextMetrics::clipped(m_font, line, run.rect.width());
+        if (run.text != line)
+            run.whole = line;
+    }
     run.font = quint16(context.document.addFont(m_font));
     run.alignment = quint16(m_alignment & Qt::AlignHorizontal_Mask);
     run.color = m_color.rgba();
@@ -54,6 +59,11 @@ void ReportText::printLine(PrintContext& context, const QRectF& rect, const QStr
 double ReportMemo::prepare(const PrintContext&)
 {
     m_lines = ReportTextMetrics::wrap(font(), currentText(), rect().width());
+    if (m_maxLines > 0 && m_lines.size() > m_maxLines) {
+        const QString rest = m_lines.mid(m_maxLines - 1).join(QLatin1Char(' '));
+        m_lines.resize(m_maxLines);
+        m_lines.last() = rest;
+    }
     if (m_lines.isEmpty())
         return 0.0; // an empty memo asks for no room
     return rect().top() + m_lines.size() * ReportTextMetrics::lineHeightMm(font());
@@ -171,6 +181,16 @@ void ReportImage::setImage(const QString& key, const QImage& image)
 {
     m_key = key;
     m_image = image;
+    m_fileName.clear();
+    m_sizePx = QSize();
+}
+
+void ReportImage::setPictureFile(const QString& fileName, QSize sizePx)
+{
+    m_key = fileName;
+    m_image = QImage();
+    m_fileName = fileName;
+    m_sizePx = sizePx;
 }
 
 void ReportImage::print(PrintContext& context)
@@ -179,19 +199,10 @@ void ReportImage::print(PrintContext& context)
         return;
     ImageRun run;
     run.rect = pageRect(context);
-    run.image = quint32(context.document.addImage(m_key, m_image));
+    run.image = quint32(m_fileName.isEmpty() ? context.document.addImage(m_key, m_image)
+                                              : context.document.addPictureFile(m_key, m_fileName, m_sizePx));
     run.band = context.band;
     context.page.items.emplace_back(std::move(run));
-}
-
-QImage ReportPictureCache::picture(const QString& key, const std::function<QImage()>& loader)
-{
-    auto found = m_pictures.constFind(key);
-    if (found != m_pictures.constEnd())
-        return *found;
-    const QImage image = loader ? loader() : QImage();
-    m_pictures.insert(key, image);
-    return image;
 }
 
 ReportShape::ReportShape(const QRectF& rectMm, Shape shape, double penWidthMm)

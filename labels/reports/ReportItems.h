@@ -98,16 +98,21 @@ private:
     QColor m_color = Qt::black;
 };
 
-// A text wrapped to its width, line under line; a memo longer than its box makes its band taller.
+// A text wrapped to its width, line under line; a memo longer than its box makes its band taller. With
+// a most of lines (a memo with other items below it), what does not fit goes on the last line, cut to
+// the width with "…".
 class ReportMemo : public ReportText {
 public:
     using ReportText::ReportText;
+
+    void setMaxLines(int lines) { m_maxLines = lines; }
 
     double prepare(const PrintContext& context) override;
     void print(PrintContext& context) override;
 
 private:
     QStringList m_lines;
+    int m_maxLines = 0; // 0: as many as the text takes
 };
 
 // Data of the run: "Page: " 3, "Date: " and the day the run began in the short date format, or the
@@ -159,32 +164,26 @@ QString FormatMoney(Currency value);
 QString FormatAmount(Currency value);
 
 // A picture stretched over its box. The document keeps one copy per key (the file name), so a picture
-// shown on every page is stored and written once.
+// shown on every page is stored and written once; a picture file is kept as its name and read when the
+// page is painted (ReportDocument.h, rule 3).
 class ReportImage : public ReportItem {
 public:
     using ReportItem::ReportItem;
 
     // An empty key or a null image leaves the box empty.
     void setImage(const QString& key, const QImage& image);
+    // The picture file fileName, decoded at most at sizePx when painted.
+    void setPictureFile(const QString& fileName, QSize sizePx);
     void clear() { setImage(QString(), QImage()); }
-    bool hasImage() const { return !m_key.isEmpty() && !m_image.isNull(); }
+    bool hasImage() const { return !m_key.isEmpty() && (!m_image.isNull() || !m_fileName.isEmpty()); }
 
     void print(PrintContext& context) override;
 
 private:
     QString m_key;
     QImage m_image;
-};
-
-// Pictures loaded once per report run, by key; a picture that could not be loaded is remembered as a
-// null image and not tried again.
-class ReportPictureCache {
-public:
-    QImage picture(const QString& key, const std::function<QImage()>& loader);
-    void clear() { m_pictures.clear(); }
-
-private:
-    QHash<QString, QImage> m_pictures;
+    QString m_fileName;
+    QSize m_sizePx;
 };
 
 // A line across its box (horizontal when the box is flatter than it is tall, else vertical), or a

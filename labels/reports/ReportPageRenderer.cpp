@@ -3,6 +3,7 @@
 
 #include "ReportUnits.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -85,7 +86,11 @@ void ReportPageRenderer::paintPage(QPainter& painter, int page) const
             painter.setPen(framePen(line->color, line->widthMm, pixelsPerMm));
             painter.drawLine(line->line);
         } else if (const auto* image = std::get_if<ImageRun>(&item)) {
-            painter.drawImage(image->rect, m_document.image(int(image->image)));
+            // Decoded now, at the size it covers on this device (never more than it is held at).
+            const QSize boxPx(int(std::ceil(image->rect.width() * pixelsPerMm)), int(std::ceil(image->rect.height() * pixelsPerMm)));
+            const QImage picture = m_document.image(int(image->image), boxPx);
+            if (!picture.isNull())
+                painter.drawImage(image->rect, picture);
         } else if (const auto* barcode = std::get_if<BarcodeRun>(&item)) {
             painter.save();
             painter.translate(barcode->rect.topLeft());
@@ -113,6 +118,10 @@ void ReportPageRenderer::paintText(QPainter& painter, const TextRun& run, double
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(run.color));
     const QRectF rect(run.rect.topLeft() * pixelsPerMm, run.rect.size() * pixelsPerMm);
+    // The layout cut the text to its column; a device whose glyphs come out wider is held to the column
+    // too (across only: the line's height may be more than its box's).
+    if (QFontMetricsF(font, device).horizontalAdvance(run.text) > rect.width() + 0.5)
+        painter.setClipRect(QRectF(rect.left(), rect.top() - rect.height(), rect.width(), 3 * rect.height()), Qt::IntersectClip);
     painter.drawText(rect, int(run.alignment) | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, run.text);
     painter.restore();
 }

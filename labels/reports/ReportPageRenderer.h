@@ -6,7 +6,9 @@
 //      resolution); the renderer reads the scale back from the painter for texts and hairlines;
 //  (2) texts are drawn at the size their font gives on paper, at the position the layout measured, so
 //      a page looks the same on every surface up to the device's resolution;
-//  (3) a frame line never comes out thinner than one device pixel.
+//  (3) a frame line never comes out thinner than one device pixel;
+//  (4) a text stays in its rectangle across; a picture is decoded for the page being painted, at the size
+//      it covers on the device, through the bounded picture cache.
 #pragma once
 
 #include "ReportDocument.h"

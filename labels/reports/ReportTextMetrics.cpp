@@ -84,4 +84,32 @@ QStringList wrap(const QFont& font, const QString& text, double widthMm)
     return lines;
 }
 
+QString clipped(const QFont& font, const QString& text, double widthMm)
+{
+    const QFontMetricsF& fm = metricsFor(font);
+    const double limit = widthMm * UnitsPerMm;
+    if (fm.horizontalAdvance(text) <= limit)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    const double room = limit - fm.horizontalAdvance(ellipsis);
+    const QString end = room >= 0 ? ellipsis : QString();
+    const double fitIn = room >= 0 ? room : limit;
+    // The longest beginning that fits, found by halving; never half of a surrogate pair.
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fm.horizontalAdvance(text.left(mid)) <= fitIn)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && low < text.size() && text.at(low).isLowSurrogate())
+        --low;
+    QString kept = text.left(low);
+    while (kept.endsWith(QLatin1Char(' ')))
+        kept.chop(1);
+    return kept + end;
+}
+
 } // namespace ReportTextMetrics

@@ -16,5 +16,8 @@ double lineHeightMm(const QFont& font);
 // The text broken into lines no wider than widthMm: at its own line breaks, then between words; a word
 // wider than the line is cut between characters. An empty text gives no line.
 QStringList wrap(const QFont& font, const QString& text, double widthMm);
+// The text as it fits in widthMm on one line: whole when it fits, else cut between characters and
+// ended with "…" (just the characters that fit when even "…" does not).
+QString clipped(const QFont& font, const QString& text, double widthMm);
 
 } // namespace ReportTextMetrics

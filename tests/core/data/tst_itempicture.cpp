@@ -41,6 +41,7 @@ private Q_SLOTS:
     void photoStandsAsTaken();
     void refusalMessage();
     void cacheReadsEachFileOnce();
+    void cacheKeepsToItsBudget();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -142,6 +143,30 @@ void TstItemPicture::pictureFiles()
     QCOMPARE(picture.reason, reason);
     QCOMPARE(picture.image.size(), imageSize);
     QCOMPARE(picture.shown(), !picture.image.isNull());
+
+    // The header alone answers the same, decoding nothing it need not.
+    ClearItemPictureCache();
+    ItemPicture header;
+    {
+        AsOtherUser clerk;
+        header = ReadItemPictureSize(name.isEmpty() ? name : m_dir.filePath(name), box);
+    }
+    QCOMPARE(header.status, status);
+    QCOMPARE(header.reason, reason);
+    QVERIFY(header.image.isNull());
+    if (picture.shown())
+        QCOMPARE(header.pictureSize, picture.pictureSize);
+
+    // The same bytes held in memory (a saved report's picture) load as the file does for whoever holds them.
+    QFile file(m_dir.filePath(name));
+    if (status != ItemPicture::Status::NoFile && file.open(QIODevice::ReadOnly)) {
+        const ItemPicture fromFile = LoadItemPicture(file.fileName(), box);
+        const ItemPicture held = LoadItemPictureData(name, file.readAll(), box);
+        QCOMPARE(held.status, fromFile.status);
+        QCOMPARE(held.reason, fromFile.reason);
+        QCOMPARE(held.image.size(), fromFile.image.size());
+        QCOMPARE(held.pictureSize, fromFile.pictureSize);
+    }
     // Nothing of the declared pixels was ever allocated.
     QVERIFY2(peakResidentKb() - peakBefore < 32 * 1024, "the peak memory grew by more than 32 MB");
 }
@@ -185,6 +210,23 @@ void TstItemPicture::cacheReadsEachFileOnce()
     QFile::setPermissions(name, QFileDevice::WriteOwner);
     AsOtherUser clerk;
     QCOMPARE(LoadItemPicture(name, QSize(40, 40)).status, ItemPicture::Status::Refused);
+}
+
+// Pictures of a long run, each decoded at a box of 1.2 MB: what the cache keeps stays within its budget
+// while the run goes through three times as much, and the pictures used last are the ones kept.
+void TstItemPicture::cacheKeepsToItsBudget()
+{
+    const QString name = write(QStringLiteral("RUN.JPG"), encoded(twoColours(), "jpeg"));
+    const int runs = int(3 * PictureCacheBudgetBytes / (1200 * 600 * 4)) + 1;
+    ItemPicture last;
+    for (int i = 0; i < runs; ++i) {
+        // Every box a picture of its own, as a run of different files would be.
+        last = LoadItemPicture(name, QSize(1200 + i, 600 + i));
+        QVERIFY(last.shown());
+        QVERIFY2(ItemPictureCacheBytes() <= PictureCacheBudgetBytes, qPrintable(QString::number(ItemPictureCacheBytes())));
+    }
+    QVERIFY(ItemPictureCacheBytes() > PictureCacheBudgetBytes / 2);
+    QCOMPARE(LoadItemPicture(name, QSize(1200 + runs - 1, 600 + runs - 1)).image.cacheKey(), last.image.cacheKey());
 }
 
 QTEST_GUILESS_MAIN(TstItemPicture)

@@ -11,8 +11,14 @@
 #include "ScriptedDialogAnswerer.h"
 #include "SupplierReports.h"
 
+#include "ItemPicture.h"
 #include "ItemRules.h"
+#include "ReportFile.h"
+#include "ReportPageRenderer.h"
+#include "ReportTextMetrics.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace ListFixture;
@@ -125,18 +131,26 @@ private Q_SLOTS:
     void supplierLists();
     void categoryAndDescriptionLists();
     void pdfsAgreeWithTheShop();
+    void limitsNameTheOrder_data();
+    void limitsNameTheOrder();
+    void textsStayInTheirColumns_data();
+    void textsStayInTheirColumns();
+    void picturesHeldWithinTheBudget();
 
 private:
     std::unique_ptr<Table> items(const QString& start = QString(), const QString& end = QString());
     std::unique_ptr<ListReport> generated(std::unique_ptr<ListReport> report);
 
     Shop m_shop;
+    Shop m_longShop; // the same shop, its texts replaced by each row's long value
 };
 
 void TstLists::initTestCase()
 {
     const QString problem = m_shop.build();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString longProblem = m_longShop.build();
+    QVERIFY2(longProblem.isEmpty(), qPrintable(longProblem));
 }
 
 std::unique_ptr<Table> TstLists::items(const QString& start, const QString& end)
@@ -530,6 +544,277 @@ void TstLists::pdfsAgreeWithTheShop()
         values.append(line.match(decoded).captured(1));
     }
     QCOMPARE(values, (QStringList{"12345670", "55555555"}));
+}
+
+// The first line under "Report Limits:" names the range of the order the items run in.
+void TstLists::limitsNameTheOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("by code") << KvelItm::ByItemCode << "B" << "C" << "Item Code: from: B - to: C";
+    QTest::newRow("by description") << KvelItm::ByItemDescription << "B" << "C" << "Description: from: B - to: C";
+    QTest::newRow("by barcode") << KvelItm::ByBarcode << "B" << "C" << "Barcode: from: B - to: C";
+    QTest::newRow("by store") << KvelItm::ByStore << "1" << "2" << "Store No: from: 1 - to: 2";
+}
+
+void TstLists::limitsNameTheOrder()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, line);
+    ItemLimits limits;
+    limits.Start = start;
+    limits.End = end;
+    for (auto make : {MakeItemList, MakeItemWorksheet, MakeItemPriceList}) {
+        auto table = OpenTable(m_shop.db(), QString::fromLatin1(KvelItm::TableName), order, true);
+        SetReportRange(*table, limits.Start, limits.End);
+        const auto report = generated(make(m_shop.db(), std::move(table), limits, shopSettings()));
+        const ReportDocument& doc = *report->document();
+        const QStringList summary = texts(doc, doc.pageCount() - 1, BandKind::Summary);
+        QVERIFY2(summary.contains(line), qPrintable(summary.join(QLatin1Char('|'))));
+    }
+    QCOMPARE(ItemLimitsLines(limits, order).first(), line);
+}
+
+namespace {
+
+// Every list report, by name, on a shop's whole range.
+std::unique_ptr<ListReport> listReport(const QString& which, Database& db, const ListReportSettings& settings)
+{
+    ItemLimits itemLimits;
+    itemLimits.Detailed = true;
+    itemLimits.IncludeNonActive = true;
+    itemLimits.PrintBarcodes = true;
+    const auto itemTable = [&db] {
+        auto t = OpenTable(db, QString::fromLatin1(KvelItm::TableName), QString::fromLatin1(KvelItm::ByItemCode), true);
+        SetReportRange(*t, QString(), DefaultTextEnd());
+        return t;
+    };
+    const auto supplierTable = [&db] {
+        auto t = OpenSupplierTable(db);
+        SetReportRange(*t, QString(), DefaultTextEnd());
+        return t;
+    };
+    const ReportKeyRange all{QString(), DefaultTextEnd()};
+    if (which == u"item list")
+        return MakeItemList(db, itemTable(), itemLimits, settings);
+    if (which == u"worksheet")
+        return MakeItemWorksheet(db, itemTable(), itemLimits, settings);
+    if (which == u"price list")
+        return MakeItemPriceList(db, itemTable(), itemLimits, settings);
+    if (which == u"supplier list")
+        return MakeSupplierList(supplierTable(), all, settings);
+    if (which == u"supplier details")
+        return MakeSupplierDetailReport(supplierTable(), all, settings);
+    if (which == u"supplier transactions") {
+        SupplierLimits limits;
+        limits.End = DefaultSupplierEnd();
+        limits.StartDate = DateTimeConv::fromDate(QDate(2025, 1, 1));
+        return MakeSupplierHistTransactions(db, supplierTable(), limits, settings);
+    }
+    if (which == u"category list")
+        return MakeCategoryList(
+            OpenTable(db, QString::fromLatin1(KvelCat::TableName), QString::fromLatin1(KvelCat::ByCategoryCode), true), all, settings);
+    return MakeDescriptionList(
+        OpenTable(db, QString::fromLatin1(KvelDes::TableName), QString::fromLatin1(KvelDes::ByCategory), true), all, settings);
+}
+
+// Every text column of the shop the list reports show, set to value.
+QString setLongTexts(Database& db, const QString& value)
+{
+    const struct {
+        const char* table;
+        QStringList columns;
+    } texts[] = {
+        {KvelItm::TableName, {KvelItm::Description1, KvelItm::Description2, KvelItm::AddDescription(1), KvelItm::Location}},
+        {KvelSup::TableName, {KvelSup::Name, KvelSup::Contact, KvelSup::Address1, KvelSup::City}},
+        {KvelItr::TableName, {KvelItr::Description, KvelItr::Reference}},
+        {KvelCat::TableName, {KvelCat::Description1, KvelCat::Description2}},
+        {KvelDes::TableName, {KvelDes::Description1, KvelDes::Description2}},
+    };
+    for (const auto& t : texts) {
+        for (const QString& column : t.columns) {
+            QSqlQuery q(db.connection());
+            q.prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?").arg(QLatin1String(t.table), column));
+            q.addBindValue(value);
+            if (!q.exec())
+                return q.lastError().text();
+        }
+    }
+    return QString();
+}
+
+// Where a run's glyphs lie across the page: its measured width placed in its rectangle by its alignment.
+std::pair<double, double> inkAcross(const ReportDocument& doc, const TextRun& run)
+{
+    const double width = ReportTextMetrics::widthMm(doc.font(run.font), run.text);
+    if (run.alignment & Qt::AlignRight)
+        return {run.rect.right() - width, run.rect.right()};
+    if (run.alignment & Qt::AlignHCenter)
+        return {run.rect.center().x() - width / 2, run.rect.center().x() + width / 2};
+    return {run.rect.left(), run.rect.left() + width};
+}
+
+} // namespace
+
+void TstLists::textsStayInTheirColumns_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("value");
+    const QString values[][2] = {
+        {"bilingual description", "Marteau de charpentier 20 oz / Framing hammer 20 oz"},
+        {"one unbroken word", QString(70, QLatin1Char('W'))},
+        {"accented capitals", QString::fromUtf8("ÉCROU HEXAGONAL GALVANISÉ À CHAUD — HOT-DIP GALVANIZED HEX NUT M12")},
+    };
+    for (const char* report : {"item list", "worksheet", "price list", "supplier list", "supplier details",
+             "supplier transactions", "category list", "description list"}) {
+        for (const auto& v : values)
+            QTest::addRow("%s, %s", report, qPrintable(v[0])) << QString::fromLatin1(report) << v[1];
+    }
+}
+
+// Long values on every report: each text is cut to its column, no two texts of a band cross, and the
+// rows kept for the exports still hold the whole value.
+void TstLists::textsStayInTheirColumns()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, value);
+    const QString problem = setLongTexts(m_longShop.db(), value);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    ListReportSettings settings = shopSettings();
+    settings.companyName = value;
+    settings.location = value;
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    const auto generatedReport = generated(listReport(report, m_longShop.db(), settings));
+    const ReportDocument& doc = *generatedReport->document();
+    QVERIFY(doc.pageCount() > 0);
+
+    int cut = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QList<const TextRun*> runs;
+        for (const PageItem& item : doc.page(p).items)
+            if (const auto* run = std::get_if<TextRun>(&item))
+                runs.append(run);
+        for (const TextRun* run : runs) {
+            const double width = ReportTextMetrics::widthMm(doc.font(run->font), run->text);
+            QVERIFY2(width <= run->rect.width() + 1e-6,
+                qPrintable(QStringLiteral("page %1: \"%2\" is %3 mm in a column of %4 mm")
+                               .arg(p + 1).arg(run->text).arg(width).arg(run->rect.width())));
+            if (!run->whole.isEmpty()) {
+                ++cut;
+                QVERIFY(run->text.endsWith(QChar(0x2026)));
+                QVERIFY(run->whole.startsWith(run->text.chopped(1).trimmed()));
+            }
+        }
+        // Texts of one band on the same line never cross.
+        for (qsizetype a = 0; a < runs.size(); ++a) {
+            for (qsizetype b = a + 1; b < runs.size(); ++b) {
+                const TextRun& x = *runs[a];
+                const TextRun& y = *runs[b];
+                if (x.band.kind != y.band.kind || x.band.instance != y.band.instance)
+                    continue;
+                if (x.rect.bottom() <= y.rect.top() + 0.01 || y.rect.bottom() <= x.rect.top() + 0.01)
+                    continue;
+                const auto [xl, xr] = inkAcross(doc, x);
+                const auto [yl, yr] = inkAcross(doc, y);
+                QVERIFY2(xr <= yl + 0.01 || yr <= xl + 0.01,
+                    qPrintable(QStringLiteral("page %1: \"%2\" crosses \"%3\"").arg(p + 1).arg(x.text, y.text)));
+            }
+        }
+    }
+    // The long value was met: the company name on the first page, whole or cut.
+    const QStringList header = texts(doc, 0, BandKind::PageHeader);
+    QVERIFY(!header.isEmpty());
+    QVERIFY(cut > 0 || header.first() == value);
+    bool kept = false;
+    const ReportRows rows = CollectReportRows(doc);
+    for (const auto& row : rows.rows)
+        for (const ReportRowCell& cell : row)
+            kept = kept || cell.text.contains(value);
+    if (report != u"supplier details")
+        QVERIFY2(kept, "the rows for the exports lost the whole value");
+}
+
+// A worksheet of 800 items over 400 picture files: the pages hold the files' names, not decoded
+// pictures; painting every page at 600 dpi keeps no more decoded pictures than the cache's budget
+// though all of them decoded would take more; the saved report file keeps each picture once.
+void TstLists::picturesHeldWithinTheBudget()
+{
+    Shop shop;
+    QVERIFY(shop.build().isEmpty());
+    const QString folder = shop.fixture().scratch(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(folder));
+    constexpr int Pictures = 400;
+    constexpr int Items = 800;
+    QImage photo(400, 200, QImage::Format_RGB32);
+    for (int p = 0; p < Pictures; ++p) {
+        photo.fill(QColor::fromHsv(p % 360, 200, 100 + p % 150));
+        QVERIFY(photo.save(folder + QStringLiteral("/p%1.jpg").arg(p), "JPEG", 80));
+    }
+    const auto itm = KvelItm::dictionary();
+    shop.db().connection().transaction();
+    for (int i = 0; i < Items; ++i) {
+        QVERIFY(DbTest::insertRow(shop.db(), itm, QString::fromLatin1(KvelItm::TableName),
+            QVariantMap{{KvelItm::Code, QStringLiteral("PIC%1").arg(i, 4, 10, QLatin1Char('0'))}, {KvelItm::Description1, QStringLiteral("Photo item")},
+                {KvelItm::Active, true}, {KvelItm::PicFileName, QString(folder + QStringLiteral("/p%1.jpg").arg(i % Pictures))}}));
+    }
+    shop.db().connection().commit();
+
+    ClearItemPictureCache();
+    ItemLimits limits;
+    auto table = OpenTable(shop.db(), QString::fromLatin1(KvelItm::TableName), QString::fromLatin1(KvelItm::ByItemCode), true);
+    SetReportRange(*table, QStringLiteral("PIC"), QStringLiteral("PIC9999"));
+    const auto report = generated(MakeItemWorksheet(shop.db(), std::move(table), limits, shopSettings()));
+    const ReportDocument& doc = *report->document();
+    QCOMPARE(doc.imageCount(), Pictures);
+    qint64 held = 0;
+    for (int i = 0; i < doc.imageCount(); ++i) {
+        QVERIFY(!doc.picture(i).fileName.isEmpty());
+        held += doc.picture(i).bytes.size();
+    }
+    QCOMPARE(held, 0);
+    QCOMPARE(ItemPictureCacheBytes(), 0);
+
+    // All pages at 600 dpi onto a small image: every picture is decoded at its held size.
+    const ReportPageRenderer renderer(doc);
+    QImage target(64, 64, QImage::Format_RGB32);
+    qint64 decoded = 0;
+    QSet<int> seen;
+    for (int p = 0; p < renderer.pageCount(); ++p) {
+        QPainter painter(&target);
+        painter.setTransform(ReportPageRenderer::pageTransform(600));
+        renderer.paintPage(painter, p);
+        painter.end();
+        QVERIFY2(ItemPictureCacheBytes() <= PictureCacheBudgetBytes, qPrintable(QString::number(ItemPictureCacheBytes())));
+        for (const PageItem& item : doc.page(p).items)
+            if (const auto* image = std::get_if<ImageRun>(&item); image && !seen.contains(int(image->image))) {
+                seen.insert(int(image->image));
+                decoded += doc.image(int(image->image)).sizeInBytes();
+            }
+    }
+    QCOMPARE(seen.size(), Pictures);
+    QVERIFY2(decoded > PictureCacheBudgetBytes, qPrintable(QString::number(decoded)));
+
+    // The report file: each picture once, and the same pictures back.
+    const QString file = shop.fixture().scratch(QStringLiteral("photos.qrp"));
+    SaveReportFile(doc, file);
+    const std::unique_ptr<ReportDocument> loaded = LoadReportFile(file);
+    QCOMPARE(loaded->imageCount(), Pictures);
+    QSet<QString> keys;
+    for (int i = 0; i < loaded->imageCount(); ++i)
+        keys.insert(loaded->imageKey(i));
+    QCOMPARE(keys.size(), Pictures);
+    QCOMPARE(loaded->picture(7).sizePx, doc.picture(7).sizePx);
+    const QImage before = doc.image(7);
+    const QImage after = loaded->image(7);
+    QCOMPARE(after.size(), before.size());
+    const QRgb a = before.pixel(before.width() / 2, before.height() / 2);
+    const QRgb b = after.pixel(after.width() / 2, after.height() / 2);
+    QVERIFY(qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12);
 }
 
 QTEST_MAIN(TstLists)

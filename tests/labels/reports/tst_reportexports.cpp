@@ -88,6 +88,7 @@ private Q_SLOTS:
     void reportFileReloadsIntoIdenticalPages();
     void damagedReportFilesAreRefused_data();
     void damagedReportFilesAreRefused();
+    void oversizedReportFileIsRefused();
     void aFileThatCannotBeWrittenIsReported_data();
     void aFileThatCannotBeWrittenIsReported();
 
@@ -259,7 +260,7 @@ void TstReportExports::damagedReportFilesAreRefused_data()
     QTest::newRow("one byte short") << good.left(good.size() - 1);
     QTest::newRow("one byte too many") << good + QByteArray(1, '\0');
     QByteArray newer = good;
-    newer[11] = 2; // format version 2
+    newer[11] = 3; // format version 3
     QTest::newRow("a newer version") << newer;
     QTest::newRow("garbage") << QByteArray(4096, '\xA5');
     QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
@@ -285,6 +286,25 @@ void TstReportExports::damagedReportFilesAreRefused()
     } catch (const Exception& e) {
         QCOMPARE(e.message(), file + QStringLiteral(" is not a saved report, or the file is damaged."));
     }
+}
+
+// A file past the bound of every file read whole is refused before it is read.
+void TstReportExports::oversizedReportFileIsRefused()
+{
+    const QString file = m_dir.filePath(QStringLiteral("huge.QRP"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(fileBytes(m_reportFile)) > 0);
+        QVERIFY(out.resize(MaxReportFileBytes + 1)); // sparse: nothing is written past the report
+    }
+    try {
+        LoadReportFile(file);
+        QFAIL("the file was read");
+    } catch (const Exception& e) {
+        QCOMPARE(e.message(), QStringLiteral("The file is larger than 256 MB.\r") + file);
+    }
+    QFile::remove(file);
 }
 
 void TstReportExports::aFileThatCannotBeWrittenIsReported_data()

@@ -270,7 +270,8 @@ QWidget* TItemForm::buildGeneralTab()
     }
     grid->addWidget(m_quantityGroup, row++, 0, 1, 4);
 
-    auto* checks = new QHBoxLayout;
+    // Three to a row, so that the longer French captions are not cut.
+    auto* checks = new QGridLayout;
     const struct {
         const char* caption;
         const char* field;
@@ -280,11 +281,13 @@ QWidget* TItemForm::buildGeneralTab()
         { QT_TRANSLATE_NOOP("Kvel", "Commission"), KvelItm::Commission },
         { QT_TRANSLATE_NOOP("Kvel", "Allow Oversell"), KvelItm::Oversell },
         { QT_TRANSLATE_NOOP("Kvel", "Print Labels"), KvelItm::PrintLabels } };
+    int flagNo = 0;
     for (const auto& flag : flags) {
         auto* box = new QCheckBox(left);
         box->setObjectName(QLatin1String(flag.field));
         m_captions.append({ box, flag.caption });
-        checks->addWidget(box);
+        checks->addWidget(box, flagNo / 3, flagNo % 3);
+        ++flagNo;
         b.bind(box, f(flag.field));
     }
     grid->addLayout(checks, row++, 0, 1, 4);

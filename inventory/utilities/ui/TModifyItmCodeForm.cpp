@@ -106,7 +106,7 @@ void TModifyItmCodeForm::VerifyItemCodes()
         m_ok->setEnabled(check.okEnabled);
     } catch (const Exception& e) {
         m_ok->setEnabled(false);
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
 }
 
@@ -114,7 +114,7 @@ void TModifyItmCodeForm::BtnOkClick()
 {
     if (!m_ok->isEnabled() || m_running)
         return;
-    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), QStringLiteral("&Yes &No"))
+    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), tr("&Yes &No"))
         == QLatin1Char('N')) {
         QDialog::reject();
         return;
@@ -136,7 +136,7 @@ void TModifyItmCodeForm::BtnOkClick()
                          });
     } catch (const Exception& e) {
         ShowDialog(tr("Error"), QStringLiteral("H"), e.message() + QLatin1Char('\r') + tr("Item Code not changed."),
-                   QStringLiteral("&Ok"));
+                   tr("&Ok"));
     }
     m_running = false;
     BroadcastRefresh();

@@ -40,6 +40,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +76,16 @@ const QSet<QString> SameInBothLanguages = {
     QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
     QStringLiteral("f"), QStringLiteral("n"), QStringLiteral("y"), QStringLiteral("cascade"),
     QStringLiteral("ins"), QStringLiteral("ovr"), QStringLiteral("caps"), QStringLiteral("num"),
-    QStringLiteral("scrl"),
+    QStringLiteral("scrl"), QStringLiteral("information"), QStringLiteral("service"),
+    QStringLiteral("commission"), QStringLiteral("descriptions"), QStringLiteral("confirmation"),
+    QStringLiteral("zoom"), QStringLiteral("page"), QStringLiteral("inc"),
+    // Names of printers, grid style sheets and barcode symbologies, kept as the data name them.
+    QStringLiteral("epson"), QStringLiteral("rp"), QStringLiteral("reg"), QStringLiteral("hp"),
+    QStringLiteral("laser"), QStringLiteral("wide"), QStringLiteral("citizen"), QStringLiteral("devexpress"),
+    QStringLiteral("office"), QStringLiteral("standard"), QStringLiteral("rose"), QStringLiteral("userformat"),
+    QStringLiteral("interleaved"), QStringLiteral("industrial"), QStringLiteral("matrix"),
+    QStringLiteral("extended"), QStringLiteral("msi"), QStringLiteral("postnet"), QStringLiteral("codabar"),
+    QStringLiteral("supp"), QStringLiteral("upc"), QStringLiteral("post"), QStringLiteral("net"),
 };
 
 struct ShownText {
@@ -96,13 +106,25 @@ bool hasLetters(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
 }
 
-// True when every word of the text is spelled alike in both languages.
+// True when every word of the text is spelled alike in both languages. A word of one letter counts as
+// such (a font style, a unit); a name joined of words ("CodePostNet") counts when each of its words does.
 bool sameInBoth(const QString& text)
 {
     static const QRegularExpression word(QStringLiteral("\\p{L}+"));
-    for (auto it = word.globalMatch(text); it.hasNext();)
-        if (!SameInBothLanguages.contains(it.next().captured().toLower()))
+    static const QRegularExpression part(QStringLiteral("\\p{Lu}+(?!\\p{Ll})|\\p{Lu}?\\p{Ll}+"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured();
+        if (w.size() == 1 || SameInBothLanguages.contains(w.toLower()))
+            continue;
+        bool parts = false;
+        for (auto p = part.globalMatch(w); p.hasNext();) {
+            parts = SameInBothLanguages.contains(p.next().captured().toLower());
+            if (!parts)
+                break;
+        }
+        if (!parts)
             return false;
+    }
     return true;
 }
 
@@ -143,14 +165,14 @@ void collect(QWidget* widget, QWidget* root, QList<ShownText>& out)
     const QString where = pathOf(widget, root);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         const QString text = plain(label->text());
-        const bool fits = label->wordWrap() || label->width() <= 0
-            || textFits(label->fontMetrics(), text, label->contentsRect().width() - 2 * label->margin() - label->indent() * 0);
+        const bool fits = !label->isVisible() || label->wordWrap()
+            || textFits(label->fontMetrics(), text, label->contentsRect().width() - 2 * label->margin());
         out.append({ where, text, fits });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         auto* tool = qobject_cast<QToolButton*>(widget);
         if (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull()) {
             const bool checkOrRadio = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
-            const bool fits = !checkOrRadio || button->width() >= button->sizeHint().width() - 1;
+            const bool fits = !checkOrRadio || !button->isVisible() || button->width() >= button->sizeHint().width() - 1;
             out.append({ where, plain(button->text()), fits });
         }
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
@@ -172,7 +194,7 @@ void collect(QWidget* widget, QWidget* root, QList<ShownText>& out)
                     continue;
                 const QString text = plain(header->model()->headerData(i, Qt::Horizontal).toString());
                 // A few pixels of padding on each side of the caption, as the style draws it.
-                const bool fits = textFits(header->fontMetrics(), text, header->sectionSize(i) - 8);
+                const bool fits = !header->isVisible() || textFits(header->fontMetrics(), text, header->sectionSize(i) - 8);
                 out.append({ where + u'@' + QString::number(i), text, fits });
             }
         }
@@ -206,6 +228,20 @@ QList<ShownText> textsOf(QWidget* window)
         : window;
     out.append({ QStringLiteral("(title)"), plain(frame->windowTitle()) });
     collect(window, window, out);
+    // Every page of every tab control in turn, laid out as the user sees it when choosing its tab.
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == current || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QTest::qWait(20);
+            collect(tabs->widget(i), window, out);
+        }
+        tabs->setCurrentIndex(current);
+    }
     return out;
 }
 
@@ -265,17 +301,16 @@ Faults compare(const QList<ShownText>& english, const QList<ShownText>& french)
     QHash<QString, bool> englishFits;
     for (const ShownText& t : english) {
         englishTexts.insert(t.text);
-        englishFits.insert(t.where + u'|' + QString::number(qHash(t.text)), t.fits);
-        englishFits.insert(t.where, t.fits);
+        englishFits.insert(t.where, englishFits.value(t.where, true) && t.fits);
     }
     Faults faults;
     for (const ShownText& t : french) {
-        if (!hasLetters(t.text))
-            continue;
+        if (!hasLetters(t.text) || t.text.startsWith(u'/'))
+            continue; // numbers, and folders of the machine
         if (englishTexts.contains(t.text) && !sameInBoth(t.text) && !faults.untranslated.contains(t.text))
             faults.untranslated.append(t.text);
         if (!t.fits && englishFits.value(t.where, false))
-            faults.cut.append(t.text);
+            faults.cut.append(t.text + QStringLiteral(" [") + t.where + u']');
     }
     return faults;
 }

@@ -14,6 +14,7 @@
 #include "TPictureBox.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
+#include "Translation.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -553,7 +554,7 @@ QWidget* TItemForm::buildMonthlyTab()
         grid->addWidget(label(m_monthlyGroup, QT_TRANSLATE_NOOP("Kvel", "Bought:")), 1, 2 + year * 2);
     }
     for (int month = 1; month <= 12; ++month) {
-        grid->addWidget(new QLabel(QLocale().monthName(month, QLocale::ShortFormat), m_monthlyGroup), month + 1, 0);
+        grid->addWidget(new QLabel(ScreenDateNames().shortMonths[size_t(month - 1)], m_monthlyGroup), month + 1, 0);
         const QString fields[] = { KvelItm::MQtySold1(month), KvelItm::MQtyBought1(month), KvelItm::MQtySold2(month),
             KvelItm::MQtyBought2(month) };
         for (int c = 0; c < 4; ++c) {

@@ -102,17 +102,21 @@ QString TranslatedCaption(const QString& stored)
 
 QString FieldCaption(const QString& fieldName)
 {
-    const QString whole = TranslatedCaption(fieldName);
-    if (whole != fieldName)
+    // The program's catalogue itself, so that a name spelled alike in both languages counts as known.
+    const auto known = [](const QString& name) -> QString {
+        const auto& catalogue = installed();
+        const QByteArray key = name.toUtf8();
+        return catalogue ? catalogue->translate("Kvel", key.constData()) : QString();
+    };
+    if (const QString whole = known(fieldName); !whole.isEmpty())
         return whole;
     // The stem of a numbered run: the longest one the catalogue knows, fewest digits taken off first.
     qsizetype digits = 0;
     while (digits < fieldName.size() && fieldName.at(fieldName.size() - 1 - digits).isDigit())
         ++digits;
     for (qsizetype taken = 1; taken <= digits && taken < fieldName.size(); ++taken) {
-        const QString stem = fieldName.left(fieldName.size() - taken);
-        const QString caption = TranslatedCaption(stem);
-        if (caption != stem)
+        const QString caption = known(fieldName.left(fieldName.size() - taken));
+        if (!caption.isEmpty())
             return caption + QLatin1Char(' ') + QString::number(fieldName.right(taken).toInt());
     }
     return fieldName;

@@ -136,6 +136,7 @@ void TstTranslation::fieldCaptions_data()
     QTest::newRow("fr field") << "fr" << "RegularPrice" << "Prix régulier";
     QTest::newRow("fr numbered run") << "fr" << "LastCost3" << "Dernier coût 3";
     QTest::newRow("fr two-digit run") << "fr" << "MQtySold112" << "Quantité vendue cette année, mois 12";
+    QTest::newRow("fr stem spelled alike") << "fr" << "Description1" << "Description 1";
     QTest::newRow("fr name of the user's own") << "fr" << "Shelf7" << "Shelf7";
     QTest::newRow("fr index name") << "fr" << "By Item Code" << "Par code d'article";
 }

@@ -314,9 +314,11 @@ void TSysForm::build()
     auto* comPort = new QSpinBox(general);
     comPort->setObjectName(QStringLiteral("cxSpinEdit1"));
     comPort->setRange(1, 9);
-    generalForm->addRow(
-        caption(QT_TRANSLATE_NOOP("Kvel", "PT-600 Data Terminal is connected to Communication port "), general),
-        comPort);
+    // The longest caption of the page wraps, so that the boxes stay in the window at its first size.
+    QLabel* comPortCaption
+        = caption(QT_TRANSLATE_NOOP("Kvel", "PT-600 Data Terminal is connected to Communication port "), general);
+    comPortCaption->setWordWrap(true);
+    generalForm->addRow(comPortCaption, comPort);
     auto* delay = new QSpinBox(general);
     delay->setObjectName(QStringLiteral("cxSpinEdit2"));
     delay->setRange(0, 60000);

@@ -1,26 +1,11 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
-#include "ExchangeFolderChooser.h"
-#include "ListReportForms.h"
 #include "MailStaging.h"
 #include "ProgramApplication.h"
-#include "RegisterCategoryForms.h"
-#include "RegisterCompanyForm.h"
-#include "RegisterSupplierForm.h"
-#include "RegisterExportForm.h"
-#include "RegisterItemUtilities.h"
-#include "RegisterLabelFmtForm.h"
-#include "RegisterLabelPrinting.h"
-#include "RegisterRemoteItemForm.h"
+#include "ProgramWindows.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
-#include "TAboutForm.h"
-#include "TBackupRestoreForm.h"
-#include "TSysForm.h"
 #include "TData.h"
-#include "TInvTransaction.h"
-#include "TItemForm.h"
-#include "TSysSetupForm.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -34,22 +19,7 @@ int main(int argc, char* argv[])
     FormatSettings() = TFormatSettings();
 
     // The windows of the other subsystems behind their menu entries.
-    RegisterExportForm();
-    RegisterCategoryForms();
-    RegisterSupplierForm();
-    RegisterLabelFmtForm();
-    RegisterItemUtilities();
-    RegisterRemoteItemForm();
-    RegisterLabelPrinting();
-    RegisterCompanyForm();
-    RegisterListReports();
-    RegisterItemForm();
-    InstallExchangeFolderChooser();
-    RegisterTransferOutForm();
-    RegisterSysSetupForm();
-    RegisterBackupDataFiles();
-    RegisterAboutForm();
-    RegisterSysForm();
+    RegisterProgramWindows();
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libicu-dev libcups2-dev libpq-dev
-  fonts-liberation2 xdg-utils
+  fonts-liberation2 xdg-utils qt6-translations-l10n
   gstreamer1.0-plugins-good
 )
 if [[ "${1:-}" == "--tests" ]]; then

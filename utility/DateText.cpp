@@ -1,6 +1,8 @@
 // Formatting and reading dates in the program's format notation.
 #include "DateText.h"
 
+#include "DateNames.h"
+
 #include <QDate>
 #include <array>
 
@@ -25,8 +27,9 @@ bool startsWithCI(const QString& s, qsizetype at, QLatin1StringView word)
     return s.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
-// True when an AM/PM marker follows position `from` of the format, which makes hours 12-hour ones.
-bool twelveHourAfter(const QString& fmt, qsizetype from)
+// True when an AM/PM marker follows position `from` of the format, which makes hours 12-hour ones. The
+// locale's mark "ampm" counts only when there is one (localeMarks).
+bool twelveHourAfter(const QString& fmt, qsizetype from, bool localeMarks)
 {
     for (qsizetype i = from; i < fmt.size(); ++i) {
         const QChar c = fmt[i];
@@ -37,9 +40,10 @@ bool twelveHourAfter(const QString& fmt, qsizetype from)
             i = end;
             continue;
         }
-        if (startsWithCI(fmt, i, QLatin1StringView("am/pm")) || startsWithCI(fmt, i, QLatin1StringView("a/p"))
-            || startsWithCI(fmt, i, QLatin1StringView("ampm")))
+        if (startsWithCI(fmt, i, QLatin1StringView("am/pm")) || startsWithCI(fmt, i, QLatin1StringView("a/p")))
             return true;
+        if (startsWithCI(fmt, i, QLatin1StringView("ampm")))
+            return localeMarks;
     }
     return false;
 }
@@ -53,8 +57,26 @@ qsizetype runLength(const QString& fmt, qsizetype at)
     return n;
 }
 
+// The English names and the settings' marks, as a DateNames.
+DateNames englishNames(const TFormatSettings& settings)
+{
+    DateNames names;
+    for (size_t m = 0; m < 12; ++m) {
+        names.shortMonths[m] = QLatin1StringView(ShortMonthNames[m]);
+        names.longMonths[m] = QLatin1StringView(LongMonthNames[m]);
+    }
+    for (size_t d = 0; d < 7; ++d) {
+        names.shortDays[d] = QLatin1StringView(ShortDayNames[d]);
+        names.longDays[d] = QLatin1StringView(LongDayNames[d]);
+    }
+    names.am = settings.timeAMString;
+    names.pm = settings.timePMString;
+    return names;
+}
+
 struct Formatter {
     const TFormatSettings& settings;
+    const DateNames& names;
     QDate date;
     QTime time;
     bool midnight;
@@ -102,9 +124,9 @@ struct Formatter {
                 else if (n == 2)
                     out += twoDigits(date.day());
                 else if (n == 3)
-                    out += QLatin1StringView(ShortDayNames[date.dayOfWeek() % 7]);
+                    out += names.shortDays[size_t(date.dayOfWeek() % 7)];
                 else if (n == 4)
-                    out += QLatin1StringView(LongDayNames[date.dayOfWeek() % 7]);
+                    out += names.longDays[size_t(date.dayOfWeek() % 7)];
                 else if (depth < 2)
                     append(out, n == 5 ? settings.shortDateFormat : settings.longDateFormat, depth + 1);
                 i += qMin<qsizetype>(n, 6);
@@ -118,9 +140,9 @@ struct Formatter {
                 } else if (n == 2) {
                     out += twoDigits(date.month());
                 } else if (n == 3) {
-                    out += QLatin1StringView(ShortMonthNames[date.month() - 1]);
+                    out += names.shortMonths[size_t(date.month() - 1)];
                 } else {
-                    out += QLatin1StringView(LongMonthNames[date.month() - 1]);
+                    out += names.longMonths[size_t(date.month() - 1)];
                 }
                 i += qMin<qsizetype>(n, 4);
                 afterHour = false;
@@ -132,7 +154,7 @@ struct Formatter {
                 continue;
             case 'h': {
                 int hour = time.hour();
-                if (twelveHourAfter(fmt, i)) {
+                if (twelveHourAfter(fmt, i, !names.am.isEmpty() || !names.pm.isEmpty())) {
                     hour %= 12;
                     if (hour == 0)
                         hour = 12;
@@ -175,7 +197,10 @@ struct Formatter {
                     out += fmt[i].isUpper() ? letter.toUpper() : letter;
                     i += 3;
                 } else if (startsWithCI(fmt, i, QLatin1StringView("ampm"))) {
-                    out += pm ? settings.timePMString : settings.timeAMString;
+                    // Without marks the hour is on the 24-hour clock: the blank before the mark goes too.
+                    if (names.am.isEmpty() && names.pm.isEmpty() && out.endsWith(QLatin1Char(' ')))
+                        out.chop(1);
+                    out += pm ? names.pm : names.am;
                     i += 4;
                 } else {
                     out += c;
@@ -199,8 +224,13 @@ namespace DateText {
 
 QString format(const QString& fmt, TDateTime value, const TFormatSettings& settings)
 {
+    return format(fmt, value, settings, englishNames(settings));
+}
+
+QString format(const QString& fmt, TDateTime value, const TFormatSettings& settings, const DateNames& names)
+{
     const QTime time = DateTimeConv::toTime(value);
-    const Formatter f{settings, DateTimeConv::toDate(value), time, time.msecsSinceStartOfDay() == 0};
+    const Formatter f{settings, names, DateTimeConv::toDate(value), time, time.msecsSinceStartOfDay() == 0};
     QString out;
     f.append(out, fmt.isEmpty() ? QStringLiteral("c") : fmt, 0);
     return out;

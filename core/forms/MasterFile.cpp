@@ -140,7 +140,9 @@ void MasterFile::refreshData()
 QString MasterFile::sortOrderText(const QString& sortedColumnCaption) const
 {
     return QCoreApplication::translate("Kvel", "Sort Order: ")
-        + (sortedColumnCaption.isEmpty() ? m_table->indexName() : sortedColumnCaption);
+        + (sortedColumnCaption.isEmpty()
+                ? QCoreApplication::translate("Kvel", m_table->indexName().toUtf8().constData())
+                : sortedColumnCaption);
 }
 
 void MasterFile::stamp()

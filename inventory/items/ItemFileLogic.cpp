@@ -621,7 +621,8 @@ QString ItemFileLogic::filterStatusText() const
 
 QString ItemFileLogic::sortStatusText(const QString& sortedColumnCaption) const
 {
-    return tr("Sort Order: ") + (sortedColumnCaption.isEmpty() ? itmFile().indexName() : sortedColumnCaption);
+    return tr("Sort Order: ")
+        + (sortedColumnCaption.isEmpty() ? tr(itmFile().indexName().toUtf8().constData()) : sortedColumnCaption);
 }
 
 QString ItemFileLogic::pictureFile() const

@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QIntValidator>
 #include <QLabel>
@@ -180,7 +181,7 @@ QWidget* TCompanyForm::buildCompanyPage()
     tax->addRow(m_provRateLabel, m_provRate);
     tax->addRow(m_gstNumberLabel, m_gstNumber);
     tax->addRow(m_pstNumberLabel, m_pstNumber);
-    tax->addRow(QString(), m_gstPstTaxable);
+    tax->addRow(m_gstPstTaxable); // across the box: the French caption is long
     left->addWidget(m_taxBox);
 
     m_logoBox = new QGroupBox(page);
@@ -386,6 +387,12 @@ void TCompanyForm::retranslateUi()
     m_strTelephoneLabel->setText(tr("Telephone:"));
     m_storesGrid->gridModel()->setHeaderData(0, Qt::Horizontal, tr("Store No"));
     m_storesGrid->gridModel()->setHeaderData(1, Qt::Horizontal, tr("Store Name"));
+    // The store number's column widens to its caption in a language where the caption is longer.
+    if (QHeaderView* header = m_storesGrid->horizontalHeader()) {
+        const int captionWidth = header->fontMetrics().horizontalAdvance(tr("Store No")) + 16;
+        if (header->sectionSize(0) < captionWidth)
+            header->resizeSection(0, captionWidth);
+    }
     m_export->setText(tr("Export Store Data"));
     m_import->setText(tr("Import Store Data"));
     m_navigator->setDeleteQuestion(tr("Delete record?"));

@@ -3,6 +3,9 @@
 
 #include "DateText.h"
 #include "DateTime.h"
+#include "Translation.h"
+
+#include <QEvent>
 
 TClock::TClock(QWidget* parent)
     : QLabel(parent)
@@ -47,5 +50,13 @@ void TClock::tick()
 
 void TClock::showTime()
 {
-    setText(DateText::format(m_displayFormat, m_timeSource()));
+    // Month names and the time in the language of the screens.
+    setText(DateText::format(m_displayFormat, m_timeSource(), FormatSettings(), ScreenDateNames()));
+}
+
+void TClock::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showTime();
+    QLabel::changeEvent(event);
 }

@@ -30,6 +30,9 @@ public:
 Q_SIGNALS:
     void OnTimer();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showTime();
 

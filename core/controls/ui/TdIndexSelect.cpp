@@ -1,6 +1,8 @@
 // The index chooser.
 #include "TdIndexSelect.h"
 
+#include <QCoreApplication>
+
 TdIndexSelect::TdIndexSelect(QWidget* parent)
     : QComboBox(parent)
 {
@@ -25,10 +27,11 @@ void TdIndexSelect::refill()
         return;
     const QSignalBlocker quiet(this);
     clear();
+    // Each index shows its name in the language of the screens; the item keeps the table's name.
     for (const QString& name : m_source->indexNames())
         if (!m_hidden.contains(name, Qt::CaseInsensitive))
-            addItem(name);
-    setCurrentIndex(findText(m_source->indexName(), Qt::MatchFixedString));
+            addItem(QCoreApplication::translate("Kvel", name.toUtf8().constData()), name);
+    setCurrentIndex(findData(m_source->indexName(), Qt::UserRole, Qt::MatchFixedString));
 }
 
 void TdIndexSelect::setHiddenIndexes(const QStringList& names)
@@ -46,5 +49,5 @@ void TdIndexSelect::showEvent(QShowEvent* event)
 void TdIndexSelect::chosen(int index)
 {
     if (index >= 0 && m_source)
-        m_source->setIndexName(itemText(index));
+        m_source->setIndexName(itemData(index).toString());
 }

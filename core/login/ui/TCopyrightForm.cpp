@@ -254,7 +254,7 @@ void TCopyrightForm::BtnOkClick()
         logIn();
     } catch (const EAbort&) {
     } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
 }
 
@@ -266,7 +266,7 @@ void TCopyrightForm::logIn()
             = userName.isEmpty() ? std::nullopt : StoredPassword(*m_data.dbKvel, userName);
         const QString refusal = LoginRefusal(userName, Password->text(), stored);
         if (!refusal.isEmpty()) {
-            ShowDialog(tr("Login"), QStringLiteral("H"), refusal, QStringLiteral("&Ok"));
+            ShowDialog(tr("Login"), QStringLiteral("H"), refusal, tr("&Ok"));
             if (userName.isEmpty()) {
                 UName->setFocus();
             } else {

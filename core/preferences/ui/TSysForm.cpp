@@ -314,16 +314,19 @@ void TSysForm::build()
     auto* comPort = new QSpinBox(general);
     comPort->setObjectName(QStringLiteral("cxSpinEdit1"));
     comPort->setRange(1, 9);
-    generalForm->addRow(
-        caption(QT_TRANSLATE_NOOP("Kvel", "PT-600 Data Terminal is connected to Communication port "), general),
-        comPort);
+    // The longest caption of the page wraps, so that the boxes stay in the window at its first size.
+    QLabel* comPortCaption
+        = caption(QT_TRANSLATE_NOOP("Kvel", "PT-600 Data Terminal is connected to Communication port "), general);
+    comPortCaption->setWordWrap(true);
+    generalForm->addRow(comPortCaption, comPort);
     auto* delay = new QSpinBox(general);
     delay->setObjectName(QStringLiteral("cxSpinEdit2"));
     delay->setRange(0, 60000);
     generalForm->addRow(caption(QT_TRANSLATE_NOOP("Kvel", "Search Key Delay:"), general), delay);
     Language = new QComboBox(general);
     Language->setObjectName(QStringLiteral("Language"));
-    Language->addItems({ QString(), QStringLiteral("English"), QStringLiteral("French") });
+    // Item 0 stands for a setting never chosen, which runs in English: the box shows "English" for it.
+    Language->addItems({ QString(), kvel("English"), kvel("French") });
     generalForm->addRow(caption(QT_TRANSLATE_NOOP("Kvel", "Language"), general), Language);
     addPage(general);
 
@@ -564,6 +567,8 @@ void TSysForm::retranslate()
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             edit->setText(kvel(text.constData()));
     }
+    Language->setItemText(1, kvel("English"));
+    Language->setItemText(2, kvel("French"));
     BtnOk->setText(kvel("OK"));
     BtnCancel->setText(kvel("Cancel"));
     findChild<QPushButton*>(QStringLiteral("BtnRestore"))->setText(kvel("&Restore"));
@@ -592,7 +597,11 @@ PreferenceBoxes TSysForm::boxes() const
     b.captureDriver = cboCaptureDevice->currentText();
     b.comPort = findChild<QSpinBox*>(QStringLiteral("cxSpinEdit1"))->value();
     b.searchKeyDelay = findChild<QSpinBox*>(QStringLiteral("cxSpinEdit2"))->value();
-    b.language = Language->currentIndex();
+    // English kept as it was stored (a setting never chosen stays so), French as 2.
+    if (Language->currentIndex() == 2)
+        b.language = 2;
+    else
+        b.language = Settings().language == 2 ? 1 : Settings().language;
     b.borderStyle = findChild<QComboBox*>(QStringLiteral("BorderStyle1"))->currentIndex();
     b.borderStyleFocused = findChild<QComboBox*>(QStringLiteral("BorderStyle2"))->currentIndex();
     b.gridStyle = GridStyleComboBox->currentIndex();
@@ -627,7 +636,7 @@ void TSysForm::setBoxes(const PreferenceBoxes& b)
     cboCaptureDevice->setCurrentIndex(cboCaptureDevice->findText(b.captureDriver));
     findChild<QSpinBox*>(QStringLiteral("cxSpinEdit1"))->setValue(b.comPort);
     findChild<QSpinBox*>(QStringLiteral("cxSpinEdit2"))->setValue(b.searchKeyDelay);
-    Language->setCurrentIndex(qBound(0, b.language, 2));
+    Language->setCurrentIndex(b.language == 2 ? 2 : 1);
     findChild<QComboBox*>(QStringLiteral("BorderStyle1"))->setCurrentIndex(b.borderStyle);
     findChild<QComboBox*>(QStringLiteral("BorderStyle2"))->setCurrentIndex(b.borderStyleFocused);
     GridStyleComboBox->setCurrentIndex(qBound(0, b.gridStyle, TDataStyle::GridStyleSheetCount - 1));

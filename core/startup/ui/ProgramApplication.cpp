@@ -41,7 +41,7 @@ void ProgramApplication::report(const QString& message)
         return;
     m_reporting = true;
     try {
-        ShowDialog(tr("Error"), QStringLiteral("H"), message, QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), message, tr("&Ok"));
     } catch (...) {
         qCWarning(lcGuard) << "the message could not be shown:" << message;
     }

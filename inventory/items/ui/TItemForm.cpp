@@ -380,10 +380,10 @@ void TItemForm::retranslateUi()
         m_monthlyGroup->setTitle(shipments ? tr("Monthly Shipments") : tr("Monthly Sales"));
     const QStringList prices = m_logic->priceCaptions();
     for (int i = 0; i < m_priceLabels.size(); ++i)
-        m_priceLabels.at(i)->setText(prices.value(i) + QLatin1Char(':'));
+        m_priceLabels.at(i)->setText(tr("%1:").arg(tr(prices.value(i).toUtf8().constData())));
     const QStringList descriptions = m_logic->descriptionCaptions();
     for (int i = 0; i < m_descriptionLabels.size(); ++i)
-        m_descriptionLabels.at(i)->setText(descriptions.value(i));
+        m_descriptionLabels.at(i)->setText(tr(descriptions.value(i).toUtf8().constData()));
     m_type->setItemText(0, tr("Product"));
     m_type->setItemText(1, tr("Service"));
     ShowItemStatus();

@@ -14,6 +14,7 @@
 #include "TPictureBox.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
+#include "Translation.h"
 #include "dUtils06.h"
 
 #include <QApplication>
@@ -273,7 +274,8 @@ QWidget* TItemForm::buildGeneralTab()
     }
     grid->addWidget(m_quantityGroup, row++, 0, 1, 4);
 
-    auto* checks = new QHBoxLayout;
+    // Three to a row, so that the longer French captions are not cut.
+    auto* checks = new QGridLayout;
     const struct {
         const char* caption;
         const char* field;
@@ -283,11 +285,13 @@ QWidget* TItemForm::buildGeneralTab()
         { QT_TRANSLATE_NOOP("Kvel", "Commission"), KvelItm::Commission },
         { QT_TRANSLATE_NOOP("Kvel", "Allow Oversell"), KvelItm::Oversell },
         { QT_TRANSLATE_NOOP("Kvel", "Print Labels"), KvelItm::PrintLabels } };
+    int flagNo = 0;
     for (const auto& flag : flags) {
         auto* box = new QCheckBox(left);
         box->setObjectName(QLatin1String(flag.field));
         m_captions.append({ box, flag.caption });
-        checks->addWidget(box);
+        checks->addWidget(box, flagNo / 3, flagNo % 3);
+        ++flagNo;
         b.bind(box, f(flag.field));
     }
     grid->addLayout(checks, row++, 0, 1, 4);
@@ -553,7 +557,7 @@ QWidget* TItemForm::buildMonthlyTab()
         grid->addWidget(label(m_monthlyGroup, QT_TRANSLATE_NOOP("Kvel", "Bought:")), 1, 2 + year * 2);
     }
     for (int month = 1; month <= 12; ++month) {
-        grid->addWidget(new QLabel(QLocale().monthName(month, QLocale::ShortFormat), m_monthlyGroup), month + 1, 0);
+        grid->addWidget(new QLabel(ScreenDateNames().shortMonths[size_t(month - 1)], m_monthlyGroup), month + 1, 0);
         const QString fields[] = { KvelItm::MQtySold1(month), KvelItm::MQtyBought1(month), KvelItm::MQtySold2(month),
             KvelItm::MQtyBought2(month) };
         for (int c = 0; c < 4; ++c) {

@@ -194,7 +194,7 @@ void TRemItemForm::startRun(RemoteInquiryRun::Kind kind, const QString& text)
     try {
         m_stores = ReadStores(*m_ctx.db);
     } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
         return;
     }
     const bool stock = kind == RemoteInquiryRun::Kind::Stock;
@@ -263,7 +263,7 @@ void TRemItemForm::saveLayouts()
         m_creditGrid->storeLayout(ini, CreditGridName);
         ini.updateFile();
     } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
 }
 

@@ -110,7 +110,7 @@ void TModifyItmCodeForm::VerifyItemCodes()
         m_ok->setEnabled(check.okEnabled);
     } catch (const Exception& e) {
         m_ok->setEnabled(false);
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
 }
 
@@ -118,7 +118,7 @@ void TModifyItmCodeForm::BtnOkClick()
 {
     if (!m_ok->isEnabled() || m_running)
         return;
-    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), QStringLiteral("&Yes &No"))
+    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), tr("&Yes &No"))
         == QLatin1Char('N')) {
         QDialog::reject();
         return;
@@ -154,10 +154,10 @@ void TModifyItmCodeForm::BtnOkClick()
         }
     }
     if (stopped)
-        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Item Code not changed."), QStringLiteral("&Ok"));
+        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Item Code not changed."), tr("&Ok"));
     else if (!failure.isEmpty())
         ShowDialog(tr("Error"), QStringLiteral("H"), failure + QLatin1Char('\r') + tr("Item Code not changed."),
-                   QStringLiteral("&Ok"));
+                   tr("&Ok"));
     m_running = false;
     BroadcastRefresh();
     accept();

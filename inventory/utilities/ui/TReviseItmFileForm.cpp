@@ -210,7 +210,7 @@ TReviseItmFileForm::TReviseItmFileForm(const ItemUtilityContext& context, QWidge
         fillCategories(m_limitCategory);
         fillCategories(m_category);
     } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
     connect(m_limitCategory, &QComboBox::currentTextChanged, this,
             [this](const QString& category) { fillSubCategories(m_limitSubCategory, category); });
@@ -280,7 +280,7 @@ void TReviseItmFileForm::fillSubCategories(QComboBox* box, const QString& catego
         for (descriptions->first(); !descriptions->eof(); descriptions->next())
             box->addItem(descriptions->value(QString::fromLatin1(KvelDes::SubCategory)).toString());
     } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), QStringLiteral("&Ok"));
+        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
 }
 
@@ -334,7 +334,7 @@ void TReviseItmFileForm::OkBtnClick()
 {
     if (m_running)
         return;
-    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), QStringLiteral("&Yes &No"))
+    if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Above information is correct?"), tr("&Yes &No"))
         == QLatin1Char('N'))
         return;
     const ReviseItemOptions o = options();
@@ -362,10 +362,10 @@ void TReviseItmFileForm::OkBtnClick()
         }
     }
     if (stopped)
-        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Request is not processed."), QStringLiteral("&Ok"));
+        ShowDialog(tr("Information"), QStringLiteral("I"), tr("Request is not processed."), tr("&Ok"));
     else if (!failure.isEmpty())
         ShowDialog(tr("Error"), QStringLiteral("H"), failure + QLatin1Char('\r') + tr("Request is not processed."),
-                   QStringLiteral("&Ok"));
+                   tr("&Ok"));
     m_running = false;
     BroadcastRefresh();
     accept();

@@ -157,7 +157,7 @@ void TExportForm::BtnStartClick()
     if (QFile::exists(m_exportFile)) {
         const QString question
             = fill(tr("File %s already exists.\r\n\r\nDo you really want to overwrite this file?"), {m_exportFile});
-        if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), question, QStringLiteral("&Yes &No"))
+        if (ShowDialog(tr("Confirmation"), QStringLiteral("?"), question, tr("&Yes &No"))
             == QLatin1Char('N'))
             return;
     }

@@ -14,6 +14,7 @@
 #include "TDBFindDlg.h"
 #include "TDBNavigator.h"
 #include "Table.h"
+#include "Translation.h"
 #include "TableCursorSource.h"
 #include "TdSearchEdit.h"
 #include "TdcxGrid.h"
@@ -477,7 +478,7 @@ QWidget* TLabelFmtForm::buildBarcodePage()
     bg->addWidget(textFont, 5, 1, 1, 2);
     bg->addWidget(textSize, 5, 3);
     auto* showText = new QCheckBox(barcode);
-    showText->setText(QStringLiteral("ShowText"));
+    m_captions.append({showText, QT_TRANSLATE_NOOP("Kvel", "ShowText")});
     bindCheck(showText, QString::fromLatin1(BarcodeText));
     bg->addWidget(showText, 6, 0, 1, 2);
     m_barcodeField = new QComboBox(barcode);
@@ -576,8 +577,11 @@ void TLabelFmtForm::retranslate()
         model->setHeaderData(0, Qt::Horizontal, tr("Name"));
         model->setHeaderData(1, Qt::Horizontal, tr("Description"));
     }
-    if (m_editor.isSetUp())
+    if (m_editor.isSetUp()) {
         ShowFormatCounts();
+        fillFieldChoices();
+        loadControls();
+    }
 }
 
 void TLabelFmtForm::SetupItemLabelFormats()
@@ -626,8 +630,10 @@ void TLabelFmtForm::fillFieldChoices()
         m_loading = true;
         box->clear();
         box->addItem(QString());
+        // The list shows each field's caption in the language of the screens; the format keeps the name.
         if (box != m_imageField || m_editor.hasImageField())
-            box->addItems(m_editor.fieldChoices());
+            for (const QString& name : m_editor.fieldChoices())
+                box->addItem(FieldCaption(name), name);
         m_loading = wasLoading;
     }
 }
@@ -712,8 +718,19 @@ void TLabelFmtForm::bindText(QComboBox* box, const QString& field)
     m_bindings.append({.control = box, .field = field, .kind = Binding::Kind::Text});
     connect(box, &QComboBox::currentTextChanged, this, [this, box, field](const QString& text) {
         if (!m_loading)
-            userChanged(box, field, text);
+            userChanged(box, field, storedText(box, text));
     });
+}
+
+// The name kept for a text shown in a field list: a caption of the list stands for its field's name; any
+// other text is kept as typed.
+QString TLabelFmtForm::storedText(const QComboBox* box, const QString& text)
+{
+    const int listed = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (listed < 0)
+        return text;
+    const QVariant name = box->itemData(listed);
+    return name.isValid() ? name.toString() : text;
 }
 
 void TLabelFmtForm::bindIndex(QComboBox* box, const QString& field)
@@ -766,9 +783,15 @@ void TLabelFmtForm::loadControls(const QWidget* except)
         case Binding::Kind::Line:
             static_cast<QLineEdit*>(b.control.data())->setText(value.toString());
             break;
-        case Binding::Kind::Text:
-            static_cast<QComboBox*>(b.control.data())->setCurrentText(value.toString());
+        case Binding::Kind::Text: {
+            auto* box = static_cast<QComboBox*>(b.control.data());
+            const int listed = value.toString().isEmpty() ? -1 : box->findData(value.toString());
+            if (listed >= 0)
+                box->setCurrentIndex(listed);
+            else
+                box->setCurrentText(value.toString());
             break;
+        }
         case Binding::Kind::Index:
             static_cast<QComboBox*>(b.control.data())->setCurrentIndex(value.isNull() ? -1 : value.toInt());
             break;

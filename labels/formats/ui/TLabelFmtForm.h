@@ -133,6 +133,7 @@ private:
     // Binding of the controls to the current record.
     void bindLine(QLineEdit* edit, const QString& field);
     void bindText(QComboBox* box, const QString& field);
+    static QString storedText(const QComboBox* box, const QString& text);
     void bindIndex(QComboBox* box, const QString& field);
     void bindCheck(QCheckBox* box, const QString& field);
     void bindNumber(QDoubleSpinBox* box, const QString& field);

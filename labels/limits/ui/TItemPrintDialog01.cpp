@@ -244,7 +244,7 @@ void TItemPrintDialog01::CategoryChange()
 
 void TItemPrintDialog01::SortOrderChange()
 {
-    m_end->setText(ItemRangeEndFor(m_sortOrder->currentText()));
+    m_end->setText(ItemRangeEndFor(m_sortOrder->currentData().toString()));
 }
 
 void TItemPrintDialog01::UpdateVisibility()

@@ -1,6 +1,8 @@
 // The catalogues: every text marked for translation in the sources has its French (msgcmp against a
 // freshly extracted template, msgfmt --check and --statistics as the independent readers), and the
-// language switches at run time with a LanguageChange to the application.
+// language switches at run time with a LanguageChange to the application, Qt's own catalogue beside
+// the program's. Captions of stored names, and the clock's month names and time in French.
+#include "DateText.h"
 #include "Translation.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,10 @@ private Q_SLOTS:
     void cataloguesAreWellFormed();
     void languageSwitchesAtRunTime();
     void missingCatalogueLeavesEnglish();
+    void fieldCaptions_data();
+    void fieldCaptions();
+    void screenDatesFollowTheLanguage_data();
+    void screenDatesFollowTheLanguage();
 };
 
 void TstTranslation::everyMarkedTextHasFrench()
@@ -95,12 +101,16 @@ void TstTranslation::languageSwitchesAtRunTime()
     QCOMPARE(QCoreApplication::translate("Kvel", "Brick"), QStringLiteral("Brique"));
     QCOMPARE(QCoreApplication::translate("Kvel", "Invalid server port: %1"),
         QStringLiteral("Port de serveur non valide : %1"));
+    // Qt's dialogs and standard buttons, from Qt's own French catalogue.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimer"));
     QCoreApplication::processEvents();
     const int afterFrench = counter.count;
     QVERIFY(afterFrench >= 1);
 
     QVERIFY(SetupTranslation(QStringLiteral("en"), CatalogueDir));
     QCOMPARE(QCoreApplication::translate("Kvel", "Brick"), QStringLiteral("Brick"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     QCoreApplication::processEvents();
     QVERIFY(counter.count > afterFrench);
 
@@ -115,6 +125,58 @@ void TstTranslation::missingCatalogueLeavesEnglish()
     QTemporaryDir empty;
     QVERIFY(!SetupTranslation(QStringLiteral("fr"), empty.path()));
     QCOMPARE(QCoreApplication::translate("Kvel", "Brick"), QStringLiteral("Brick"));
+}
+
+void TstTranslation::fieldCaptions_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en field") << "en" << "RegularPrice" << "RegularPrice";
+    QTest::newRow("fr field") << "fr" << "RegularPrice" << "Prix régulier";
+    QTest::newRow("fr numbered run") << "fr" << "LastCost3" << "Dernier coût 3";
+    QTest::newRow("fr two-digit run") << "fr" << "MQtySold112" << "Quantité vendue cette année, mois 12";
+    QTest::newRow("fr stem spelled alike") << "fr" << "Description1" << "Description 1";
+    QTest::newRow("fr name of the user's own") << "fr" << "Shelf7" << "Shelf7";
+    QTest::newRow("fr index name") << "fr" << "By Item Code" << "Par code d'article";
+}
+
+void TstTranslation::fieldCaptions()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    QVERIFY(SetupTranslation(language, CatalogueDir));
+    QCOMPARE(FieldCaption(stored), expected);
+    QCOMPARE(TranslatedCaption(QStringLiteral("Wholesale Price")),
+        language == QStringLiteral("fr") ? QStringLiteral("Prix de gros") : QStringLiteral("Wholesale Price"));
+    SetupTranslation(QStringLiteral("en"), CatalogueDir);
+}
+
+void TstTranslation::screenDatesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("morning");
+    QTest::addColumn<QString>("afternoon");
+    // The status bar's clock format.
+    QTest::newRow("en") << "en" << "13/Dec/2026 9:05 AM" << "13/Dec/2026 11:29 PM";
+    QTest::newRow("fr") << "fr" << "13/déc./2026 9:05" << "13/déc./2026 23:29";
+}
+
+void TstTranslation::screenDatesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, morning);
+    QFETCH(QString, afternoon);
+    QVERIFY(SetupTranslation(language, CatalogueDir));
+    const QString format = QStringLiteral("dd/mmm/yyyy h:nn ampm");
+    const TDateTime day = DateTimeConv::fromDateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 5)));
+    const TDateTime evening = DateTimeConv::fromDateTime(QDateTime(QDate(2026, 12, 13), QTime(23, 29)));
+    QCOMPARE(DateText::format(format, day, FormatSettings(), ScreenDateNames()), morning);
+    QCOMPARE(DateText::format(format, evening, FormatSettings(), ScreenDateNames()), afternoon);
+    // Stored and printed forms keep the program's own settings.
+    QCOMPARE(DateText::format(format, evening), QStringLiteral("13/Dec/2026 11:29 PM"));
+    SetupTranslation(QStringLiteral("en"), CatalogueDir);
 }
 
 QTEST_GUILESS_MAIN(TstTranslation)

@@ -1,0 +1,39 @@
+// The program's registrations, in the order the program has always made them.
+#include "ProgramWindows.h"
+
+#include "ExchangeFolderChooser.h"
+#include "ListReportForms.h"
+#include "RegisterCategoryForms.h"
+#include "RegisterCompanyForm.h"
+#include "RegisterExportForm.h"
+#include "RegisterItemUtilities.h"
+#include "RegisterLabelFmtForm.h"
+#include "RegisterLabelPrinting.h"
+#include "RegisterRemoteItemForm.h"
+#include "RegisterSupplierForm.h"
+#include "TAboutForm.h"
+#include "TBackupRestoreForm.h"
+#include "TInvTransaction.h"
+#include "TItemForm.h"
+#include "TSysForm.h"
+#include "TSysSetupForm.h"
+
+void RegisterProgramWindows()
+{
+    RegisterExportForm();
+    RegisterCategoryForms();
+    RegisterSupplierForm();
+    RegisterLabelFmtForm();
+    RegisterItemUtilities();
+    RegisterRemoteItemForm();
+    RegisterLabelPrinting();
+    RegisterCompanyForm();
+    RegisterListReports();
+    RegisterItemForm();
+    InstallExchangeFolderChooser();
+    RegisterTransferOutForm();
+    RegisterSysSetupForm();
+    RegisterBackupDataFiles();
+    RegisterAboutForm();
+    RegisterSysForm();
+}

@@ -1,8 +1,10 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
 #include "ExchangeFolderChooser.h"
+#include "FormUtils.h"
 #include "ListReportForms.h"
 #include "MailStaging.h"
+#include "Posting.h"
 #include "ProgramApplication.h"
 #include "RegisterCategoryForms.h"
 #include "RegisterCompanyForm.h"
@@ -50,6 +52,8 @@ int main(int argc, char* argv[])
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();
+    // The posting engine refreshes the open windows once a posting is committed.
+    SetPostingRefresh([] { BroadcastRefresh(); });
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -258,9 +258,16 @@ void CompactPurchaseHistory()
 
 void PushPurchaseLot(Table& items, const PurchaseLot& lot)
 {
-    // The two oldest lots become one at their quantity-weighted cost; it keeps the older one's papers.
+    // The two oldest lots become one at their quantity-weighted cost; it keeps the older one's papers,
+    // unless the oldest slot holds nothing: the lot then only moves down, with its own date, reference
+    // and supplier (else the fifth lot of a history would lose them, and its removal could not find it).
     PurchaseLot oldest = readLot(items, 5);
     const PurchaseLot older = readLot(items, 4);
+    if (oldest.qty == 0) {
+        oldest.date = older.date;
+        oldest.reference = older.reference;
+        oldest.supplier = older.supplier;
+    }
     const Quantities q{older.qty, oldest.qty, older.purchasedQty, oldest.purchasedQty};
     const Int128 merged = ExactMoney::add(q.at(0), q.at(1));
     if (merged != 0) {
@@ -560,6 +567,57 @@ void RemovePurchase(Table& transaction, TData& data)
 void RemovePurchase(Table& transaction)
 {
     RemovePurchase(transaction, *Data());
+}
+
+void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo, TData& data)
+{
+    bool isNumber = false;
+    const qint64 order = orderNo.trimmed().toLongLong(&isNumber);
+    if (!isNumber || order == 0)
+        return;
+    const int store = storeNo.trimmed().toInt();
+    PostingFlags flags;
+
+    Table& headers = *data.PosFile;
+    ensureOpen(&headers);
+    if (headers.findKey({double(order), store})) {
+        const QString supplier = headers.fieldByName(KvelPos::SuppCode).asString();
+        const Currency amount = headers.fieldByName(KvelPos::Amount).asCurrency();
+        Table& suppliers = *data.VenFile;
+        ensureOpen(&suppliers);
+        dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
+        if (!supplier.isEmpty() && suppliers.findKey({supplier, store})) {
+            suppliers.edit();
+            addToCurrency(suppliers, KvelSup::TotalOrders, -amount);
+            AutoPosting = true;
+            suppliers.post();
+            AutoPosting = false;
+        }
+        headers.deleteRecord();
+    }
+
+    Table& lines = *data.PodFile;
+    Table& items = *data.ItmFile;
+    ensureOpen(&lines);
+    ensureOpen(&items);
+    struct RangeLift {
+        Table& lines;
+        ~RangeLift() { lines.cancelRange(); }
+    } lift{lines};
+    lines.setRange({double(order), store, 0.0}, {double(order), store, 999999.0});
+    for (lines.first(); !lines.eof(); lines.first()) {
+        if (items.findKey({lines.fieldByName(KvelPod::ItemCode).asString(), store})) {
+            items.edit();
+            addToFloat(items, KvelItm::QtyOrdered, -lines.fieldByName(KvelPod::Quantity).asFloat());
+            items.post();
+        }
+        lines.deleteRecord();
+    }
+}
+
+void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
+{
+    RemovePurchaseOrder(orderNo, storeNo, *Data());
 }
 
 void PostingTransaction(TData& data, const std::function<void()>& work, std::initializer_list<Table*> extraCursors)

@@ -71,6 +71,12 @@ void PostPhysicalCount();
 void RemovePurchase(Table& transaction, TData& data);
 void RemovePurchase(Table& transaction);
 
+// Takes a saved purchase order out: the supplier's open orders, the header, its lines and their
+// quantities on order. An order number that is not a whole number other than 0 does nothing; a
+// missing header, supplier or item is skipped. No tracker event, no refresh.
+void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo, TData& data);
+void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo);
+
 // The refresh of the open windows that the routines ask for (the program sets BroadcastRefresh at
 // start-up); none when unset.
 void SetPostingRefresh(std::function<void()> refresh);

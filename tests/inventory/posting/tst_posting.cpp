@@ -93,6 +93,7 @@ private Q_SLOTS:
     void purchasePostsItemSupplierAndRow();
     void purchaseWithoutSupplierCode();
     void sixPurchasesAndAReturnKeepTheBooks();
+    void pendingChangeWithoutRightIsDropped();
     void adjustment_data();
     void adjustment();
     void physicalCount_data();
@@ -494,6 +495,31 @@ void TstPosting::sixPurchasesAndAReturnKeepTheBooks()
     compareSlots(QStringLiteral("A"), QStringLiteral("6@6:I6 5@5:I5 4@4:I4 3@3:I3 3@1.6667:I1"));
     purchase(QStringLiteral("A"), QDate(2024, 7, 1), -0.1, QStringLiteral("4"), QStringLiteral("RET"));
     compareSlots(QStringLiteral("A"), QStringLiteral("6@6:I6 5@5:I5 3.9@4:I4 3@3:I3 3@1.6667:I1"));
+    checkBooks();
+}
+
+// A change a window left pending on a shared cursor is not posted with the movement for a user who
+// may not modify items or suppliers.
+void TstPosting::pendingChangeWithoutRightIsDropped()
+{
+    addItem(QStringLiteral("A"));
+    addSupplier(QStringLiteral("SUP"));
+    m_data->UsrFile->edit();
+    m_data->UsrFile->setValue(KvelUsr::ItmModify, false);
+    m_data->UsrFile->setValue(KvelUsr::SupModify, false);
+    m_data->UsrFile->post();
+    QVERIFY(m_data->ItmFile->findKey({QStringLiteral("A"), 0}));
+    m_data->ItmFile->edit();
+    m_data->ItmFile->setValue(KvelItm::Description1, QStringLiteral("typed"));
+    QVERIFY(m_data->VenFile->findKey({QStringLiteral("SUP"), 0}));
+    m_data->VenFile->edit();
+    m_data->VenFile->setValue(KvelSup::Name, QStringLiteral("typed"));
+    purchase(QStringLiteral("A"), QDate(2024, 9, 9), 2, QStringLiteral("3"));
+    QCOMPARE(m_fixture.client(QStringLiteral("SELECT COALESCE(%1, '') FROM %2").arg(q("Description1"), from(KvelItm::TableName))),
+        QStringList{QString()});
+    QCOMPARE(m_fixture.client(QStringLiteral("SELECT %1 FROM %2").arg(q("Name"), from(KvelSup::TableName))),
+        QStringList{QStringLiteral("Supplier SUP")});
+    QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOnHand, QStringLiteral("A")), 2.0);
     checkBooks();
 }
 

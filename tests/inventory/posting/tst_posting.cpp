@@ -105,6 +105,7 @@ private Q_SLOTS:
     void refusedPostingChangesNothing();
     void trackerRows_data();
     void trackerRows();
+    void postingWaitsForAnotherPosting();
     void failedWriteRollsBack_data();
     void failedWriteRollsBack();
 
@@ -867,6 +868,31 @@ void TstPosting::trackerRows()
             QStringLiteral("411|A|Item Purchase is added. Reference INV9, Qty 2 x $2.00|ADMIN"),
             QStringLiteral("416|A|Item Purchase is removed. Reference INV9, Qty 1.5 x $2.00|ADMIN"),
         }));
+}
+
+// Postings run one at a time: while another workstation's posting holds its transaction, a posting
+// waits (here for a short time-out, then fails with nothing written) and goes through once it is done.
+void TstPosting::postingWaitsForAnotherPosting()
+{
+    addItem(QStringLiteral("A"));
+    addSupplier(QStringLiteral("SUP"));
+    const QStringList before = snapshot();
+    m_db->startTransaction();
+    if (DbTest::Engine == DatabaseEngine::SQLite) {
+        QVERIFY(DbTest::run(*m_data->dbKvel, QStringLiteral("PRAGMA busy_timeout = 300")));
+    } else {
+        QVERIFY(DbTest::run(*m_db, QStringLiteral("SELECT pg_advisory_xact_lock(7340001)")));
+        QVERIFY(DbTest::run(*m_data->dbKvel, QStringLiteral("SET lock_timeout = '300ms'")));
+    }
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, purchase(QStringLiteral("A"), QDate(2024, 1, 5), 1, QStringLiteral("1")));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(m_refreshes, 0);
+    QVERIFY(!m_data->dbKvel->inTransaction());
+    m_db->rollback();
+    purchase(QStringLiteral("A"), QDate(2024, 1, 5), 1, QStringLiteral("1"));
+    QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOnHand, QStringLiteral("A")), 1.0);
+    QCOMPARE(m_refreshes, 1);
+    checkBooks();
 }
 
 // A trigger that refuses one write in the middle of a posting: nothing survives, no refresh, the flags

@@ -1,6 +1,8 @@
 // KvelLbl: program entry.
 #include "CreateMainForm.h"
+#include "FormUtils.h"
 #include "MailStaging.h"
+#include "Posting.h"
 #include "ProgramApplication.h"
 #include "ProgramWindows.h"
 #include "RunLogin.h"
@@ -20,6 +22,8 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterProgramWindows();
+    // The posting engine refreshes the open windows once a posting is committed.
+    SetPostingRefresh([] { BroadcastRefresh(); });
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -1,6 +1,7 @@
 // Window messages during a unit of work: timers and painting go on, the working window keeps its
 // input (its Stop button), and a click or a close anywhere else is dropped, not run later. A unit that
 // holds a transaction makes timers and other windows' messages wait until it is over.
+#include "PostedInput.h"
 #include "WorkEvents.h"
 
 #include <QApplication>
@@ -12,16 +13,6 @@
 
 namespace {
 
-// A click posted to a button as the window system delivers it: press and release at its centre.
-void postClick(QPushButton* button)
-{
-    const QPointF at = QPointF(button->rect().center());
-    const QPointF global = QPointF(button->mapToGlobal(button->rect().center()));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {}));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
-}
 
 struct Windows {
     QWidget working;

@@ -7,6 +7,7 @@
 #include "GridCellEditors.h"
 #include "ItemFileReader.h"
 #include "MemoryTransport.h"
+#include "PostedInput.h"
 #include "ScriptedDialogAnswerer.h"
 #include "TDataStyle.h"
 #include "TInvTransaction.h"
@@ -86,31 +87,7 @@ QString currentField(TdcxGrid* grid)
     return grid->gridModel()->columns().at(grid->currentIndex().column()).field;
 }
 
-// A click as the window system delivers it: press and release posted at the button's centre.
-void postClick(QPushButton* button)
-{
-    const QPointF at = QPointF(button->rect().center());
-    const QPointF global = QPointF(button->mapToGlobal(button->rect().center()));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {}));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
-}
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // click on their button while they work: painted meanwhile, nothing written, and another window's timed
 // save made during the run kept.
 #include "DbTestFixture.h"
+#include "PostedInput.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
 #include "TMaskEdit.h"
@@ -31,31 +32,7 @@ QVariantMap item(const QString& code, const char* category, double layaway = 0)
             {KvelItm::RegularPrice, QVariant::fromValue(Currency::fromCents(1037))}};
 }
 
-// A click as the window system delivers it: press and release posted at the button's centre.
-void postClick(QPushButton* button)
-{
-    const QPointF at = QPointF(button->rect().center());
-    const QPointF global = QPointF(button->mapToGlobal(button->rect().center()));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {}));
-    QCoreApplication::postEvent(
-        button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
-}
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // Another window's save on a timer: a category record written through the same connection.
 class TimedSave {

@@ -175,8 +175,6 @@ void TdQRPreview::buildWindow()
     resultsLayout->addWidget(m_results);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SideTabs"));
-    // Both tab captions stay whole in every language: the side panel is never narrower than they are.
-    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(m_thumbnails, QString());
     m_tabs->addTab(resultsPage, QString());
 

@@ -124,17 +124,19 @@ void printLines(ReceiptPrinter& printer, int width, const ReceiptDefaults& def, 
     }();
     const qint64 count = lines.recordCount();
     constexpr int Block = 512;
+    TransactionGuard filling(*copy->database());
     for (qint64 first = 0; first < count; first += Block) {
         const QList<QVariantList> rows = lines.readRows(first, int(qMin<qint64>(Block, count - first)), fields);
         for (const QVariantList& row : rows) {
             copy->append();
             for (qsizetype i = 0; i < fields.size(); ++i) {
-                if (!row.at(i).isNull() && lines.dictionary().fields.at(i).type != FieldType::AutoInc)
+                if (!row.at(i).isNull())
                     copy->setValue(fields.at(i), row.at(i));
             }
             copy->post();
         }
     }
+    filling.commit();
     const auto dropCopy = qScopeGuard([&] { copy->close(); copy->deleteTable(); });
     const QStringList wanted = {Code, Description, Quantity, RetailPrice, DiscountRate, Price, AddDiscount};
     const qint64 copied = copy->recordCount();

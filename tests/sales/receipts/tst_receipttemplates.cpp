@@ -15,6 +15,8 @@
 #include "ScriptedDialogAnswerer.h"
 #include "SqlDialect.h"
 #include "TMAPIMail.h"
+#include "TdQRPreview.h"
+#include "TdQRPreviewInterface.h"
 #include "TemplateForms.h"
 #include "TestTools.h"
 #include "dUtils06.h"
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void copiesToAFile();
     void copiesToAPrintQueue();
     void previewGetsOneCopy();
+    void previewWindowShowsTheReceipt();
     void exports_data();
     void exports();
     void mailedReport_data();
@@ -407,6 +410,30 @@ void TstReceiptTemplates::previewGetsOneCopy()
     QVERIFY(presenter.report);
     presenter.report->generate();
     QCOMPARE(presenter.report->document()->pageCount(), 1);
+}
+
+// The program's own preview window, offscreen: the receipt's one page under the template's name.
+void TstReceiptTemplates::previewWindowShowsTheReceipt()
+{
+    TdQRPreviewInterface windows;
+    ReportPresenter* before = SetReportPresenter(&windows);
+    const auto restore = qScopeGuard([&] { SetReportPresenter(before); });
+    SaleFixture sale;
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(Samples + QStringLiteral("Receipt.fr3"), folder.filePath(QStringLiteral("Receipt.fr3"))));
+    QCOMPARE(TemplateForms::PreviewReceiptForm(folder.path() + QLatin1Char('/'), QStringLiteral("Receipt"), *sale.lines,
+                                               *sale.record),
+             TemplateForms::Outcome::Shown);
+    TdQRPreview* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<TdQRPreview*>(w))
+            preview = p;
+    }
+    QVERIFY(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->running(), 20000);
+    QCOMPARE(preview->pageCount(), 1);
+    QCOMPARE(preview->title(), QStringLiteral("Receipt"));
+    delete preview;
 }
 
 void TstReceiptTemplates::exports_data()

@@ -8,6 +8,7 @@
 #include "ReceiptPrinter.h"
 #include "SaleLinesFixture.h"
 #include "SaleReceipt.h"
+#include "Schema.h"
 #include "SqlDialect.h"
 #include "TestTools.h"
 #include "dUtils06.h"
@@ -145,6 +146,7 @@ private Q_SLOTS:
     void linesCursorStays();
     void creditNote_data();
     void creditNote();
+    void defaultsFromTheRecords();
     void poleLines_data();
     void poleLines();
     void poleAccentsInWindowsPage();
@@ -464,6 +466,50 @@ void TstSaleReceipts::creditNote()
     e.EndReceipt(false);
     QCOMPARE(out.lines(), exp.lines());
     QVERIFY(!out.log.jobs.first().bytes.contains(QByteArray::fromHex("1b70003232")));
+}
+
+// The receipt's settings as the defaults and company records hold them.
+void TstSaleReceipts::defaultsFromTheRecords()
+{
+    Database db(ConnectionSpec::memory());
+    const auto make = [&](const TableDictionary& d) {
+        auto t = std::make_unique<Table>(&db);
+        t->setTableName(d.tableName);
+        t->setFieldDefs(d);
+        t->createTable();
+        t->open();
+        t->append();
+        return t;
+    };
+    auto defaults = make(KvelDef::dictionary());
+    defaults->setValue(KvelDef::PrintEngReceipt, false);
+    defaults->setValue(KvelDef::PrintDateCode, true);
+    defaults->setValue(KvelDef::TopMsg(2), QStringLiteral("Bienvenue"));
+    defaults->setValue(KvelDef::BottomMsg(6), QStringLiteral("Merci"));
+    defaults->setValue(KvelDef::AddDiscountDescr, QStringLiteral("Rabais"));
+    defaults->setValue(KvelDef::CatLength, 3);
+    defaults->setValue(KvelDef::PaymentType(1), QStringLiteral("Note de crédit"));
+    defaults->setValue(KvelDef::PaymentType60, QStringLiteral("Chèque"));
+    defaults->post();
+    auto company = make(KvelCmp::dictionary());
+    company->setValue(KvelCmp::CompanyName, QStringLiteral("Boutique"));
+    company->setValue(KvelCmp::GSTNumber, QStringLiteral("R123"));
+    company->setValue(KvelCmp::Location, QStringLiteral("Laval"));
+    company->post();
+    const ReceiptDefaults d = ReadReceiptDefaults(*defaults, *company, QStringLiteral("Boutique du coin"));
+    QVERIFY(!d.printEngReceipt);
+    QVERIFY(d.printDateCode);
+    QCOMPARE(d.topMsg[1], QStringLiteral("Bienvenue"));
+    QCOMPARE(d.bottomMsg[5], QStringLiteral("Merci"));
+    QCOMPARE(d.addDiscountDescr, QStringLiteral("Rabais"));
+    QCOMPARE(d.catLength, 3);
+    QCOMPARE(d.paymentTypeName(1), QStringLiteral("Note de crédit"));
+    QCOMPARE(d.paymentTypeName(60), QStringLiteral("Chèque"));
+    QCOMPARE(d.paymentTypeName(50), QString());
+    QCOMPARE(d.gstNumber, QStringLiteral("R123"));
+    QCOMPARE(d.pstNumber, QString());
+    QCOMPARE(d.location, QStringLiteral("Laval"));
+    QCOMPARE(d.companyDisplayName, QStringLiteral("Boutique du coin"));
 }
 
 void TstSaleReceipts::poleLines_data()

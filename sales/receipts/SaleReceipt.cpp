@@ -116,6 +116,7 @@ void printLines(ReceiptPrinter& printer, int width, const ReceiptDefaults& def, 
         return ReceiptText(def.printEngReceipt, QString::fromUtf8(en), QString::fromUtf8(fr));
     };
     std::unique_ptr<Table> copy = CreateTempTableLike(lines);
+    const auto dropCopy = qScopeGuard([&] { copy->close(); copy->deleteTable(); });
     const QStringList fields = [&] {
         QStringList names;
         for (const FieldDef& f : lines.dictionary().fields)
@@ -137,7 +138,6 @@ void printLines(ReceiptPrinter& printer, int width, const ReceiptDefaults& def, 
         }
     }
     filling.commit();
-    const auto dropCopy = qScopeGuard([&] { copy->close(); copy->deleteTable(); });
     const QStringList wanted = {Code, Description, Quantity, RetailPrice, DiscountRate, Price, AddDiscount};
     const qint64 copied = copy->recordCount();
     for (qint64 first = 0; first < copied; first += Block) {

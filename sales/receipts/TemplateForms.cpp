@@ -2,6 +2,7 @@
 #include "TemplateForms.h"
 
 #include "Dialogs.h"
+#include "PreviewRules.h"
 #include "EditMask.h"
 #include "ReceiptTemplate.h"
 #include "Report.h"
@@ -129,8 +130,8 @@ Outcome PreviewRepairForm(const QString& programFolder, const QString& formSetti
 bool MailTemplateReport(ReceiptTemplate& report, const QString& temporaryFolder)
 {
     const QString name = report.reportName();
-    const QString fileName = QDir(temporaryFolder).filePath(name.isEmpty() ? QStringLiteral("Report.pdf")
-                                                                           : name + QStringLiteral(".pdf"));
+    // The name cannot lead out of the temporary folder: characters a file name cannot hold become '_'.
+    const QString fileName = QDir(temporaryFolder).filePath(PreviewRules::MailFileName(name, false));
     const auto remove = qScopeGuard([&] { QFile::remove(fileName); });
     if (!report.exportTo(TemplateExport::Pdf, fileName)) {
         ShowMessage(report.errorText());

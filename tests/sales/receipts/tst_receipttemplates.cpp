@@ -479,21 +479,25 @@ void TstReceiptTemplates::exports()
 
 void TstReceiptTemplates::mailedReport_data()
 {
-    QTest::addColumn<QString>("file");  // empty: the sample receipt, named "Repair No 17" here
+    QTest::addColumn<QString>("file");  // empty: the sample receipt, named as the row says
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("attachment");
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("body");
     const QString tail = QStringLiteral("\n\nTo download the latest version of Adobe Acrobat reader, please follow the link:\n"
                                         "https://get.adobe.com/reader/");
-    QTest::newRow("named") << "" << "Repair No 17.pdf" << "Sale receipt" << QStringLiteral("Attached find Repair No 17") + tail;
+    QTest::newRow("named") << "" << "Repair No 17" << "Repair No 17.pdf" << "Sale receipt" << QStringLiteral("Attached find Repair No 17") + tail;
+    QTest::newRow("a name that is a path") << "" << "../../x/y" << ".._.._x_y.pdf" << "Sale receipt"
+                                           << QStringLiteral("Attached find ../../x/y") + tail;
     QTest::newRow("no name, no description") << "<template><band kind=\"Title\" heightMm=\"5\"><text>Hello</text></band></template>"
-                                             << "Report.pdf" << "" << QStringLiteral("Attached find ") + tail;
+                                             << "" << "Report.pdf" << "" << QStringLiteral("Attached find ") + tail;
 }
 
 // The mail gets the PDF and the texts; the file is gone afterwards.
 void TstReceiptTemplates::mailedReport()
 {
     QFETCH(QString, file);
+    QFETCH(QString, name);
     QFETCH(QString, attachment);
     QFETCH(QString, subject);
     QFETCH(QString, body);
@@ -504,7 +508,7 @@ void TstReceiptTemplates::mailedReport()
     QTemporaryDir own;
     if (file.isEmpty()) {
         QVERIFY(form.load(Samples + QStringLiteral("Receipt.fr3")));
-        form.setReportName(QStringLiteral("Repair No 17"));
+        form.setReportName(name);
     } else {
         QFile f(own.filePath(QStringLiteral("Plain.fr3")));
         QVERIFY(f.open(QIODevice::WriteOnly));

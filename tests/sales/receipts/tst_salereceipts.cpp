@@ -144,6 +144,7 @@ private Q_SLOTS:
     void flagsOffAndDateCode();
     void wideAmountsAreNeverCut();
     void linesCursorStays();
+    void missingPrinterIsLeftToTheCaller();
     void creditNote_data();
     void creditNote();
     void defaultsFromTheRecords();
@@ -413,6 +414,20 @@ void TstSaleReceipts::linesCursorStays()
     QCOMPARE(f.db.tableNames(), before);
     const QStringList decoded = DecodedLines(out.log.jobs.first().bytes);
     QVERIFY(decoded.indexOf(padR(QStringLiteral("  Line 0"), 39)) < decoded.indexOf(padR(QStringLiteral("  Line 2"), 39)));
+}
+
+// A receipt printer that cannot be opened: nothing printed, nothing thrown, the reason kept.
+void TstSaleReceipts::missingPrinterIsLeftToTheCaller()
+{
+    SaleLinesFixture f;
+    f.add({.code = QStringLiteral("A1"), .description = QStringLiteral("Line"), .quantity = 1, .price = Money("1.00")});
+    MemoryReceiptPrinter out(40);
+    out.settings.receiptPrinter = QStringLiteral("Till");
+    out.log.missingPrinter = QStringLiteral("Till");
+    PrintSaleReceipt(out.receipt, 40, Defaults(true), *f.lines, SaleReceiptData{.transDate = SaleDate});
+    PrintCreditNote(out.receipt, 40, Defaults(true), CreditNoteData{.creditNoGiven = QStringLiteral("C-1")});
+    QVERIFY(out.log.jobs.isEmpty());
+    QVERIFY(!out.prn.lastError().isEmpty());
 }
 
 void TstSaleReceipts::creditNote_data()

@@ -10,6 +10,7 @@
 #include "SaleReceipt.h"
 #include "SqlDialect.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -47,7 +48,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    // The receipts and PDFs are written into the folder named second, to be looked at, else thrown away.
+    const QDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
     const ReceiptDefaults defaults = [] {
         ReceiptDefaults d;
         d.printEngReceipt = true;

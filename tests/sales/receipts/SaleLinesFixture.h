@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Table.h"
 
+#include <cmath>
 #include <memory>
 
 struct SaleLine {
@@ -69,7 +70,9 @@ struct SaleLinesFixture {
         lines->setValue(QStringLiteral("DiscountRate"), QVariant::fromValue(l.discountRate));
         lines->setValue(QStringLiteral("Price"), QVariant::fromValue(l.price));
         lines->setValue(QStringLiteral("AddDiscount"), QVariant::fromValue(l.addDiscount));
-        lines->setValue(QStringLiteral("ExtAmount"), QVariant::fromValue(l.price));
+        // The sale model's amount of the line, rounded to cents.
+        lines->setValue(QStringLiteral("ExtAmount"),
+                        QVariant::fromValue(Currency::fromCents(std::llround(l.price.toDouble() * l.quantity * 100))));
         lines->post();
     }
 };

@@ -177,6 +177,10 @@ void TstReceiptTemplates::initTestCase()
     FormatSettings() = TFormatSettings();
     m_answers.setAcknowledgeMessages(true);
     QVERIFY(m_dir.isValid());
+    // KVEL_KEEP_OUTPUT keeps the PDFs to be looked at.
+    m_dir.setAutoRemove(!qEnvironmentVariableIsSet("KVEL_KEEP_OUTPUT"));
+    if (!m_dir.autoRemove())
+        qInfo("output in %s", qPrintable(m_dir.path()));
 }
 
 void TstReceiptTemplates::receiptSampleShowsEveryField()
@@ -197,7 +201,7 @@ void TstReceiptTemplates::receiptSampleShowsEveryField()
         "Repair: REP-88", "ITM0000", "Article numéro 0", "ITM0002", "Article numéro 2", "$11.25", "10.00%",
         "Fermoir réparé", "$30.00", "$1234.56", "GST GST-123", "$61.73", "PST PST-456", "$123.15", "$1,419.49",
         "Cash CN-1", "$1000.00", "Visa CN-2", "$400.00", "Credit Note CN-3", "$22.70", "Change CN-9", "$3.21",
-        "$20.00", "$40.00", "Thank you", "Page 1 of 1"};
+        "$20.00", "$40.00", "Thank you", "Page 1 of 1", "$22.50", "$33.75"};
     for (const QString& e : expected)
         QVERIFY2(text.text.contains(e), qPrintable(e));
     // Quantities 1, 2, 3 and their line amounts.

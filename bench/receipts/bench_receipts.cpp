@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -30,15 +31,25 @@ void fill(SaleLinesFixture& f, int lines)
     f.db.commit();
 }
 
+// Milliseconds of processor time this process has used: beside the wall time, the figure that a
+// machine busy with other work disturbs least.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.at(v.size() / 2);
 }
 
-void report(const char* what, int lines, double ms)
+void report(const char* what, int lines, double ms, double cpu)
 {
-    std::printf("%-28s %6d lines  %9.2f ms  %7.2f us/line\n", what, lines, ms, ms * 1000.0 / lines);
+    std::printf("%-30s %6d lines  %9.2f ms  %7.2f us/line  (processor %9.2f ms, %7.2f us/line)\n", what, lines, ms,
+                ms * 1000.0 / lines, cpu, cpu * 1000.0 / lines);
 }
 
 }  // namespace
@@ -69,31 +80,35 @@ int main(int argc, char** argv)
         fill(f, lines);
         RawPrintSettings settings;
         settings.receiptPrinter = dir.filePath(QStringLiteral("receipt-%1.prn").arg(lines));
-        QList<double> times;
+        QList<double> times, cpus;
         for (int run = 0; run < runs; ++run) {
             TRAWPrinter prn;
             ReceiptPrinter printer(prn, settings);
             QElapsedTimer t;
             t.start();
+            const double cpu0 = cpuMs();
             PrintSaleReceipt(printer, settings.printerWidth, defaults, *f.lines, sale);
             times << t.nsecsElapsed() / 1e6;
+            cpus << cpuMs() - cpu0;
             if (!prn.lastError().isEmpty())
                 std::printf("printer: %s\n", qPrintable(prn.lastError()));
         }
-        report("text receipt to a file", lines, median(times));
+        report("text receipt to a file", lines, median(times), median(cpus));
         {  // the same receipt into memory: the part the device takes
             MemoryPrinterLog log;
-            QList<double> memoryTimes;
+            QList<double> memoryTimes, memoryCpus;
             for (int run = 0; run < runs; ++run) {
                 TRAWPrinter prn;
                 prn.setTransportFactory(MemoryTransport::factory(log));
                 ReceiptPrinter printer(prn, settings);
                 QElapsedTimer t;
                 t.start();
+                const double cpu0 = cpuMs();
                 PrintSaleReceipt(printer, settings.printerWidth, defaults, *f.lines, sale);
                 memoryTimes << t.nsecsElapsed() / 1e6;
+                memoryCpus << cpuMs() - cpu0;
             }
-            report("  to memory", lines, median(memoryTimes));
+            report("  to memory", lines, median(memoryTimes), median(memoryCpus));
         }
     }
     for (int lines : {500, 5000}) {
@@ -108,11 +123,12 @@ int main(int argc, char** argv)
         record->setValue(QStringLiteral("CompanyName"), QStringLiteral("Corner Shop"));
         record->setValue(QStringLiteral("TransNo"), QStringLiteral("1042"));
         record->post();
-        QList<double> times;
+        QList<double> times, cpus;
         int pages = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer t;
             t.start();
+            const double cpu0 = cpuMs();
             ReceiptTemplate form;
             form.setDataset(QStringLiteral("frxDBDataset1"), *f.lines);
             form.setDataset(QStringLiteral("frxDBDataset2"), *record);
@@ -123,9 +139,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             times << t.nsecsElapsed() / 1e6;
+            cpus << cpuMs() - cpu0;
             pages = form.document()->pageCount();
         }
-        report(qPrintable(QStringLiteral("sample template to PDF (%1 p)").arg(pages)), lines, median(times));
+        report(qPrintable(QStringLiteral("sample template to PDF (%1 p)").arg(pages)), lines, median(times), median(cpus));
     }
     return 0;
 }

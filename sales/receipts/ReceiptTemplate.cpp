@@ -383,6 +383,13 @@ double number(const QXmlStreamAttributes& a, const char* name, double fallback, 
     return good ? v : fallback;
 }
 
+Segment literal(const QString& text)
+{
+    Segment s;
+    s.text = text;
+    return s;
+}
+
 // The placeholders of a text, split into segments; an empty answer with `error` set on a bad one.
 QList<Segment> parseSegments(const QString& text, QString& error)
 {
@@ -395,9 +402,10 @@ QList<Segment> parseSegments(const QString& text, QString& error)
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedStart() > at)
-            out.append({.kind = Segment::Kind::Literal, .text = text.mid(at, m.capturedStart() - at)});
+            out.append(literal(text.mid(at, m.capturedStart() - at)));
         const QString inside = m.captured(1);
-        Segment s{.text = m.captured(0)};
+        Segment s;
+        s.text = m.captured(0);
         if (const auto f = field.match(inside); f.hasMatch()) {
             s.kind = Segment::Kind::Field;
             s.dataset = f.captured(1);
@@ -420,7 +428,7 @@ QList<Segment> parseSegments(const QString& text, QString& error)
         at = m.capturedEnd();
     }
     if (at < text.size())
-        out.append({.kind = Segment::Kind::Literal, .text = text.mid(at)});
+        out.append(literal(text.mid(at)));
     return out;
 }
 

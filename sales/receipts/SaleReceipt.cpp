@@ -51,11 +51,6 @@ QString pad(const QString& s, int width)
     return PadRight(s, width, QLatin1Char(' '));
 }
 
-QString padText(const QString& s, int width)
-{
-    return PadLeft(s, width, QLatin1Char(' '));
-}
-
 // Reading a receipt's settings.
 QString textOf(Table& t, const QString& field)
 {

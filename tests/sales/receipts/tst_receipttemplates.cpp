@@ -150,6 +150,7 @@ private Q_SLOTS:
     void initTestCase();
     void receiptSampleShowsEveryField();
     void longSaleCountsItsPages();
+    void saleWithoutLinesAndABrokenLogo();
     void repairSample();
     void refusedFiles_data();
     void refusedFiles();
@@ -231,6 +232,27 @@ void TstReceiptTemplates::longSaleCountsItsPages()
         QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
     QVERIFY(text.contains(QStringLiteral("Article numéro 59")));
     QVERIFY(Tool(QStringLiteral("pdfinfo"), {pdf}).text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
+}
+
+// No sale lines and a logo that is no picture: the page still prints, with an empty picture box.
+void TstReceiptTemplates::saleWithoutLinesAndABrokenLogo()
+{
+    SaleFixture sale(0);
+    sale.record->edit();
+    sale.record->setValue(QStringLiteral("CompanyLogo"), QByteArray("not a picture"));
+    sale.record->post();
+    ReceiptTemplate form;
+    form.setDataset(QStringLiteral("frxDBDataset1"), *sale.lines);
+    form.setDataset(QStringLiteral("frxDBDataset2"), *sale.record);
+    QVERIFY(form.load(Samples + QStringLiteral("Receipt.fr3")));
+    QVERIFY2(form.prepare(), qPrintable(form.errorText()));
+    const QString pdf = m_dir.filePath(QStringLiteral("empty.pdf"));
+    QVERIFY(form.exportTo(TemplateExport::Pdf, pdf));
+    const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).text;
+    QVERIFY(text.contains(QStringLiteral("TOTAL")));
+    QVERIFY(text.contains(QStringLiteral("$1,419.49")));
+    QVERIFY(!text.contains(QStringLiteral("ITM")));
+    QCOMPARE(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
 }
 
 // The repair template through the preview: one repair of two, the company and the defaults, and

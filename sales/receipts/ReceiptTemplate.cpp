@@ -746,6 +746,7 @@ bool ReceiptTemplate::print()
     QPrinter printer(QPrinter::HighResolution);
     if (!m_printerName.isEmpty())
         printer.setPrinterName(m_printerName);
+    printer.setFullPage(true);  // the pages are laid out from the paper's edge
     printer.setPageLayout(m_document->pageLayout());
     printer.setCopyCount(m_copies);
     printer.setDocName(reportName());

@@ -420,6 +420,14 @@ void TstReceiptTemplates::copiesToAPrintQueue()
     QFile copies(QDir(jobs).filePath(QDir(jobs).entryList({QStringLiteral("copies-*")}).first()));
     QVERIFY(copies.open(QIODevice::ReadOnly));
     QCOMPARE(copies.readAll().trimmed(), QByteArray("3"));
+    // The job holds the receipt once, on the template's 80 mm paper.
+    const QString job = QDir(jobs).filePath(QDir(jobs).entryList({QStringLiteral("job-*.pdf")}).value(0));
+    QString text;
+    QTRY_VERIFY_WITH_TIMEOUT((text = Tool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).text)
+                                 .contains(QStringLiteral("Receipt: R-1042")), 20000);
+    QCOMPARE(text.count(QStringLiteral("Receipt: R-1042")), 1);
+    const QString info = Tool(QStringLiteral("pdfinfo"), {job}).text;
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+22[67](\\.\\d+)? x 56[67](\\.\\d+)? pts"))), qPrintable(info));
 }
 
 void TstReceiptTemplates::previewGetsOneCopy()

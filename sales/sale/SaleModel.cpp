@@ -2,6 +2,7 @@
 #include "SaleModel.h"
 
 #include "Database.h"
+#include "dUtils06.h"
 #include "ExactMoney.h"
 #include "ItemRules.h"
 #include "ItemTables.h"
@@ -609,6 +610,12 @@ ValueBounds SaleModel::DiscountRateBounds(int focusedIndex) const
     return { .minValue = {}, .maxValue = Currency::fromUnits(100) };
 }
 
+QString SaleModel::ValueValidate(const ValueBounds& bounds)
+{
+    return tr("Value out of bounds") + QLatin1Char('\r')
+        + OutOfBoundsErrrorText(QString(), true, true, bounds.minValue.toDouble(), bounds.maxValue.toDouble(), 0);
+}
+
 // Totals ----------------------------------------------------------------------------------------------
 
 std::array<Currency, 5> SaleModel::FooterSums() const
@@ -771,7 +778,7 @@ void SaleModel::addDiscountRateRule()
 
 void SaleModel::AddDiscountRateChange(Currency rate)
 {
-    if (AdjustingPrice || rate < AddDiscountBounds.minValue || rate > AddDiscountBounds.maxValue)
+    if (AdjustingPrice || !AddDiscountEnabled || rate < AddDiscountBounds.minValue || rate > AddDiscountBounds.maxValue)
         return; // outside its bounds the editor refuses the rate
     edAddDiscount = rate;
     addDiscountRateRule();
@@ -780,7 +787,7 @@ void SaleModel::AddDiscountRateChange(Currency rate)
 
 void SaleModel::AddDiscountAmtChange(Currency amount)
 {
-    if (AdjustingPrice)
+    if (AdjustingPrice || !AddDiscountEnabled)
         return;
     AdjustingPrice = true;
     const Currency linesTotal = ExactMoney::dollarValue(FooterSums()[4]);
@@ -1102,6 +1109,7 @@ void SaleModel::ExistingLayawayChange(bool checked)
         if (!m_cursors->layaways->eof() && !m_cursors->layaways->isEmpty())
             edAddDiscountAmt = m_cursors->layaways->fieldByName(KvelLay::AddDiscount).asCurrency();
         AddDiscountBounds = { .minValue = {}, .maxValue = Currency::fromUnits(100) };
+        AddDiscountEnabled = false; // an existing layaway's amounts cannot be changed
     } else {
         SalesPerson = m_settings.userName;
         edAddDiscountPass.clear();

@@ -150,6 +150,9 @@ public:
     void SetGlobalDiscount(std::optional<Currency> rate);
     void SetFixedDiscount(std::optional<Currency> amount);
     ValueBounds DiscountRateBounds(int focusedIndex) const;
+    // The text an editor shows when it refuses a value outside its bounds (the rate column, the deposit
+    // and the additional-discount rate).
+    static QString ValueValidate(const ValueBounds& bounds);
 
     // Additional discount.
     void AddDiscountPassChange(const QString& text);

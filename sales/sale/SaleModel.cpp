@@ -113,6 +113,12 @@ std::optional<qint64> wholeNumber(const QString& text)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+// A key search on a cursor of the sale's own; a table the database does not hold finds nothing.
+bool seek(Table& t, const QVariantList& key)
+{
+    return t.active() && t.findKey(key);
+}
+
 } // namespace
 
 struct SaleModel::Cursors {
@@ -161,13 +167,16 @@ SaleModel::SaleModel(Database& dbTmp, Database& dbKvel, const SaleSettings& sett
     m_cursors->layawayLines = own(KvelLyd::TableName, KvelLyd::ByControlCode);
     m_cursors->repairs = own(KvelRep::TableName, KvelRep::ByRepairNo);
     m_cursors->creditNotes = own(KvelCdt::TableName, KvelCdt::ByCreditNo);
-    m_cursors->creditNotes->setFilter(
-        QStringLiteral("CreditReceived=False and CdtAmtGiven<>0 And CdtAmtGiven <> Null"));
-    m_cursors->creditNotes->setFiltered(true);
-    m_cursors->repairs->setFilter(QStringLiteral("Completed=False And Cancelled=False"));
-    m_cursors->repairs->setFiltered(true);
-    m_cursors->layaways->setFilter(QStringLiteral("Completed=False And Cancelled=False"));
-    m_cursors->layaways->setFiltered(true);
+    auto filter = [](Table& t, const QString& expression) {
+        if (!t.active())
+            return;
+        t.setFilter(expression);
+        t.setFiltered(true);
+    };
+    // What can be redeemed, picked up or paid on.
+    filter(*m_cursors->creditNotes, QStringLiteral("CreditReceived=False and CdtAmtGiven<>0 And CdtAmtGiven <> Null"));
+    filter(*m_cursors->repairs, QStringLiteral("Completed=False And Cancelled=False"));
+    filter(*m_cursors->layaways, QStringLiteral("Completed=False And Cancelled=False"));
 }
 
 SaleModel::~SaleModel()
@@ -293,7 +302,7 @@ void SaleModel::DetFileCodeChange(int index, const QString& code)
         return;
     }
     Table& items = *m_cursors->items;
-    if (!items.findKey({ l.code, storeNoValue() })) {
+    if (!seek(items, { l.code, storeNoValue() })) {
         l.itemCode.clear();
         storeLine(index);
         return; // refused when the line is stored
@@ -345,7 +354,7 @@ void SaleModel::DetFileCodeChange(int index, const QString& code)
 void SaleModel::quantityPriceRule(int index)
 {
     SaleLine& l = line(index);
-    if (l.code.isEmpty() || !m_cursors->items->findKey({ l.code, storeNoValue() }))
+    if (l.code.isEmpty() || !seek(*m_cursors->items, { l.code, storeNoValue() }))
         return;
     const ItemValues item = readItem(*m_cursors->items);
     if (item.quantity2 != 0 && l.quantity >= item.quantity2) {
@@ -454,12 +463,9 @@ bool SaleModel::DetFileBeforePost(int index)
         storeLine(index);
         return true;
     }
-    if (!m_cursors->items->findKey({ l.code, storeNoValue() })) {
+    if (!seek(*m_cursors->items, { l.code, storeNoValue() })) {
         if (m_ask)
-            m_ask({ .caption = QString(),
-                    .kind = QStringLiteral("beep"),
-                    .text = l.code + " - " + tr("Item does Not exist"),
-                    .buttons = QString() });
+            m_ask({ .caption = QString(), .kind = QString(), .text = l.code + " - " + tr("Item does Not exist"), .buttons = QString(), .beep = true });
         // The line is cancelled and a fresh one takes its place.
         const qint64 order = l.lineOrder;
         const qint64 recId = l.recId;
@@ -885,6 +891,20 @@ void SaleModel::AmountChange(int line, Currency amount, bool typedByUser)
         return;
     Amount[line - 1] = amount;
     runAmountRule(line - 1);
+    if (typedByUser)
+        PoleLinePending = true;
+}
+
+void SaleModel::OrderTotalKeyEnter()
+{
+    TotalEntered = true;
+}
+
+bool SaleModel::OrderTotalEnter()
+{
+    const bool toPayments = TotalEntered;
+    TotalEntered = false;
+    return toPayments;
 }
 
 Currency SaleModel::creditNoteAmount(const QString& creditNo) const
@@ -893,7 +913,7 @@ Currency SaleModel::creditNoteAmount(const QString& creditNo) const
     if (!number)
         return {};
     Table& notes = *m_cursors->creditNotes;
-    if (!notes.findKey({ *number }))
+    if (!seek(notes, { *number }))
         return {};
     return notes.fieldByName(KvelCdt::CdtAmtGiven).asCurrency();
 }
@@ -931,6 +951,8 @@ QStringList SaleModel::CreditNotesOffered(int line) const
 {
     QStringList offered;
     Table& notes = *m_cursors->creditNotes;
+    if (!notes.active())
+        return offered;
     for (notes.first(); !notes.eof(); notes.next()) {
         const QString number = notes.fieldByName(KvelCdt::CreditNo).asString();
         bool taken = false;
@@ -997,7 +1019,7 @@ void SaleModel::TelephoneChange(const QString& telephone)
 {
     Client.telephone = telephone;
     Table& c = *m_cursors->clients;
-    if (!c.findKey({ telephone, storeNoValue() })) {
+    if (!seek(c, { telephone, storeNoValue() })) {
         Client.telephone1 = telephone;
         Client.detailsEditable = true;
         return;
@@ -1079,7 +1101,7 @@ void SaleModel::LayawayNoExit()
     if (!number)
         return;
     auto all = OpenTable(m_dbKvel, KvelLay::TableName, KvelLay::ByControlCode, true);
-    if (!all->findKey({ *number, storeNoValue() }))
+    if (!seek(*all, { *number, storeNoValue() }))
         return;
     const bool closed = all->fieldByName(KvelLay::Completed).asBoolean() || all->fieldByName(KvelLay::Cancelled).asBoolean();
     if (closed) {
@@ -1106,7 +1128,7 @@ void SaleModel::ExistingLayawayChange(bool checked)
     NavigatorEnabled = !checked;
     LinesLocked = checked;
     if (checked) {
-        if (!m_cursors->layaways->eof() && !m_cursors->layaways->isEmpty())
+        if (m_cursors->layaways->active() && !m_cursors->layaways->eof() && !m_cursors->layaways->isEmpty())
             edAddDiscountAmt = m_cursors->layaways->fieldByName(KvelLay::AddDiscount).asCurrency();
         AddDiscountBounds = { .minValue = {}, .maxValue = Currency::fromUnits(100) };
         AddDiscountEnabled = false; // an existing layaway's amounts cannot be changed
@@ -1127,7 +1149,7 @@ void SaleModel::LayawayNoLookupChange(const QString& controlNo)
     if (!Layaway || !number)
         return;
     Table& lay = *m_cursors->layaways;
-    if (!lay.findKey({ *number, storeNoValue() }))
+    if (!seek(lay, { *number, storeNoValue() }))
         return;
     // The layaway's lines through the line rules, their stored values last.
     SuppressRecalc = true;
@@ -1208,7 +1230,7 @@ void SaleModel::RepairNoLookupChange(const QString& repairNo)
         return;
     const std::optional<qint64> number = wholeNumber(repairNo);
     Table& rep = *m_cursors->repairs;
-    if (number && rep.findKey({ *number, storeNoValue() })) {
+    if (number && seek(rep, { *number, storeNoValue() })) {
         RepGSTTaxable = rep.fieldByName(KvelRep::GSTTaxable).asBoolean();
         RepPSTTaxable = rep.fieldByName(KvelRep::PSTTaxable).asBoolean();
         RepairPrice = rep.fieldByName(KvelRep::Price).asCurrency();

@@ -167,6 +167,9 @@ public:
     void RecalcSaleTotals();
     void SubTotalExit(Currency typed);
     void OrderTotalExit(Currency typed);
+    // Enter in OrderTotal; when OrderTotal next takes the focus the payment page is shown (true).
+    void OrderTotalKeyEnter();
+    bool OrderTotalEnter();
     std::array<Currency, 5> FooterSums() const; // GST base, PST base, commission base, retail, lines' total
     Currency SubTotal, TotalGST, TotalPST, OrderTotal, TotalCurrency1, TotalCurrency2, Discount, Commission;
     Currency AmountDue() const;
@@ -227,8 +230,10 @@ public:
     bool SuppressRecalc = false, AdjustingPrice = false, QuietDiscountCheck = false, PendingDescriptions = false,
          LoadingSale = false, TotalEntered = false, RevisingSale = false;
 
-    // Set when a line was refused and the window is to restart it (WM_RESTARTLINE).
+    // Set when a line was refused and the window is to restart it (WM_RESTARTLINE); the window clears it.
     bool RestartLinePending = false;
+    // Set when the cashier typed a payment amount, for the window to update the pole display.
+    bool PoleLinePending = false;
 
 private:
     struct Cursors;

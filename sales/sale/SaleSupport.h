@@ -19,12 +19,15 @@
 #include <array>
 #include <functional>
 
-// A message or question the sale screen shows through ShowDialog: the answer is the hot-key letter.
+// A message or question the sale screen shows through ShowDialog (caption, kind, text, buttons); the
+// answer is the hot-key letter of the button pressed. An empty kind is the plain message box
+// (ShowMessage), after the error beep when beep is set.
 struct SaleMessage {
     QString caption;
-    QString kind; // "?", "H", "h" ...
+    QString kind; // "?", "H" ...
     QString text;
     QString buttons;
+    bool beep = false;
 };
 using SaleAsk = std::function<QChar(const SaleMessage& message)>;
 

@@ -67,7 +67,7 @@ struct Dialogs {
     SaleAsk ask()
     {
         return [this](const SaleMessage& msg) {
-            asked << msg.caption + '|' + msg.kind + '|' + msg.text + '|' + msg.buttons;
+            asked << (msg.beep ? QStringLiteral("beep|") : QString()) + msg.caption + '|' + msg.kind + '|' + msg.text + '|' + msg.buttons;
             if (!answers.isEmpty())
                 return answers.takeFirst();
             const int amp = msg.buttons.indexOf('&');
@@ -306,7 +306,7 @@ void TstSaleModel::unknownCode()
     const int i = sale.DetFileNewRecord();
     sale.DetFileCodeChange(i, "NOPE");
     QVERIFY(!sale.DetFileBeforePost(i));
-    QCOMPARE(dlg.asked, QStringList { "|beep|NOPE - Item does Not exist|" });
+    QCOMPARE(dlg.asked, QStringList { "beep|||NOPE - Item does Not exist|" });
     QVERIFY(sale.RestartLinePending);
     QCOMPARE(sale.lines().size(), 2);
     QVERIFY(sale.lines().at(1).code.isEmpty());

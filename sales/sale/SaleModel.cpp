@@ -130,7 +130,6 @@ struct SaleModel::Cursors {
     std::unique_ptr<Table> layawayLines; // KvelLyd
     std::unique_ptr<Table> repairs; // KvelRep, by repair number
     std::unique_ptr<Table> creditNotes; // KvelCdt, by credit number
-    std::optional<ItemValues> lastItem; // the item entered last, for its descriptions
 };
 
 SaleModel::SaleModel(Database& dbTmp, Database& dbKvel, const SaleSettings& settings, SaleAsk ask,
@@ -212,6 +211,9 @@ void SaleModel::StartNewSale()
     StoreNo = QStringLiteral("0");
     LayawayPageEnabled = true;
     Layaway = ExistingLayaway = false;
+    LinesLocked = false;
+    NavigatorEnabled = true;
+    ClientBoxEnabled = RepairBoxEnabled = true;
     LayawayNo.clear();
     LayawayNoLookup.clear();
     Deposit = TotalDeposit = Balance = edDepositGST = edDepositPST = {};
@@ -329,8 +331,6 @@ void SaleModel::DetFileCodeChange(int index, const QString& code)
     l.itemCode = item.code;
     l.barcode = item.barcode.left(10);
     l.description = (m_settings.printDescription == 1 ? item.description2 : item.description1).left(40);
-    m_cursors->lastItem = item;
-    m_lastItemLine = l.recId;
     quantityPriceRule(index);
     discountRateRule(index);
     const double quantity = item.qtyMinSell != 0 ? item.qtyMinSell : 1;
@@ -414,13 +414,11 @@ void SaleModel::DetFileDiscountRateChange(int index, Currency rate, bool typedBy
 {
     if (!EntryMode)
         return;
+    if (rate < Currency() || rate > Currency::fromUnits(100))
+        return; // the column's bounds refuse it
     SaleLine& l = line(index);
     if (typedByUser)
         l.fixedDiscount = rate != Currency();
-    if (rate < Currency() || rate > Currency::fromUnits(100)) {
-        storeLine(index);
-        return; // the column's bounds refuse it
-    }
     l.discountRate = rate;
     AdjustingPrice = true;
     discountRateRule(index);
@@ -514,13 +512,11 @@ void SaleModel::AddDescriptionLines(int index)
     if (!PendingDescriptions || ExistingLayaway || LoadingSale)
         return;
     PendingDescriptions = false;
-    if (!m_cursors->lastItem)
-        return;
-    // The descriptions of the item entered last, read by the stored line's code.
+    // The descriptions of the item just entered, read by the stored line's code.
     int at = index;
-    if (m_lines.at(index).code.isEmpty() || m_cursors->lastItem->code.compare(m_lines.at(index).code, Qt::CaseInsensitive) != 0)
+    if (m_lines.at(index).code.isEmpty() || !seek(*m_cursors->items, { m_lines.at(index).code, storeNoValue() }))
         return;
-    const ItemValues& item = *m_cursors->lastItem;
+    const ItemValues item = readItem(*m_cursors->items);
     if (m_settings.printDescription == 2 && !item.description2.isEmpty())
         at = InsertDescriptionLine(at, item.description2);
     if (m_settings.printAddDescr)
@@ -659,7 +655,7 @@ Currency SaleModel::AmountDue() const
 
 void SaleModel::RecalcSaleTotals()
 {
-    if (SuppressRecalc)
+    if (SuppressRecalc || !EntryMode)
         return;
     // After the lines' sums: a rate of additional discount makes its amount follow the lines.
     if (edAddDiscount != Currency() && !AdjustingPrice)
@@ -813,6 +809,8 @@ void SaleModel::AddDiscountAmtChange(Currency amount)
 
 bool SaleModel::DepositChange(Currency deposit)
 {
+    if (!EntryMode)
+        return false;
     if (Layaway && (deposit < DepositBounds.minValue || deposit > DepositBounds.maxValue))
         return false;
     if (deposit == Deposit)
@@ -1092,6 +1090,8 @@ bool SaleModel::LayawayNoChange(const QString& text)
     if (!text.trimmed().isEmpty() && !wholeNumber(text))
         return false;
     LayawayNo = text.trimmed();
+    if (const std::optional<qint64> number = wholeNumber(LayawayNo))
+        seek(*m_cursors->layaways, { *number, storeNoValue() });
     return true;
 }
 
@@ -1151,6 +1151,7 @@ void SaleModel::LayawayNoLookupChange(const QString& controlNo)
     Table& lay = *m_cursors->layaways;
     if (!seek(lay, { *number, storeNoValue() }))
         return;
+    ClientBoxEnabled = RepairBoxEnabled = false;
     // The layaway's lines through the line rules, their stored values last.
     SuppressRecalc = true;
     m_cursors->det->emptyTable();
@@ -1241,7 +1242,7 @@ void SaleModel::RepairNoLookupChange(const QString& repairNo)
         RepairNoLookup = QString::number(*number);
     } else {
         clearRepair();
-        Client.telephone.clear();
+        TelephoneChange(QString());
     }
     RepairNo = RepairNoLookup;
     RecalcSaleTotals();

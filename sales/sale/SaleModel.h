@@ -212,6 +212,7 @@ public:
     bool Layaway = false, ExistingLayaway = false;
     QString LayawayNo, LayawayNoLookup;
     bool LayawayPageEnabled = true, RepairPageEnabled = true, LinesLocked = false, NavigatorEnabled = true;
+    bool ClientBoxEnabled = true, RepairBoxEnabled = true; // "Client Details", "Client"; "Repair Details", "Repair Descriptions:"
     std::array<Currency, 10> LayawayDeposits; // Deposit0..Deposit9 of the chosen layaway
 
     // Repair.
@@ -261,5 +262,4 @@ private:
     std::unique_ptr<Cursors> m_cursors;
     QList<SaleLine> m_lines;
     qint64 m_nextRecId = 1;
-    qint64 m_lastItemLine = -1; // the line whose item was entered last (its descriptions follow)
 };

@@ -4,6 +4,7 @@
 // sales checked after every step against Python's decimal module (money_oracle.py). Rows the model
 // writes are read back with the engine's own client.
 #include "../../core/login/LoginTestDatabase.h"
+#include "ItemRules.h"
 #include "ItemTables.h"
 #include "SaleModel.h"
 #include "SaleOracle.h"
@@ -260,6 +261,15 @@ void TstSaleModel::descriptionLines()
              QStringList({ "A1/Item A1/20.00", "/Second words/0.00", "/Red/0.00", "/Large/0.00", "B2/Item B2/5.00",
                            "/Other/0.00" }));
     QCOMPARE(sale.lines().at(1).recId, 3); // line numbers are the order lines were made in
+    QCOMPARE(sale.ItemCodeDisplayText(0), FormatItemCode("A1", 0));
+    QCOMPARE(sale.ItemCodeDisplayText(1), QString());
+    QCOMPARE(sale.QuantityDisplayText(0), QStringLiteral("1"));
+    QCOMPARE(sale.QuantityDisplayText(1), QString());
+    sale.DetFileQuantityChange(0, 1.5);
+    QCOMPARE(sale.QuantityDisplayText(0), QString());
+    QCOMPARE(SaleModel::MoneyDisplayText(sale.lines().at(1).price), QString());
+    QCOMPARE(SaleModel::MoneyDisplayText(sale.lines().at(0).price), QStringLiteral("20.00"));
+    sale.DetFileQuantityChange(0, 1);
     QVERIFY(!sale.SetLineFocusable(1));
     QVERIFY(sale.SetLineFocusable(0));
     QCOMPARE(sale.SubTotal, m("25"));
@@ -324,6 +334,7 @@ void TstSaleModel::badInput()
     const int i = enter(sale, "A1");
     const Currency before = sale.OrderTotal;
     sale.DetFileDiscountRateChange(i, m("101"), true);
+    QVERIFY(!sale.lines().at(i).fixedDiscount);
     sale.DetFilePriceChange(i, m("-1"));
     QCOMPARE(sale.lines().at(i).price, m("20"));
     QCOMPARE(sale.OrderTotal, before);
@@ -692,6 +703,8 @@ void TstSaleModel::existingLayaway()
     QCOMPARE(storedLines(sale.DetFile()), QStringList({ "A/Stored A/60.00", "B/Stored B/40.00" }));
     QCOMPARE(sale.lines().at(1).discountRate, m("20"));
     QCOMPARE(sale.SalesPerson, QStringLiteral("ANNE"));
+    QVERIFY(!sale.ClientBoxEnabled);
+    QVERIFY(!sale.RepairBoxEnabled);
     QCOMPARE(sale.Client.custName, QStringLiteral("Marie Client"));
     QCOMPARE(sale.OrderTotal, m("103"));
     QCOMPARE(sale.TotalDeposit, m("43"));

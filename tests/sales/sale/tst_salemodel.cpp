@@ -480,6 +480,10 @@ void TstSaleModel::creditNotes()
     refund.AmountChange(1, m("-10"), true);
     QCOMPARE(refund.CreditNoGiven, QStringLiteral("701"));
     QVERIFY(dlg.asked.isEmpty());
+    // Choosing notes writes nothing: the posting redeems them.
+    QCOMPARE(db.base.query("SELECT \"CreditNo\", \"CdtAmtGiven\", CASE WHEN \"CreditReceived\" THEN 1 ELSE 0 END FROM \"KvelCdt\" "
+                           "ORDER BY \"CreditNo\""),
+             QStringList({ "501|200000|0", "502|300000|0", "503|90000|1" }) /* ten-thousandths */);
 }
 
 void TstSaleModel::cashInsteadOfCreditNote()
@@ -632,6 +636,7 @@ void TstSaleModel::clientLookup()
     sale.TelephoneChange("4185550000");
     QVERIFY(sale.Client.detailsEditable);
     QCOMPARE(sale.Client.telephone1, QStringLiteral("4185550000"));
+    QCOMPARE(db.base.value("SELECT COUNT(*) FROM \"KvelCus\""), QStringLiteral("1")); // the posting makes the client
     QCOMPARE(SaleModel::CityList().size(), 7);
     QCOMPARE(SaleModel::ProvinceList().at(7), QStringLiteral("P.E.I."));
     QCOMPARE(SaleModel::LanguageList(), QStringList({ "", "English", "French" }));
@@ -732,6 +737,11 @@ void TstSaleModel::existingLayaway()
     QVERIFY(!sale.LinesLocked);
     QCOMPARE(sale.SalesPerson, QStringLiteral("CLERK"));
     QCOMPARE(sale.edAddDiscountAmt, m("0"));
+    // Loading a layaway writes nothing.
+    QCOMPARE(db.base.query("SELECT \"ControlNo\", \"SubTotal\", \"Deposit1\", CASE WHEN \"Completed\" THEN 1 ELSE 0 END FROM \"KvelLay\" "
+                           "ORDER BY \"ControlNo\""),
+             QStringList({ "12|1000000|400000|0", "13|||1" }) /* ten-thousandths */);
+    QCOMPARE(db.base.value("SELECT COUNT(*) FROM \"KvelLyd\""), QStringLiteral("2"));
 }
 
 void TstSaleModel::repairChoice()
@@ -767,6 +777,8 @@ void TstSaleModel::repairChoice()
     QCOMPARE(sale.OrderTotal, m("0"));
     sale.cxGroupBox8Exit();
     QVERIFY(sale.LayawayPageEnabled);
+    QCOMPARE(db.base.query("SELECT \"RepairNo\", \"Price\", CASE WHEN \"Completed\" THEN 1 ELSE 0 END FROM \"KvelRep\" ORDER BY \"RepairNo\""),
+             QStringList({ "7|450000|0", "8|990000|1" }) /* ten-thousandths */);
 }
 
 void TstSaleModel::seededSequence()

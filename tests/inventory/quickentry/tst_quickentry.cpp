@@ -72,6 +72,9 @@ private:
     // Items, LastBarcodeNo and tracker rows, in one reading of the client.
     QString state() const;
     void failWrites(const char* table, const char* operation);
+    // The whole database as its client writes it out: sqlite3's .dump, or every row of the tables a save
+    // touches through psql.
+    QString dump() const;
     void stopFailing(const char* table);
 
     ItemTest::ItemDatabase db;
@@ -135,6 +138,16 @@ void TstQuickEntry::failWrites(const char* table, const char* operation)
             QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %2 ON \"%1\" FOR EACH ROW EXECUTE FUNCTION fail_%1()")
                 .arg(name, op)));
     }
+}
+
+QString TstQuickEntry::dump() const
+{
+    if (DbTest::Engine == DatabaseEngine::SQLite)
+        return db.client(QStringLiteral(".dump")).join('\n');
+    QStringList rows;
+    for (const char* table : {KvelItm::TableName, KvelDef::TableName, KvelTrk::TableName, KvelUsr::TableName})
+        rows << db.client(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(db.from(table)));
+    return rows.join('\n');
 }
 
 void TstQuickEntry::stopFailing(const char* table)
@@ -405,8 +418,9 @@ void TstQuickEntry::failedWrite()
     QFETCH(QString, table);
     QFETCH(QString, operation);
     const QByteArray tableName = table.toLatin1();
-    const QString before = db.client(QStringLiteral("SELECT * FROM %1").arg(db.from(KvelDef::TableName))).join('\n');
     failWrites(tableName.constData(), operation.toLatin1().constData());
+    const QString before = dump();
+    QVERIFY(before.contains("10000000"));
     auto e = entry();
     e->values.code = "NEW1";
     e->values.description1 = "Typed";
@@ -417,7 +431,7 @@ void TstQuickEntry::failedWrite()
     QCOMPARE(user.requests().size(), 1);
     QVERIFY2(user.requests().first().text.contains("disc full"), qPrintable(user.requests().first().text));
     QCOMPARE(state(), QStringLiteral("0|10000000|0"));
-    QCOMPARE(db.client(QStringLiteral("SELECT * FROM %1").arg(db.from(KvelDef::TableName))).join('\n'), before);
+    QCOMPARE(dump(), before);
     QCOMPARE(e->values.description1, QStringLiteral("Typed"));
     stopFailing(tableName.constData());
     QVERIFY(e->BtnOkClick());

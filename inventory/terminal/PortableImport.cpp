@@ -82,7 +82,7 @@ bool ImportFromPortable(int comPort, const QString& fileName, PortableLink& link
 {
     // Painting between blocks (rule 5); no click reaches a window meanwhile.
     WorkEvents events(nullptr, WorkEvents::OtherWork::Runs);
-    const PortableClock clock = givenClock.monotonicMs ? givenClock : steadyClock(events);
+    const PortableClock clock = givenClock.monotonicMs && givenClock.pause ? givenClock : steadyClock(events);
 
     const QString localName = fileName.isEmpty() ? PortableFileName() : fileName;
 
@@ -132,7 +132,8 @@ bool ImportFromPortable(int comPort, const QString& fileName, PortableLink& link
             && received + length <= MaxPortableFileBytes) {
             link.Online_ACK(handle, TerminalAddress);
             if (file.write(reinterpret_cast<const char*>(buffer), length) != length) {
-                interrupted = true; // the write error is shown below, with the file's name
+                link.Online_NAK(handle, TerminalAddress); // the terminal stops sending
+                interrupted = true;                        // the write error is shown below, with the file's name
                 break;
             }
             received += length;

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -129,6 +131,7 @@ private Q_SLOTS:
     void settleWaitAtMidnight();
     void endlessSender();
     void fileNotCreated();
+    void diskFull();
     void programFolderFile();
     void comPortDevice_data();
     void comPortDevice();
@@ -291,6 +294,42 @@ void TstTerminal::fileNotCreated()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), QStringLiteral("Cannot create %1 file.").arg(local));
     QVERIFY(!lines.at(1).isEmpty());
+}
+
+// A disc that fills during the transfer (a file-size limit stands in for it): the terminal is stopped,
+// the reason named with the file, the old file kept.
+void TstTerminal::diskFull()
+{
+    const QString local = m_dir.filePath("full.txt");
+    QFile old(local);
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write(OldFile);
+    old.close();
+    FakeLink link;
+    for (int i = 0; i < 2000; ++i)
+        link.steps << block(QByteArray(PortableBlockBytes, 'f'));
+    TestClock clock;
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool result = ImportFromPortable(1, local, link, clock.clock());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    QVERIFY(!result);
+    QCOMPARE(link.calls.mid(link.calls.size() - 3), (QStringList {"NAK 7 65", "Disconnect 7", "Destroy 7"}));
+    QVERIFY(link.blocksServed < 2000);
+    QCOMPARE(user.requests().size(), 1);
+    const QStringList lines = user.requests().first().text.split('\r');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("Cannot create %1 file.").arg(local));
+    QVERIFY(!lines.at(1).isEmpty());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), OldFile);
 }
 
 // An empty name writes "PhyItem.txt" in the program folder, into the file there whose name differs only

@@ -142,6 +142,11 @@ QString LineMessage(const QString& fileName, int line, int field, const QString&
     return where + QLatin1Char('\r') + reason;
 }
 
+bool IsMultiByteUtf8(const QByteArray& bytes)
+{
+    return isMultiByteUtf8(bytes);
+}
+
 QString ExistingFileName(const QString& fileName)
 {
     const QFileInfo info(fileName);

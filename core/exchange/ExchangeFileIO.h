@@ -61,6 +61,10 @@ ExchangeFileText ReadExchangeFile(const QString& fileName, const QString& versio
 // `binaryField` (1-based; 0 none) is taken as it stands, as a scrambled password may hold any byte.
 QStringList RecordFields(const QByteArray& line, const QString& fileName, int lineNumber, int binaryField = 0);
 
+// True when bytes is valid UTF-8 holding at least one character of more than one byte: text written in
+// UTF-8 rather than in the program's code page (rule 3).
+bool IsMultiByteUtf8(const QByteArray& bytes);
+
 // The file name as found on disk: the name itself when it exists, else a file of its folder whose name
 // differs only in case, else the name itself.
 QString ExistingFileName(const QString& fileName);

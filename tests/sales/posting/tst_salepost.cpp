@@ -5,6 +5,7 @@
 // checker in plain SQL, run by the engine's own client, holds the books against each other.
 #include "Exceptions.h"
 #include "InvoiceReversal.h"
+#include "Posting.h"
 #include "ProgramSettings.h"
 #include "SalePostingSupport.h"
 #include "SaleTestBase.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void reversalOfEdgeLines_data();
     void reversalOfEdgeLines();
     void trackerRows();
+    void reversalAfterACount();
     void refusedPostingChangesNothing_data();
     void refusedPostingChangesNothing();
     void everyWriteRefusedRollsBack_data();
@@ -509,6 +511,29 @@ void TstSalePost::trackerRows()
             QStringLiteral("421|A|Item Shipment is added. Reference %1, Qty 2 x $1,234.57|ADMIN").arg(r),
             QStringLiteral("705|7|Repair is posted.|ADMIN"),
             QStringLiteral("426|A|Item Shipment is removed. Reference %1, Qty 2 x $1,234.57|ADMIN").arg(r)}));
+}
+
+// A count after the sale took the stock as it was; the reversal still brings the sale's goods back, with
+// no row left to show for them: the stock ends above the count by the quantity of the sale.
+void TstSalePost::reversalAfterACount()
+{
+    m_shop.addItem(QStringLiteral("A"), QStringLiteral("10@2"));
+    const qint64 receiptNo = m_shop.sell({.lines = {{.code = QStringLiteral("A"), .qty = 3}}, .subTotal = QStringLiteral("30")});
+    PostingTransaction(*m_shop.data, [&] {
+        Table& row = *m_shop.data->IcTrn;
+        row.append();
+        row.setValue(KvelItr::Code, QStringLiteral("A"));
+        row.setValue(KvelItr::Date, QDate(2024, 3, 20));
+        row.setValue(KvelItr::Quantity, 6.0);
+        row.setValue(KvelItr::Price, QVariant::fromValue(money(QStringLiteral("2"))));
+        row.setValue(KvelItr::Type, 4);
+        PostPhysicalCount(*m_shop.data);
+    });
+    m_shop.reverse(receiptNo, QStringLiteral("30"));
+    QCOMPARE(m_shop.itemValue(QStringLiteral("A"), KvelItm::QtyOnHand).toDouble(), 9.0);
+    QCOMPARE(m_shop.slotsOf(QStringLiteral("A")), QStringLiteral("3@2:Revision 6@2:"));
+    QCOMPARE(m_shop.number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 2").arg(from(KvelItr::TableName), q(KvelItr::Type))), 0.0);
+    m_shop.checkBooks();
 }
 
 // Postings refused with the user's text, every table as before.

@@ -36,9 +36,8 @@ QString missingText(qint64 receiptNo, const char* what)
 
 // Deletes the sale's item transaction of the item (code, store): the first row with the receipt
 // number among the rows of the sale's date, else among all of the item's rows; tracker event 426.
-void removeSaleRow(const QString& code, qint64 store, const QDate& saleDate, qint64 receiptNo, TData& data)
+void removeSaleRow(Table* rows, const QString& code, qint64 store, const QDate& saleDate, qint64 receiptNo, TData& data)
 {
-    const auto rows = OpenTable(*data.dbKvel, KvelItr::TableName, KvelItr::ByItemCode, true);
     bool found = false;
     if (saleDate.isValid()) {
         rows->setRange({code, store, saleDate}, {code, store, saleDate});
@@ -58,7 +57,7 @@ void removeSaleRow(const QString& code, qint64 store, const QDate& saleDate, qin
 }
 
 // Takes one line's movement back out of its item and deletes the line's item transaction.
-void reverseLine(Table& line, const QDate& saleDate, qint64 receiptNo, TData& data)
+void reverseLine(Table& line, Table* rows, const QDate& saleDate, qint64 receiptNo, TData& data)
 {
     Table& items = *data.ItmFile;
     const QString code = line.fieldByName(KvelSld::ItemCode).asString();
@@ -84,7 +83,7 @@ void reverseLine(Table& line, const QDate& saleDate, qint64 receiptNo, TData& da
     items.fieldByName(KvelItm::Active).setAsBoolean(true);
     postSaveConfirmed(items);
 
-    removeSaleRow(code, store, saleDate, receiptNo, data);
+    removeSaleRow(rows, code, store, saleDate, receiptNo, data);
 }
 
 } // namespace
@@ -114,9 +113,11 @@ void ReverseInvoice(Currency orderTotal, TData& data)
         postSaveConfirmed(clients);
     }
 
+    // The item transactions, through a cursor of the reversal's own so that the shared ones stay put.
+    const auto rows = OpenTable(*data.dbKvel, KvelItr::TableName, KvelItr::ByItemCode, true);
     for (lines.first(); !lines.eof(); lines.first()) {
         if (!lines.fieldByName(KvelSld::ItemCode).asString().isEmpty())
-            reverseLine(lines, saleDate, receiptNo, data);
+            reverseLine(lines, rows.get(), saleDate, receiptNo, data);
         lines.deleteRecord();
     }
 

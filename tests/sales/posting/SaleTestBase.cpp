@@ -43,11 +43,7 @@ void SaleShop::setUp()
     db = fixture.open();
     for (const TnxcgTableInfo& info : TableInfo)
         db->createTable(info.build(), QString::fromLatin1(info.tableName.data(), qsizetype(info.tableName.size())));
-    data = std::make_unique<TData>();
-    data->connect(fixture.spec());
-    for (Table* t : {data->DefFile, data->UsrFile, data->ItmFile, data->IcTrn, data->VenFile, data->CusFile,
-             data->LayFile, data->LydFile, data->CdtFile, data->RepFile, data->SalFile, data->SldFile})
-        t->open();
+    attach(fixture.spec());
     data->DefFile->append();
     data->DefFile->setValue(KvelDef::UpdateTracker, true);
     data->DefFile->post();
@@ -55,6 +51,22 @@ void SaleShop::setUp()
     data->UsrFile->setValue(KvelUsr::UserName, QStringLiteral("ADMIN"));
     data->UsrFile->setValue(KvelUsr::ItmModify, true);
     data->UsrFile->post();
+    SaveConfirmed = false;
+    AutoPosting = false;
+    ShortStockItems.clear();
+    refreshes = 0;
+    SetSalePostingRefresh([this] { ++refreshes; });
+}
+
+void SaleShop::attach(const ConnectionSpec& spec)
+{
+    data = std::make_unique<TData>();
+    data->connect(spec);
+    for (Table* t : {data->DefFile, data->UsrFile, data->ItmFile, data->IcTrn, data->VenFile, data->CusFile,
+             data->LayFile, data->LydFile, data->CdtFile, data->RepFile, data->SalFile, data->SldFile})
+        t->open();
+    data->DefFile->first();
+    data->UsrFile->first();
     lines = std::make_unique<Table>(data->dbTmp.get());
     TableDictionary defs = SaleLines::dictionary();
     defs.tableName = QStringLiteral("ScreenLines");
@@ -62,11 +74,6 @@ void SaleShop::setUp()
     lines->setFieldDefs(defs);
     lines->createTable();
     lines->open();
-    SaveConfirmed = false;
-    AutoPosting = false;
-    ShortStockItems.clear();
-    refreshes = 0;
-    SetSalePostingRefresh([this] { ++refreshes; });
 }
 
 void SaleShop::tearDown()

@@ -42,6 +42,8 @@ class SaleShop {
 public:
     // A fresh database; false (with the test marked) when it cannot be made.
     void setUp();
+    // Connects to a shop that another process made (the cursors and the screen's lines only).
+    void attach(const ConnectionSpec& spec);
     void tearDown();
 
     void addItem(const QString& code, const QString& slots = {}, const QString& recentCost = QStringLiteral("3"),

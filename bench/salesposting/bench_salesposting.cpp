@@ -25,6 +25,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -313,9 +315,15 @@ int main(int argc, char** argv)
             const QString name = QStringLiteral("history%1").arg(earlier[k]);
             makeShop(name, 10, earlier[k]);
             Shop s = openShop(name, 10);
-            postSale(s, 10);
-            seconds[k] = reverseSale(s, 10);
-            out() << engine << ": ReverseInvoice of 10 lines, " << earlier[k] << " earlier rows per item: "
+            // The median of seven: a sale posted and reversed again each time.
+            std::vector<double> runs;
+            for (int r = 0; r < 7; ++r) {
+                postSale(s, 10);
+                runs.push_back(reverseSale(s, 10));
+            }
+            std::sort(runs.begin(), runs.end());
+            seconds[k] = runs[runs.size() / 2];
+            out() << engine << ": ReverseInvoice of 10 lines, " << earlier[k] << " earlier rows per item (median of 7): "
                   << QString::number(seconds[k] * 1000, 'f', 1) << " ms; load " << load() << Qt::endl;
         }
         out() << engine << ": ratio " << QString::number(seconds[1] / seconds[0], 'f', 2) << Qt::endl;

@@ -94,6 +94,7 @@ void ReverseInvoice(Currency orderTotal, TData& data)
     Table& header = *data.SalFile;
     Table& lines = *data.SldFile;
     ensureOpen(lines);
+    KeptOpen tracker(data.VYRTrk);
     const qint64 receiptNo = header.fieldByName(KvelSal::ReceiptNo).asInteger();
     const qint64 store = header.fieldByName(KvelSal::StoreNo).asInteger();
     const QDate saleDate = header.fieldByName(KvelSal::Date).asDateTime().date();

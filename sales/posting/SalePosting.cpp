@@ -474,6 +474,7 @@ void PostSale(int kind, Table& lines, const SaleAmounts& amounts, TData& data)
              data.SldFile, data.CdtFile, data.RepFile})
         ensureOpen(*t);
     LinesCopy copy(lines, data);
+    KeptOpen tracker(data.VYRTrk);
     const QString clientName = PostClientTotals(kind, amounts, data);
     if (kind == SaleKind::NewLayaway)
         PostLayawayLines(copy.table(), data);

@@ -79,6 +79,20 @@ void ensureOpen(Table& table)
         table.open();
 }
 
+KeptOpen::KeptOpen(Table* table)
+{
+    if (table && !table->active() && table->exists()) {
+        table->open();
+        m_table = table;
+    }
+}
+
+KeptOpen::~KeptOpen()
+{
+    if (m_table && m_table->active())
+        m_table->close();
+}
+
 bool userMay(TData& data, const char* right)
 {
     return data.UsrFile->active() && !data.UsrFile->eof() && data.UsrFile->fieldByName(right).asBoolean();

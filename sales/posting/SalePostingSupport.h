@@ -33,6 +33,19 @@ void postWithBothFlags(Table& table);
 void postSaveConfirmed(Table& table);
 
 void ensureOpen(Table& table);
+
+// Keeps a cursor open for the length of a posting and closes it again when it was closed before: the
+// tracker's cursor, so that a posting of many lines does not open it once per row.
+class KeptOpen {
+public:
+    explicit KeptOpen(Table* table);
+    ~KeptOpen();
+    KeptOpen(const KeptOpen&) = delete;
+    KeptOpen& operator=(const KeptOpen&) = delete;
+
+private:
+    Table* m_table = nullptr;
+};
 bool userMay(TData& data, const char* right);
 QString activeUserName(TData& data);
 // Without the right to modify, a change of the shared cursor that a window left pending is dropped.

@@ -12,6 +12,7 @@
 #include "Schema.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -601,6 +602,11 @@ void TstSalePost::refusedPostingChangesNothing()
         QCOMPARE(e.message(), message);
     }
     QCOMPARE(m_shop.dump(), before);
+    // The copy of the lines is gone from the memory database.
+    QSqlQuery copies(m_shop.data->dbTmp->connection());
+    QVERIFY(copies.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE '%TmpFile%'")));
+    QVERIFY(copies.next());
+    QCOMPARE(copies.value(0).toInt(), 0);
     QVERIFY(!SaveConfirmed);
     QVERIFY(!AutoPosting);
     QCOMPARE(m_shop.refreshes, 0);

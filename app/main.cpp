@@ -7,6 +7,7 @@
 #include "ProgramWindows.h"
 #include "RunLogin.h"
 #include "RunProgram.h"
+#include "SalePostingSupport.h"
 #include "TData.h"
 #include "dUtils06.h"
 
@@ -22,8 +23,9 @@ int main(int argc, char* argv[])
 
     // The windows of the other subsystems behind their menu entries.
     RegisterProgramWindows();
-    // The posting engine refreshes the open windows once a posting is committed.
+    // The posting engines refresh the open windows once a posting is committed.
     SetPostingRefresh([] { BroadcastRefresh(); });
+    SetSalePostingRefresh([] { BroadcastRefresh(); });
 
     // Mail attachments a run that ended abruptly left behind.
     MailStaging::SweepMailStaging();

@@ -322,7 +322,10 @@ qint64 runScript(const QString& engine, const QString& sql)
                                          QStringLiteral("-U"), QStringLiteral("admin"), QStringLiteral("-d"), pgName(QStringLiteral("script")),
                                          QStringLiteral("-f"), file.fileName()});
     } else {
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), folderFor(QStringLiteral("script")) + QStringLiteral("/Kvel.db"),
+        // The program's collations, which the item table's indexes use, from the extension built beside us.
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QStringLiteral("-cmd"),
+                                            QStringLiteral(".load '%1/KvelCollations.so'").arg(QCoreApplication::applicationDirPath()),
+                                            folderFor(QStringLiteral("script")) + QStringLiteral("/Kvel.db"),
                                             QStringLiteral(".read ") + file.fileName()});
     }
     p.waitForFinished(-1);

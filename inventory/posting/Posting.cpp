@@ -650,9 +650,21 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo, TData& 
     Table& items = *data.ItmFile;
     ensureOpen(&lines);
     ensureOpen(&items);
+    // The range is lifted also when a failure leaves the routine. Lifting it re-reads the lines, which a
+    // server refuses once a statement of the transaction failed; the range is gone all the same, and the
+    // caller's rollback re-reads the cursor, so the first failure is the one that goes on.
     struct RangeLift {
         Table& lines;
-        ~RangeLift() { lines.cancelRange(); }
+        bool done = false;
+        ~RangeLift()
+        {
+            if (done)
+                return;
+            try {
+                lines.cancelRange();
+            } catch (const std::exception&) {
+            }
+        }
     } lift{lines};
     lines.setRange({double(order), store, 0.0}, {double(order), store, 999999.0});
     for (lines.first(); !lines.eof(); lines.first()) {
@@ -663,6 +675,8 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo, TData& 
         }
         lines.deleteRecord();
     }
+    lift.done = true;
+    lines.cancelRange();
 }
 
 void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
@@ -673,7 +687,7 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
 void PostingTransaction(TData& data, const std::function<void()>& work, std::initializer_list<Table*> extraCursors)
 {
     Database& db = *data.dbKvel;
-    std::vector<Table*> touched = {data.ItmFile, data.IcTrn, data.VenFile};
+    std::vector<Table*> touched = {data.ItmFile, data.IcTrn, data.VenFile, data.PosFile, data.PodFile};
     touched.insert(touched.end(), extraCursors.begin(), extraCursors.end());
     const bool own = !db.inTransaction();
     if (own)

@@ -212,7 +212,8 @@ inline QMap<QString, long double> historyValues(const DbTest::Fixture& fixture)
 }
 
 // The whole database as the engine's dump tool writes it (sqlite3 .dump, pg_dump), without the
-// sequences' positions, which a server does not take back on a rollback.
+// sequences' positions, which a server does not take back on a rollback, the comments and pg_dump's
+// random \restrict key.
 inline QStringList dump(const DbTest::Fixture& fixture)
 {
     QStringList lines;
@@ -232,7 +233,8 @@ inline QStringList dump(const DbTest::Fixture& fixture)
         lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
     }
     lines.removeIf([](const QString& line) {
-        return line.startsWith(QLatin1String("SELECT pg_catalog.setval")) || line.startsWith(QLatin1String("--"));
+        return line.startsWith(QLatin1String("SELECT pg_catalog.setval")) || line.startsWith(QLatin1String("--"))
+            || line.startsWith(QLatin1String("\\restrict")) || line.startsWith(QLatin1String("\\unrestrict"));
     });
     return lines;
 }

@@ -225,9 +225,23 @@ void addToFloat(Table& table, const QString& field, double delta)
     table.fieldByName(field).setAsFloat(toDouble(ExactMoney::add(q.at(0), q.at(1)), q.scale));
 }
 
+// A total that would pass the currency's range raises EConvertError instead of wrapping around.
 void addToCurrency(Table& table, const QString& field, Currency delta)
 {
-    table.fieldByName(field).setAsCurrency(table.fieldByName(field).asCurrency() + delta);
+    const Int128 sum = ExactMoney::add(table.fieldByName(field).asCurrency().raw(), delta.raw());
+    table.fieldByName(field).setAsCurrency(ExactMoney::currencyOf(sum, 1));
+}
+
+// The item's rows from the day given on (all of them for no day), in date order, through the index
+// (Code, StoreNo, Date): the rows before that day are never read.
+std::unique_ptr<Table> rowsFrom(TData& data, const QString& code, const QDate& day)
+{
+    auto rows = OpenTable(*data.dbKvel, KvelItr::TableName, KvelItr::ByItemCode, true);
+    if (day.isValid())
+        rows->setRange({code, 0, day}, {code, 0});
+    else
+        rows->setRange({code, 0}, {code, 0});
+    return rows;
 }
 
 } // namespace
@@ -455,8 +469,30 @@ void PostPhysicalCount(TData& data)
     findItem(items, code);
     // The item is locked before its movement is summed, so no posting slips in between.
     items.edit();
-    const ItemMovement moved = ItemMovementSince(*data.dbKvel, code, 0, QDateTime(date, QTime(0, 0)));
-    const Quantities q{counted, moved.quantity};
+    // What moved on the days after the count's (as ItemMovementSince sums it), read from the day after.
+    double moved = 0;
+    {
+        const auto later = rowsFrom(data, code, date.addDays(1));
+        for (later->first(); !later->eof(); later->next()) {
+            const QDate day = later->fieldByName(KvelItr::Date).asDate();
+            if (!day.isValid() || day <= date)
+                continue;
+            switch (later->fieldByName(KvelItr::Type).asInteger()) {
+            case ItemTransactionType::Purchase:
+            case ItemTransactionType::Adjustment:
+            case ItemTransactionType::Production:
+            case ItemTransactionType::Transfer:
+                moved += later->fieldByName(KvelItr::Quantity).asFloat();
+                break;
+            case ItemTransactionType::Sale:
+                moved -= later->fieldByName(KvelItr::Quantity).asFloat();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    const Quantities q{counted, moved};
     const double stock = toDouble(ExactMoney::add(q.at(0), q.at(1)), q.scale);
     if (quantityKey(stock) == quantityKey(items.fieldByName(KvelItm::QtyOnHand).asFloat())) {
         items.cancel();
@@ -503,8 +539,7 @@ void RemovePurchase(Table& transaction, TData& data)
 
     {
         // A physical count on or after the purchase took the stock as it was: the purchase stays.
-        const auto history = OpenTable(*data.dbKvel, KvelItr::TableName, KvelItr::ByItemCode, true);
-        history->setRange({code, 0}, {code, 0});
+        const auto history = rowsFrom(data, code, date);
         for (history->first(); !history->eof(); history->next()) {
             const QDate day = history->fieldByName(KvelItr::Date).asDate();
             if (history->fieldByName(KvelItr::Type).asInteger() == ItemTransactionType::PhysicalInventory
@@ -553,12 +588,27 @@ void RemovePurchase(Table& transaction, TData& data)
         }
     }
 
+    // The row is looked for among the item's rows of its day first, then (its date changed since it
+    // was read) among all rows.
     Table& rows = *data.IcTrn;
     ensureOpen(&rows);
-    if (!rows.locate(KvelItr::InvTransNo, {number}))
-        throw Exception(tr("Transaction No - ") + QString::number(number) + QLatin1Char('\r')
-            + tr("Inventory Transaction does not exist."));
-    rows.deleteRecord();
+    bool deleted = false;
+    if (date.isValid()) {
+        auto sameDay = OpenTable(*data.dbKvel, KvelItr::TableName, KvelItr::ByItemCode, true);
+        sameDay->setRange({code, 0, date}, {code, 0, date});
+        if (sameDay->locate(KvelItr::InvTransNo, {number})) {
+            sameDay->deleteRecord();
+            deleted = true;
+            if (rows.state() == TableState::Browse)
+                rows.refresh();
+        }
+    }
+    if (!deleted) {
+        if (!rows.locate(KvelItr::InvTransNo, {number}))
+            throw Exception(tr("Transaction No - ") + QString::number(number) + QLatin1Char('\r')
+                + tr("Inventory Transaction does not exist."));
+        rows.deleteRecord();
+    }
 
     requestRefresh();
     writeTracker(data, code, movementText(reference, plainQuantity(q), p), TrackerEvent::ItemPurchaseRemoved);
@@ -600,9 +650,21 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo, TData& 
     Table& items = *data.ItmFile;
     ensureOpen(&lines);
     ensureOpen(&items);
+    // The range is lifted also when a failure leaves the routine. Lifting it re-reads the lines, which a
+    // server refuses once a statement of the transaction failed; the range is gone all the same, and the
+    // caller's rollback re-reads the cursor, so the first failure is the one that goes on.
     struct RangeLift {
         Table& lines;
-        ~RangeLift() { lines.cancelRange(); }
+        bool done = false;
+        ~RangeLift()
+        {
+            if (done)
+                return;
+            try {
+                lines.cancelRange();
+            } catch (const std::exception&) {
+            }
+        }
     } lift{lines};
     lines.setRange({double(order), store, 0.0}, {double(order), store, 999999.0});
     for (lines.first(); !lines.eof(); lines.first()) {
@@ -613,6 +675,8 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo, TData& 
         }
         lines.deleteRecord();
     }
+    lift.done = true;
+    lines.cancelRange();
 }
 
 void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
@@ -623,7 +687,7 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
 void PostingTransaction(TData& data, const std::function<void()>& work, std::initializer_list<Table*> extraCursors)
 {
     Database& db = *data.dbKvel;
-    std::vector<Table*> touched = {data.ItmFile, data.IcTrn, data.VenFile};
+    std::vector<Table*> touched = {data.ItmFile, data.IcTrn, data.VenFile, data.PosFile, data.PodFile};
     touched.insert(touched.end(), extraCursors.begin(), extraCursors.end());
     const bool own = !db.inTransaction();
     if (own)

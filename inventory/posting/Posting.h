@@ -83,7 +83,7 @@ void SetPostingRefresh(std::function<void()> refresh);
 
 // Runs one posting: starts a transaction on dbKvel (on a server, the posting lock first, so that
 // postings run one at a time as they do on SQLite), runs work, commits and then refreshes the windows
-// once when the work asked for it. On any exception the pending edits of ItmFile, IcTrn, VenFile and
+// once when the work asked for it. On any exception the pending edits of ItmFile, IcTrn, VenFile, PosFile, PodFile and
 // of the extra cursors given are cancelled, the transaction rolled back, those cursors re-read, and
 // the exception goes on to the caller (who shows it in its "Error" dialog). Inside a transaction the
 // caller already runs, the work joins it and the commit, the rollback and the refresh are the caller's.

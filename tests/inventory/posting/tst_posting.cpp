@@ -4,9 +4,9 @@
 // purchase and of a purchase order, refused postings that change nothing, the tracker rows, and a
 // write that fails midway. After every posting a checker in plain SQL, run by the engine's own client,
 // holds the stock, the history, the item transactions and the totals against each other.
-#include "DbTestFixture.h"
 #include "Exceptions.h"
 #include "Posting.h"
+#include "PostingFixture.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "TData.h"
@@ -17,23 +17,11 @@
 namespace {
 
 using DbTest::from;
+using PostingTest::q;
 
 Currency money(const QString& text)
 {
     return *Currency::parse(text);
-}
-
-QString q(const char* name)
-{
-    return SqlDialect::quote(QString::fromLatin1(name));
-}
-
-QString sumOf(const QString& stem, int from, int to, int digits = 1)
-{
-    QStringList parts;
-    for (int n = from; n <= to; ++n)
-        parts << QStringLiteral("COALESCE(i.%1,0)").arg(SqlDialect::quote(stem + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'))));
-    return parts.join(QLatin1String(" + "));
 }
 
 // A slot as the test writes it: "qty@cost:reference" (the reference may be left out).
@@ -140,20 +128,8 @@ void TstPosting::init()
 {
     KVEL_FRESH_DATABASE(m_fixture);
     m_db = m_fixture.open();
-    for (const TnxcgTableInfo& info : TableInfo)
-        m_db->createTable(info.build(), QString::fromLatin1(info.tableName.data(), qsizetype(info.tableName.size())));
     m_data = std::make_unique<TData>();
-    m_data->connect(m_fixture.spec());
-    for (Table* t : {m_data->DefFile, m_data->UsrFile, m_data->ItmFile, m_data->IcTrn, m_data->VenFile})
-        t->open();
-    m_data->DefFile->append();
-    m_data->DefFile->setValue(KvelDef::UpdateTracker, true);
-    m_data->DefFile->post();
-    m_data->UsrFile->append();
-    m_data->UsrFile->setValue(KvelUsr::UserName, QStringLiteral("ADMIN"));
-    m_data->UsrFile->setValue(KvelUsr::ItmModify, true);
-    m_data->UsrFile->setValue(KvelUsr::SupModify, true);
-    m_data->UsrFile->post();
+    PostingTest::prepareDatabase(*m_db, *m_data, m_fixture.spec());
     SaveConfirmed = false;
     AutoPosting = false;
     m_refreshes = 0;
@@ -235,6 +211,8 @@ void TstPosting::purchase(const QString& code, const QDate& date, double qty, co
         fillRow(code, date, qty, price, reference, supplier, 1);
         PostPurchase(updateSupplier);
     });
+    const QStringList faults = PostingTest::historyFaults(m_fixture, code);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QList<Slot> TstPosting::storedSlots(const QString& code) const
@@ -283,49 +261,14 @@ double TstPosting::stored(const QString& table, const QString& field, const QStr
 // Every row of the tables a posting writes, as the engine's client prints them.
 QStringList TstPosting::snapshot() const
 {
-    QStringList rows;
-    for (const char* table : {KvelItm::TableName, KvelItr::TableName, KvelSup::TableName, KvelTrk::TableName,
-             KvelPos::TableName, KvelPod::TableName}) {
-        rows << QString::fromLatin1(table);
-        rows << m_fixture.client(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5").arg(from(table)));
-    }
-    return rows;
+    return PostingTest::dump(m_fixture);
 }
 
-// The books in step, in plain SQL: the stock is the sum of the history and the replay of the item's rows
-// (a physical count sets it to the count plus what moved after the count's day); the quantity bought is
-// the sum of its months and of the purchase and production rows; a supplier's purchases the sum of its
-// months and of its purchase rows.
+// The books in step (PostingTest::stockFaults).
 void TstPosting::checkBooks() const
 {
-    const QString itr = from(KvelItr::TableName);
-    const QString lastCount = QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.%3 = i.%3 AND k.%4 = 4 ORDER BY k.%5 DESC LIMIT 1)");
-    const QString countQty = lastCount.arg(q("Quantity"), itr, q("Code"), q("Type"), q("InvTransNo"));
-    const QString countNo = lastCount.arg(q("InvTransNo"), itr, q("Code"), q("Type"), q("InvTransNo"));
-    const QString countDate = lastCount.arg(q("Date"), itr, q("Code"), q("Type"), q("InvTransNo"));
-    const QString replay = QStringLiteral(
-        "COALESCE(%1, 0) + COALESCE((SELECT SUM(CASE WHEN r.%2 = 2 THEN -r.%3 ELSE r.%3 END) FROM %4 r "
-        "WHERE r.%5 = i.%5 AND r.%2 IN (1, 2, 3, 5, 6) AND (%6 IS NULL OR r.%7 > %6 OR r.%8 > %9)), 0)")
-                               .arg(countQty, q("Type"), q("Quantity"), itr, q("Code"), countNo, q("InvTransNo"),
-                                   q("Date"), countDate);
-    const QString bought = QStringLiteral("COALESCE((SELECT SUM(r.%1) FROM %2 r WHERE r.%3 = i.%3 AND r.%4 IN (1, 5)), 0)")
-                               .arg(q("Quantity"), itr, q("Code"), q("Type"));
-    const QString onHand = QStringLiteral("COALESCE(i.%1, 0)").arg(q("QtyOnHand"));
-    const QString totalBought = QStringLiteral("COALESCE(i.%1, 0)").arg(q("TotalQtyBought"));
-    const QStringList itemFaults = m_fixture.client(
-        QStringLiteral("SELECT i.%1 FROM %2 i WHERE ABS(%3 - (%4)) > 0.00005 OR ABS(%3 - (%5)) > 0.00005 "
-                       "OR ABS(%6 - (%7)) > 0.00005 OR ABS(%6 - (%8)) > 0.00005")
-            .arg(q("Code"), from(KvelItm::TableName), onHand, sumOf(QStringLiteral("LastQty"), 1, 5), replay,
-                totalBought, sumOf(QStringLiteral("MQtyBought1"), 1, 12, 2), bought));
-    QVERIFY2(itemFaults.isEmpty(), qPrintable(QStringLiteral("items out of step: ") + itemFaults.join(u',')));
-
-    const QString invoiced = QStringLiteral("COALESCE((SELECT SUM(r.%1) FROM %2 r WHERE r.%3 = i.%4 AND r.%5 = 1), 0)")
-                                 .arg(q("Amount"), itr, q("Supplier"), q("Code"), q("Type"));
-    const QStringList supplierFaults = m_fixture.client(
-        QStringLiteral("SELECT i.%1 FROM %2 i WHERE COALESCE(i.%3, 0) <> %4 OR COALESCE(i.%3, 0) <> %5")
-            .arg(q("Code"), from(KvelSup::TableName), q("TotalInvoice"), sumOf(QStringLiteral("MPurchases1"), 1, 12, 2),
-                invoiced));
-    QVERIFY2(supplierFaults.isEmpty(), qPrintable(QStringLiteral("suppliers out of step: ") + supplierFaults.join(u',')));
+    const QStringList faults = PostingTest::stockFaults(m_fixture);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TstPosting::setTracking(bool on)
@@ -695,7 +638,7 @@ void TstPosting::removePurchaseOrder()
     for (const char* code : {"A", "B"}) {
         QVERIFY(items.findKey({QString::fromLatin1(code), 0}));
         items.edit();
-        items.setValue(KvelItm::QtyOrdered, 10.0);
+        items.setValue(KvelItm::QtyOrdered, 6.0);
         items.post();
     }
     for (Table* t : {m_data->PosFile, m_data->PodFile})
@@ -720,10 +663,11 @@ void TstPosting::removePurchaseOrder()
     };
     addSupplier(QStringLiteral("SUP"));
     m_data->VenFile->edit();
-    m_data->VenFile->setValue(KvelSup::TotalOrders, QVariant::fromValue(money(QStringLiteral("100"))));
+    m_data->VenFile->setValue(KvelSup::TotalOrders, QVariant::fromValue(money(QStringLiteral("30"))));
     m_data->VenFile->post();
     addOrder(7, QStringLiteral("SUP"));
     addOrder(8, QStringLiteral("DELETED"));
+    checkBooks();
 
     for (const char* number : {"0", "x", "7.5", ""}) {
         const QStringList before = snapshot();
@@ -731,15 +675,17 @@ void TstPosting::removePurchaseOrder()
         QCOMPARE(snapshot(), before);
     }
     PostingTransaction(*m_data, [&] { RemovePurchaseOrder(QStringLiteral("7"), QStringLiteral("0")); });
-    QCOMPARE(stored(KvelSup::TableName, KvelSup::TotalOrders, QStringLiteral("SUP")), 700000.0);
-    QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOrdered, QStringLiteral("A")), 7.0);
+    QCOMPARE(stored(KvelSup::TableName, KvelSup::TotalOrders, QStringLiteral("SUP")), 0.0);
+    QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOrdered, QStringLiteral("A")), 3.0);
+    checkBooks();
     PostingTransaction(*m_data, [&] { RemovePurchaseOrder(QStringLiteral("8"), QStringLiteral("0")); });
-    QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOrdered, QStringLiteral("B")), 4.0);
+    QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOrdered, QStringLiteral("B")), 0.0);
     QCOMPARE(m_fixture.client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(from(KvelPos::TableName))),
         QStringList{QStringLiteral("0")});
     QCOMPARE(m_fixture.client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(from(KvelPod::TableName))),
         QStringList{QStringLiteral("0")});
     QCOMPARE(m_refreshes, 0);
+    checkBooks();
 }
 
 void TstPosting::refusedPostingChangesNothing_data()
@@ -754,6 +700,8 @@ void TstPosting::refusedPostingChangesNothing_data()
     QTest::newRow("purchase without a date") << "no date" << "Transaction date is required";
     QTest::newRow("count without a date") << "count no date" << "Transaction date is required";
     QTest::newRow("correction after the purchase") << "correction" << "A - Correction Exist.";
+    QTest::newRow("supplier total beyond the currency range") << "total beyond range" << "Floating point overflow";
+    QTest::newRow("adjustment value beyond the currency range") << "adjust beyond range" << "Floating point overflow";
     QTest::newRow("removed row gone") << "row gone"
                                       << "Transaction No - 999\rInventory Transaction does not exist.";
 }
@@ -800,6 +748,14 @@ void TstPosting::refusedPostingChangesNothing()
             } else if (kind == QLatin1String("count unknown")) {
                 fillRow(QStringLiteral("NOPE"), QDate(2024, 5, 1), 1, QStringLiteral("1"), QStringLiteral("X"), QString(), 4);
                 PostPhysicalCount();
+            } else if (kind == QLatin1String("total beyond range")) {
+                // The largest amount a row holds, onto the supplier's 20.00 already invoiced.
+                fillRow(QStringLiteral("A"), QDate(2024, 5, 1), 1, QStringLiteral("922337203685460"), QStringLiteral("X"),
+                    QStringLiteral("SUP"), 1, QStringLiteral("922337203685460"));
+                PostPurchase(true);
+            } else if (kind == QLatin1String("adjust beyond range")) {
+                fillRow(QStringLiteral("A"), QDate(2024, 5, 1), 0, QStringLiteral("0"), QStringLiteral("X"), QString(), 3);
+                PostAdjustment({10, 0, 0, 0, 0}, {money(QStringLiteral("900000000000000")), {}, {}, {}, {}});
             } else if (kind == QLatin1String("no date")) {
                 fillRow(QStringLiteral("A"), QDate(), 1, QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("SUP"), 1);
                 PostPurchase(true);

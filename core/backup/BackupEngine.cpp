@@ -1,5 +1,16 @@
 // The backup: the copy under its temporary name, its check table by table, and the rename that makes it
 // the backup.
+//
+// Check rules (what proves a copy whole):
+//  (1) SQLite's quick check: every page of every table and index is read and its b-tree, its records
+//      and the NOT NULL columns checked;
+//  (2) every index holds its table's rows and nothing else: the entries read through the index (their
+//      values and row id) and the same values read from the table's rows give the same number and the
+//      same digest (an order-free sum of a 64-bit hash of each entry), so an entry missing, extra or
+//      changed shows, with each b-tree read once instead of every row looked up in every index;
+//  (3) an index this cannot read so (on an expression, partial, or of a table without row ids) is left
+//      to SQLite's full integrity check of its table;
+//  (4) every table holds the snapshot's number of rows.
 #include "BackupEngine.h"
 
 #include "Collations.h"
@@ -77,6 +88,198 @@ QString firstValue(SqliteConnection& connection, const QString& sql, const QStri
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(folder, connection.error());
     return value;
+}
+
+// The hash of one value as SQLite stores it (its storage class and its bytes), chained on from seed.
+size_t valueHash(sqlite3_stmt* statement, int column, size_t seed)
+{
+    const int type = sqlite3_column_type(statement, column);
+    seed = qHash(type, seed);
+    switch (type) {
+    case SQLITE_INTEGER: return qHash(qint64(sqlite3_column_int64(statement, column)), seed);
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, column);
+        return qHashBits(&value, sizeof value, seed);
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, column))
+                                                : sqlite3_column_blob(statement, column);
+        return qHashBits(bytes, size_t(sqlite3_column_bytes(statement, column)), seed);
+    }
+    default: return seed;
+    }
+}
+
+// One entry's part of an index digest, spread over all 64 bits (SplitMix64's finish).
+quint64 entryDigest(size_t hash)
+{
+    quint64 z = quint64(hash) + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// A prepared statement, finalized at the end of its scope.
+struct SqliteStatement {
+    sqlite3_stmt* statement = nullptr;
+    SqliteStatement(SqliteConnection& connection, const QString& sql, const QString& folder)
+    {
+        if (sqlite3_prepare_v2(connection.db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            fail(folder, connection.error());
+    }
+    ~SqliteStatement() { sqlite3_finalize(statement); }
+    SqliteStatement& bind(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(statement, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    // The next row; false after the last, a failure raised.
+    bool next(SqliteConnection& connection, const QString& folder)
+    {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(folder, connection.error());
+        return false;
+    }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+    }
+};
+
+struct IndexDigest {
+    QString name;
+    QStringList columns;  // the indexed columns, in the index's order
+    qint64 entries = 0;
+    quint64 sum = 0;
+};
+
+// Rules (2) and (3) for the indexes of one table: what is wrong with them, or nothing.
+QString indexDamage(SqliteConnection& copy, const QString& table, const QString& folder)
+{
+    QList<IndexDigest> indexes;
+    bool readable = true;
+    {
+        SqliteStatement rowIds(copy,
+            QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?"), folder);
+        rowIds.bind(table);
+        readable = rowIds.next(copy, folder) && sqlite3_column_int(rowIds.statement, 0) == 0;
+    }
+    {
+        SqliteStatement list(copy, QStringLiteral("SELECT name, partial FROM pragma_index_list(?)"), folder);
+        list.bind(table);
+        while (list.next(copy, folder)) {
+            indexes.append(IndexDigest { .name = list.text(0), .columns = {}, .entries = 0, .sum = 0 });
+            if (sqlite3_column_int(list.statement, 1) != 0)
+                readable = false;
+        }
+    }
+    if (indexes.isEmpty())
+        return QString();
+    for (IndexDigest& index : indexes) {
+        SqliteStatement info(copy, QStringLiteral("SELECT cid, name FROM pragma_index_info(?)"), folder);
+        info.bind(index.name);
+        while (info.next(copy, folder)) {
+            if (sqlite3_column_int(info.statement, 0) < 0)
+                readable = false;
+            else
+                index.columns << info.text(1);
+        }
+    }
+    if (!readable) {
+        const QString integrity = firstValue(copy,
+            QStringLiteral("PRAGMA integrity_check(") + SqlDialect::quote(table) + QStringLiteral(")"), folder);
+        return integrity == QLatin1String("ok") ? QString() : integrity;
+    }
+
+    // The table's rows: every column an index holds, read once, hashed for each index.
+    QStringList columns;
+    QList<QList<int>> positions;  // for each index, the place of its columns among those read
+    for (const IndexDigest& index : std::as_const(indexes)) {
+        QList<int> places;
+        for (const QString& column : index.columns) {
+            if (!columns.contains(column))
+                columns << column;
+            places << int(columns.indexOf(column)) + 1;
+        }
+        positions << places;
+    }
+    QStringList quoted;
+    for (const QString& column : std::as_const(columns))
+        quoted << SqlDialect::quote(column);
+    QList<quint64> sums(indexes.size(), 0);
+    qint64 rows = 0;
+    {
+        SqliteStatement read(copy,
+            QStringLiteral("SELECT rowid, ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                + SqlDialect::quote(table) + QStringLiteral(" NOT INDEXED"),
+            folder);
+        while (read.next(copy, folder)) {
+            ++rows;
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                size_t hash = 0;
+                for (const int place : positions[i])
+                    hash = valueHash(read.statement, place, hash);
+                sums[i] += entryDigest(valueHash(read.statement, 0, hash));
+            }
+        }
+    }
+    // Each index read alone (a covering scan of its b-tree), its entries hashed the same way.
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        IndexDigest& index = indexes[i];
+        QStringList indexColumns;
+        for (const QString& column : std::as_const(index.columns))
+            indexColumns << SqlDialect::quote(column);
+        SqliteStatement read(copy,
+            QStringLiteral("SELECT rowid") + (indexColumns.isEmpty() ? QString() : QStringLiteral(", "))
+                + indexColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + SqlDialect::quote(table)
+                + QStringLiteral(" INDEXED BY ") + SqlDialect::quote(index.name),
+            folder);
+        while (read.next(copy, folder)) {
+            ++index.entries;
+            size_t hash = 0;
+            for (int c = 1; c <= index.columns.size(); ++c)
+                hash = valueHash(read.statement, c, hash);
+            index.sum += entryDigest(valueHash(read.statement, 0, hash));
+        }
+        if (index.entries != rows || index.sum != sums[i])
+            return tr("index %1 does not hold the rows of table %2").arg(index.name, table);
+    }
+    return QString();
+}
+
+void openCopy(SqliteConnection& copy, const QString& fileName, const QString& folder)
+{
+    openSqlite(copy, fileName, SQLITE_OPEN_READONLY, folder);
+    // The program's page cache.
+    execSqlite(copy, "PRAGMA cache_size = -65536", folder);
+    if (!Collations::registerOnSqlite(copy.db))
+        fail(folder, copy.error());
+}
+
+// Rule (1): what SQLite's quick check finds, or nothing.
+QString structureDamage(SqliteConnection& copy, const QString& folder)
+{
+    const QString answer = firstValue(copy, QStringLiteral("PRAGMA quick_check"), folder);
+    return answer == QLatin1String("ok") ? QString() : answer;
+}
+
+// The tables of the copy but SQLite's own.
+QStringList copyTables(SqliteConnection& copy, const QString& folder)
+{
+    QStringList tables;
+    SqliteStatement list(copy,
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'"),
+        folder);
+    while (list.next(copy, folder))
+        tables << list.text(0);
+    return tables;
 }
 
 QString countSql(const QString& table)
@@ -184,17 +387,24 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
 
     {
         SqliteConnection copy;
-        openSqlite(copy, part.fileName, SQLITE_OPEN_READONLY, folder);
-        // The program's page cache: the check of each index looks up every row of its table.
-        execSqlite(copy, "PRAGMA cache_size = -65536", folder);
-        if (!Collations::registerOnSqlite(copy.db))
-            fail(folder, copy.error());
-        const QString integrity = firstValue(copy, QStringLiteral("PRAGMA integrity_check"), folder);
-        if (integrity != QLatin1String("ok"))
-            fail(folder, tr("The copy is damaged: %1").arg(integrity));
+        openCopy(copy, part.fileName, folder);
+        const QString structure = structureDamage(copy, folder);
+        if (!structure.isEmpty())
+            fail(folder, tr("The copy is damaged: %1").arg(structure));
+        // The catalogue's own tables first, then the program's.
+        for (const QString& table : copyTables(copy, folder)) {
+            if (tables.contains(table))
+                continue;
+            const QString damage = indexDamage(copy, table, folder);
+            if (!damage.isEmpty())
+                fail(folder, tr("The copy is damaged: %1").arg(damage));
+        }
         for (int i = 0; i < tables.size(); ++i) {
             if (observer.tableChecked)
                 observer.tableChecked(tables[i], i + 1, int(tables.size()));
+            const QString damage = indexDamage(copy, tables[i], folder);
+            if (!damage.isEmpty())
+                fail(folder, tr("The copy is damaged: %1").arg(damage));
             const qint64 rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
             if (rows != counts.value(tables[i], -1))
                 fail(folder,
@@ -213,6 +423,22 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
     syncPath(dir.absolutePath(), folder);
     summary.fileName = finalName;
     return summary;
+}
+
+QString BackupCopyDamage(const QString& fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    SqliteConnection copy;
+    openCopy(copy, fileName, folder);
+    QString damage = structureDamage(copy, folder);
+    if (!damage.isEmpty())
+        return damage;
+    for (const QString& table : copyTables(copy, folder)) {
+        damage = indexDamage(copy, table, folder);
+        if (!damage.isEmpty())
+            return damage;
+    }
+    return QString();
 }
 
 QString BackupSummaryText(const BackupSummary& summary)

@@ -7,9 +7,10 @@
 //      through SQLite's online backup on a connection of its own holding one read transaction; on the
 //      server through Database::backupTo, which reads one repeatable-read snapshot (its rows in bulk, on
 //      a second connection sharing that snapshot);
-//  (3) the copy is written as "Kvel.db.part" in the same folder and synced; it counts only when SQLite's
-//      integrity check answers "ok" and every table holds the snapshot's number of rows; only then is
-//      it renamed over "Kvel.db". A failure or a killed process never creates or changes "Kvel.db", and
+//  (3) the copy is written as "Kvel.db.part" in the same folder and synced; it counts only when it is
+//      found whole (SQLite's quick check of every page, and every index holding exactly its table's
+//      rows: BackupCopyDamage) and every table holds the snapshot's number of rows; only then is it
+//      renamed over "Kvel.db". A failure or a killed process never creates or changes "Kvel.db", and
 //      the next backup removes a "Kvel.db.part" left over.
 #pragma once
 
@@ -37,6 +38,11 @@ struct BackupSummary {
 // Backs up source into folder (which must exist). Raises Exception with the user's text on failure;
 // "Kvel.db" is then as it was.
 BackupSummary BackupDatabase(Database& source, const QString& folder, const BackupObserver& observer = {});
+
+// What is wrong with a copy: what SQLite's quick check finds, or an index that does not hold its table's
+// rows exactly (the same entries, values and row ids); nothing when the copy is whole. Raises Exception
+// when the file cannot be read.
+QString BackupCopyDamage(const QString& fileName);
 
 // The summary shown when the backup ends: a line break, the tables selected, " Tables selected for this
 // operation.", a line break; then a line break, the tables processed, " Tables successfully

@@ -483,6 +483,12 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
 
     BackupTarget target{.connectionName = d->connectionName + QStringLiteral("-backup"), .fileName = sqliteFile, .db = {}};
     target.db = openSqlite(target.connectionName, sqliteFile, false);
+    // Pages of 16 KB before the first table: an item row of a hundred and more fields takes about half a
+    // page of 4 KB, so the file is a third smaller, and it is written, indexed and checked in fewer pages.
+    // The page cache is set again once the page size is chosen, so that it holds its 64 MB in pages of
+    // the new size and spills the loaded rows to the file beyond them.
+    exec(target.db, QStringLiteral("PRAGMA page_size = 16384"), userText);
+    exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), userText);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
     createCatalogueTables(target.db, sqlite);
     // No rollback journal: the file is new, and a failure or a stop removes it whole.

@@ -285,7 +285,9 @@ struct Table::Private {
     QList<NumberedRow> readBeyond(const Anchor* from, bool backwards, qint64 skip, int count,
                                   const QList<int>& fields) const;
     qint64 countSeen() const;
-    qint64 countBefore(const QVariantList& key, qint64 rowId) const;
+    qint64 countBeyond(const QVariantList& key, qint64 rowId, bool after) const;
+    std::optional<double> shareBefore(const QVariantList& key, qint64 rowId) const;
+    qint64 rowNumberAt(const QVariantList& key, qint64 rowId) const;
     bool sampleNear(qint64 row) const;
     void remember(qint64 row, const NumberedRow& r) const;
     bool orderServed() const;

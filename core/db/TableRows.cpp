@@ -9,6 +9,11 @@
 // table (every Nth row id) taken at the wanted share of the order, whose number one count gives.
 // Under an index a far block is read from the row next to it, found first by a reading of the key and
 // row id alone (the server keeps an index of both beside every unique one for this).
+//
+// The number of a row met by key (a search, a locate) is counted from the nearer end of the order once
+// the rows seen are counted: a thin sample of row ids tells on which side of the middle the row lies,
+// and the rows before it, or the rows after it taken from the count seen, give its number exactly.
+// A sample that guesses wrong costs time only.
 #include "TablePrivate.h"
 
 #include <algorithm>
@@ -25,6 +30,12 @@ constexpr qint64 SortedRows = 100000;
 // at most, which one statement skips over.
 constexpr qint64 SampleRows = 4096;
 constexpr int MaxAnchors = 1024;
+// Below this many rows seen a row's number is counted from the top without a sample first.
+constexpr qint64 EndCountRows = 4096;
+// The sample that tells which end of the order a row is nearer: this many windows of row ids spread
+// over all of them, together about 1/SampleShare of the rows.
+constexpr int SampleWindows = 64;
+constexpr qint64 SampleShare = 256;
 
 }  // namespace
 
@@ -56,12 +67,12 @@ qint64 Table::Private::countSeen() const
     return seenCount;
 }
 
-// The rows before a position. Under an index each segment's count is a seek; without one a single
-// count over all of them looks at the table once.
-qint64 Table::Private::countBefore(const QVariantList& key, qint64 rowId) const
+// The rows before a position, or after it. Under an index each segment's count is a seek; without one
+// a single count over all of them looks at the table once.
+qint64 Table::Private::countBeyond(const QVariantList& key, qint64 rowId, bool after) const
 {
     const Clause base = baseClause();
-    const QList<Clause> segs = segments(key, rowId, true, false);
+    const QList<Clause> segs = segments(key, rowId, !after, false);
     QList<Clause> counted;
     if (orderServed()) {
         counted = segs;
@@ -81,6 +92,67 @@ qint64 Table::Private::countBefore(const QVariantList& key, qint64 rowId) const
             n += query.value(0).toLongLong();
     }
     return n;
+}
+
+// The share of the rows seen that lie before a position, from the rows of a few windows of row ids
+// spread over the table; nothing when the windows hold no row the cursor sees.
+std::optional<double> Table::Private::shareBefore(const QVariantList& key, qint64 rowId) const
+{
+    qint64 low = 0, high = -1;
+    {
+        Statement span = run(QStringLiteral("SELECT MIN(") + rid() + QStringLiteral("), MAX(") + rid()
+                                 + QStringLiteral(") FROM ") + quotedTable(),
+                             {}, readFailText());
+        if (!span.next() || span.value(0).isNull())
+            return std::nullopt;
+        low = span.value(0).toLongLong();
+        high = span.value(1).toLongLong();
+    }
+    const qint64 ids = high - low + 1;
+    const qint64 width = std::max<qint64>(1, ids / (SampleWindows * SampleShare));
+    QVariantList values;
+    const QString before = orOf(segments(key, rowId, true, false), values);
+    Clause where = baseClause();
+    QStringList windows;
+    QVariantList bounds;
+    for (int i = 0; i < SampleWindows; ++i) {
+        const qint64 start = low + ids * i / SampleWindows;
+        windows << rid() + QStringLiteral(" BETWEEN ? AND ?");
+        bounds << start << start + width - 1;
+    }
+    where.add(u'(' + windows.join(QStringLiteral(" OR ")) + u')', bounds);
+    Statement query = run(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + before
+                              + QStringLiteral(" THEN 1 ELSE 0 END) FROM ") + quotedTable()
+                              + QStringLiteral(" WHERE ") + where.sql,
+                          values + where.values, readFailText());
+    if (!query.next())
+        return std::nullopt;
+    const qint64 seen = query.value(0).toLongLong();
+    if (seen == 0)
+        return std::nullopt;
+    return double(query.value(1).toLongLong()) / double(seen);
+}
+
+// The number of the row at a position: the rows before it, or, when it lies nearer the end of the
+// order and the rows seen are counted, those seen less the rows after it and the row itself. Exact
+// either way; the sample only chooses the cheaper count.
+qint64 Table::Private::rowNumberAt(const QVariantList& key, qint64 rowId) const
+{
+    if (seenCount >= EndCountRows && orderServed()) {
+        const qint64 total = seenCount;
+        const std::optional<double> share = shareBefore(key, rowId);
+        if (share && *share > 0.5) {
+            Clause self = baseClause();
+            self.add(rid() + QStringLiteral(" = ?"), {rowId});
+            Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ")
+                                      + self.sql,
+                                  self.values, readFailText());
+            const qint64 itself = query.next() ? query.value(0).toLongLong() : 0;
+            query.finish();
+            return std::max<qint64>(0, total - itself - countBeyond(key, rowId, true));
+        }
+    }
+    return countBeyond(key, rowId, false);
 }
 
 void Table::Private::remember(qint64 row, const NumberedRow& r) const
@@ -181,7 +253,7 @@ bool Table::Private::sampleNear(qint64 row) const
     for (int k = 0; k < order.size(); ++k)
         pivot.key << query.value(1 + k);
     query.finish();
-    const qint64 at = countBefore(pivot.key, pivot.rid);
+    const qint64 at = countBeyond(pivot.key, pivot.rid, false);
     remember(at, pivot);
     return true;
 }
@@ -272,7 +344,7 @@ qint64 Table::currentRow() const
     if (known >= 0)
         return known;
     const Private::NumberedRow here{.rid = d->current.rid, .key = d->keyOf(d->current), .values = {}};
-    const qint64 n = d->countBefore(here.key, here.rid);
+    const qint64 n = d->rowNumberAt(here.key, here.rid);
     d->remember(n, here);
     d->setCurrentNumber(n);
     return n;

@@ -152,8 +152,12 @@ QList<int> ReportDocument::findText(const QString& text, Qt::CaseSensitivity cs)
 
 bool BarcodeRun::operator==(const BarcodeRun& other) const
 {
-    const BarcodeBars& a = bars;
-    const BarcodeBars& b = other.bars;
+    if (rect != other.rect || band != other.band || !bars != !other.bars)
+        return false;
+    if (bars == other.bars)
+        return true;
+    const BarcodeBars& a = *bars;
+    const BarcodeBars& b = *other.bars;
     return rect == other.rect && band == other.band && a.elements == b.elements && a.width == b.width
         && a.height == b.height && a.angle == b.angle && a.color == b.color && a.colorBar == b.colorBar
         && std::equal(std::begin(a.widths.w), std::end(a.widths.w), std::begin(b.widths.w));

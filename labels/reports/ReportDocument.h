@@ -27,6 +27,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -92,10 +93,12 @@ struct ImageRun {
     bool operator==(const ImageRun&) const = default;
 };
 
-// Bars in 96-dpi pixels, scaled into `rect`'s top-left corner.
+// Bars in 96-dpi pixels, scaled into `rect`'s top-left corner. The bars are held out of line and
+// never changed once made, so that a page item stays the size of a text run and runs of the same bars
+// (copies of a page, a report file read back) may share them.
 struct BarcodeRun {
     QRectF rect;
-    BarcodeBars bars;
+    std::shared_ptr<const BarcodeBars> bars;
     BandRef band;
     bool operator==(const BarcodeRun& other) const;
 };

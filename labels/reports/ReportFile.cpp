@@ -277,7 +277,8 @@ void writeItem(Writer& out, const PageItem& item)
         out.u8(BarcodeItem);
         out.band(c.band);
         out.rect(c.rect);
-        writeBars(out, c.bars);
+        static const BarcodeBars NoBars;
+        writeBars(out, c.bars ? *c.bars : NoBars);
     }
 }
 
@@ -339,7 +340,7 @@ PageItem readItem(Reader& in, const ReportDocument& document, quint32 version)
         BarcodeRun c;
         c.band = band;
         c.rect = in.rect();
-        c.bars = readBars(in);
+        c.bars = std::make_shared<const BarcodeBars>(readBars(in));
         return c;
     }
     default:

@@ -91,11 +91,11 @@ void ReportPageRenderer::paintPage(QPainter& painter, int page) const
             const QImage picture = m_document.image(int(image->image), boxPx);
             if (!picture.isNull())
                 painter.drawImage(image->rect, picture);
-        } else if (const auto* barcode = std::get_if<BarcodeRun>(&item)) {
+        } else if (const auto* barcode = std::get_if<BarcodeRun>(&item); barcode && barcode->bars) {
             painter.save();
             painter.translate(barcode->rect.topLeft());
             painter.scale(MmPerLayoutPixel, MmPerLayoutPixel);
-            TBarcode::DrawBars(painter, barcode->bars, QPointF(0, 0));
+            TBarcode::DrawBars(painter, *barcode->bars, QPointF(0, 0));
             painter.restore();
         }
     }

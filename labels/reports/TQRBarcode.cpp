@@ -43,7 +43,7 @@ void TQRBarcode::FitSize()
 void TQRBarcode::print(PrintContext& context)
 {
     BarcodeRun run;
-    run.bars = m_barcode.Bars();
+    run.bars = std::make_shared<const BarcodeBars>(m_barcode.Bars());
     FitSize();
     run.rect = pageRect(context);
     run.band = context.band;

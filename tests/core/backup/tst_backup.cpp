@@ -177,6 +177,8 @@ private Q_SLOTS:
     void stopDuringCopyLeavesNoPart();
 #ifndef KVEL_TEST_POSTGRES
     void killedBackupKeepsPreviousBackup();
+    void damagedCopyIsFound_data();
+    void damagedCopyIsFound();
 #endif
     void summaryAndQuestionTexts();
 
@@ -441,6 +443,72 @@ void TstBackup::killedBackupKeepsPreviousBackup()
     const BackupSummary summary = BackupDatabase(*m_db, backupFolder());
     QCOMPARE(summary.tablesProcessed, summary.tablesSelected);
     QCOMPARE(QDir(backupFolder()).entryList(QDir::Files), QStringList(QStringLiteral("Kvel.db")));
+}
+#endif
+
+#ifndef KVEL_TEST_POSTGRES
+void TstBackup::damagedCopyIsFound_data()
+{
+    // Each step is one run of the sqlite3 client on the file. Between "detach" and "attach" the index
+    // belongs to an empty twin table, so changes to the items' table pass it by.
+    const QString make = QStringLiteral(
+        "CREATE TABLE t(_rid INTEGER PRIMARY KEY, a TEXT, b INTEGER);"
+        "CREATE TABLE u(_rid INTEGER PRIMARY KEY, a TEXT, b INTEGER);"
+        "CREATE INDEX ta ON t(a COLLATE NOCASE, b);"
+        "CREATE UNIQUE INDEX tb ON t(b);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO t(a, b) SELECT 'Item ' || i, i FROM n;");
+    const QString detach = QStringLiteral(
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_schema SET tbl_name = 'u', sql = 'CREATE INDEX ta ON u(a COLLATE NOCASE, b)' WHERE name = 'ta';");
+    const QString attach = QStringLiteral(
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_schema SET tbl_name = 't', sql = 'CREATE INDEX ta ON t(a COLLATE NOCASE, b)' WHERE name = 'ta';");
+    const QString indexFault = QStringLiteral("index ta does not hold the rows of table t");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<qint64>("overwriteAt"); // bytes of the file overwritten from there, or -1
+    QTest::addColumn<QString>("expected");   // the damage named; "*" for any
+    QTest::newRow("whole") << QStringList{make, detach, attach} << qint64(-1) << QString();
+    QTest::newRow("an entry's value changed")
+        << QStringList{make, detach, QStringLiteral("UPDATE t SET a = 'Item 7b' WHERE _rid = 7;"), attach}
+        << qint64(-1) << indexFault;
+    QTest::newRow("an entry's row id changed")
+        << QStringList{make, detach, QStringLiteral("UPDATE t SET _rid = 9000 WHERE _rid = 2500;"), attach}
+        << qint64(-1) << indexFault;
+    QTest::newRow("an entry missing")
+        << QStringList{make, detach, QStringLiteral("INSERT INTO t(a, b) VALUES ('Item 0', 0);"), attach}
+        << qint64(-1) << indexFault;
+    QTest::newRow("an entry too many")
+        << QStringList{make, detach, QStringLiteral("DELETE FROM t WHERE _rid = 1234;"), attach}
+        << qint64(-1) << indexFault;
+    // The root page of the table (the second page of 4096 bytes) written over.
+    QTest::newRow("a page written over") << QStringList{make} << qint64(4096) << QStringLiteral("*");
+}
+
+// A copy with a fault that SQLite's full integrity check finds (run by its client as the oracle) is
+// found damaged; a whole one is not.
+void TstBackup::damagedCopyIsFound()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(qint64, overwriteAt);
+    QFETCH(QString, expected);
+    const QString file = m_fixture.scratch(QStringLiteral("copy.db"));
+    QFile::remove(file);
+    for (const QString& step : steps)
+        QCOMPARE(sqliteClient(file, step), QStringList());
+    if (overwriteAt >= 0) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(overwriteAt));
+        QCOMPARE(f.write(QByteArray(64, '\xa5')), qint64(64));
+    }
+    const QStringList oracle = sqliteClient(file, QStringLiteral("PRAGMA integrity_check"));
+    QCOMPARE(oracle == QStringList(QStringLiteral("ok")), expected.isEmpty());
+    const QString damage = BackupCopyDamage(file);
+    if (expected == QLatin1String("*"))
+        QVERIFY(!damage.isEmpty());
+    else
+        QCOMPARE(damage, expected);
 }
 #endif
 

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void stepsAfterAFarMove();
     void numbersAcrossWrites_data();
     void numbersAcrossWrites();
+    void numberOfAFoundRow_data();
+    void numberOfAFoundRow();
 
 private:
     // The Qty of every row the cursor sees, in the engine's order (Qty tells the rows apart).
@@ -447,6 +449,54 @@ void TstTableRows::numbersAcrossWrites()
     QVERIFY2(log.statements().filter(QStringLiteral("COUNT(")).isEmpty(),
              qPrintable(log.statements().join(u'\n')));
     QCOMPARE(m_fixture.client(QStringLiteral("SELECT count(*) FROM \"Goods\"")), QStringList{QString::number(Rows)});
+}
+
+void TstTableRows::numberOfAFoundRow_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("range");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("unique key with nulls") << "By Code" << "" << QStringList() << "";
+    QTest::newRow("repeated key with nulls") << "By Shelf" << "" << QStringList() << "";
+    QTest::newRow("range and filter") << "By Shelf" << "Qty >= 4000" << QStringList{"S1", "S3"}
+                                      << "\"Shelf\" >= 'S1' AND \"Shelf\" <= 'S3' AND \"Qty\" >= 4000";
+}
+
+// A row found by a search, its number unknown, once the rows seen are counted (as the grid does): the
+// number is the engine's place of the row near the top, about the middle and near the end, and the
+// rows counted to find it are those between the row and the nearer end.
+void TstTableRows::numberOfAFoundRow()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, range);
+    QFETCH(QString, where);
+    const QStringList expected = oracle(index, where);
+    const qint64 n = expected.size();
+    QVERIFY(n > 10000);
+    for (const qint64 row : {qint64(0), qint64(3), n / 3, n / 2, n * 2 / 3, n - 4, n - 1}) {
+        auto t = cursor(index);
+        if (!range.isEmpty())
+            t->setRange({range[0]}, {range[1]});
+        if (!filter.isEmpty()) {
+            t->setFilter(filter);
+            t->setFiltered(true);
+        }
+        QCOMPARE(t->recordCount(), n);
+        QVERIFY(t->locate(QStringLiteral("Qty"), {expected[row].toInt()}, LocateOptions{}));
+        StatementLog log;
+        QCOMPARE(t->currentRow(), row);
+        QCOMPARE(t->value(QStringLiteral("Qty")).toString(), expected[row]);
+        // The counts the number came from (the sample's aside), each run again by the client.
+        qint64 counted = 0;
+        for (const QString& sql : log.statements())
+            if (sql.startsWith(QLatin1String("SELECT COUNT(*)")) && !sql.contains(QLatin1String("CASE WHEN")))
+                counted += m_fixture.client(sql).value(0).toLongLong();
+        const qint64 nearer = std::min(row, n - 1 - row);
+        QVERIFY2(counted <= nearer + 1 + (row == n / 2 ? 1 : 0),
+                 qPrintable(QStringLiteral("row %1 of %2: %3 rows counted").arg(row).arg(n).arg(counted)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTableRows)

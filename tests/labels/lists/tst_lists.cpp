@@ -345,7 +345,7 @@ void TstLists::worksheetPicturesAndBarcodes()
             right = image->rect.right();
         }
         if (const auto* bars = std::get_if<BarcodeRun>(&item))
-            barcodes.append(QString::fromStdString(bars->bars.elements).left(4));
+            barcodes.append(QString::fromStdString(bars->bars->elements).left(4));
     }
     QCOMPARE(pictures.size(), 2);
     QCOMPARE(pictures.at(0).toSize(), QSize(52, 52));

@@ -1,7 +1,8 @@
 // A workstation of its own for the quick entry's process test: it opens the SQLite data folder given
 // and saves new items through the quick entry, one after the other, telling each on its standard output.
 //
-//   quickentry_child <data folder> <round>
+//   quickentry_child sqlite <data folder> <round>
+//   quickentry_child pg <host> <port> <database> <round>
 #include "ProgramSettings.h"
 #include "QuickItemEntry.h"
 #include "ScriptedDialogAnswerer.h"
@@ -14,15 +15,23 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 2)
+    QStringList args = app.arguments().mid(1);
+    ConnectionSpec spec;
+    if (args.size() == 3 && args.first() == QLatin1String("sqlite")) {
+        spec = ConnectionSpec::embedded(args.at(1));
+        args = args.mid(2);
+    } else if (args.size() == 5 && args.first() == QLatin1String("pg")) {
+        spec = ConnectionSpec::server(args.at(1), quint16(args.at(2).toUInt()), args.at(3));
+        args = args.mid(4);
+    } else {
         return 2;
+    }
     QTextStream out(stdout);
     ScriptedDialogAnswerer answers;
     answers.setAcknowledgeMessages(true);
     try {
         TData data;
-        data.connect(ConnectionSpec::embedded(args.at(0)));
+        data.connect(spec);
         data.DefFile->open();
         data.DefFile->first();
         data.UsrFile->open();
@@ -31,7 +40,7 @@ int main(int argc, char* argv[])
         for (int i = 1;; ++i) {
             QuickItemEntry entry(data, {.userName = QStringLiteral("Child"), .itmAdd = true});
             entry.FormCreate();
-            const QString code = QStringLiteral("Q%1-%2").arg(args.at(1)).arg(i, 4, 10, QLatin1Char('0'));
+            const QString code = QStringLiteral("Q%1-%2").arg(args.at(0)).arg(i, 4, 10, QLatin1Char('0'));
             entry.values.code = code;
             entry.values.description1 = code;
             entry.values.description2 = code;

@@ -1,6 +1,7 @@
 // A workstation saving items through the quick entry is killed (SIGKILL) at random moments, round after
-// round, on SQLite; after each kill the database is whole: the integrity check passes, every new item
-// is whole with its barcode number and its tracker row, no number is given twice or above the counter.
+// round, on SQLite or (built with KVEL_TEST_POSTGRES) the test cluster; after each kill the database is
+// whole: SQLite's integrity check passes, every new item is whole with its barcode number and its
+// tracker row, no number is given twice or above the counter.
 #include "../items/ItemTestDatabase.h"
 
 #include <QProcess>
@@ -31,14 +32,17 @@ void TstQuickEntryKill::initTestCase()
 QStringList TstQuickEntryKill::problems() const
 {
     QStringList found;
-    QProcess check;
-    check.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"),
-        QStringLiteral(".load ") + QStringLiteral(KVEL_BINARY_DIR) + QStringLiteral("/bin/KvelCollations"),
-        db.fixture().sqliteFile(), QStringLiteral("PRAGMA integrity_check")});
-    check.waitForFinished(60000);
-    const QString verdict = QString::fromUtf8(check.readAllStandardOutput()).trimmed();
-    if (verdict != QLatin1String("ok"))
-        found << QStringLiteral("integrity: ") + verdict;
+    if (DbTest::Engine == DatabaseEngine::SQLite) {
+        QProcess check;
+        check.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"),
+            QStringLiteral(".load ") + QStringLiteral(KVEL_BINARY_DIR) + QStringLiteral("/bin/KvelCollations"),
+            db.fixture().sqliteFile(), QStringLiteral("PRAGMA integrity_check")});
+        check.waitForFinished(60000);
+        const QString verdict = QString::fromUtf8(check.readAllStandardOutput()).trimmed();
+        if (verdict != QLatin1String("ok"))
+            found << QStringLiteral("integrity: ") + verdict;
+    }
+    const QString isNot = DbTest::Engine == DatabaseEngine::SQLite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
     const QString items = db.from(KvelItm::TableName);
     const QString tracker = db.from(KvelTrk::TableName);
     const QString defaults = db.from(KvelDef::TableName);
@@ -47,8 +51,8 @@ QStringList TstQuickEntryKill::problems() const
         if (!rows.isEmpty())
             found << what + QStringLiteral(": ") + rows.mid(0, 5).join(u' ');
     };
-    none("half-written items", QStringLiteral("SELECT \"Code\" FROM %1 WHERE \"Description1\" IS NOT \"Description2\" "
-                                              "OR \"Description1\" IS NOT \"Code\"").arg(items));
+    none("half-written items", QStringLiteral("SELECT \"Code\" FROM %1 WHERE \"Description1\" %2 \"Description2\" "
+                                              "OR \"Description1\" %2 \"Code\"").arg(items, isNot));
     none("items without a barcode", QStringLiteral("SELECT \"Code\" FROM %1 WHERE \"BarcodeVal\" IS NULL OR \"BarcodeVal\" = 0 "
                                                    "OR \"Barcode\" <> CAST(CAST(\"BarcodeVal\" AS INTEGER) AS TEXT)").arg(items));
     none("barcodes twice", QStringLiteral("SELECT \"Barcode\" FROM %1 GROUP BY \"Barcode\" HAVING COUNT(*) > 1").arg(items));
@@ -69,7 +73,10 @@ void TstQuickEntryKill::killedWorkstationLeavesWholeItems()
     int saved = 0;
     for (int round = 1; round <= 8; ++round) {
         QProcess child;
-        child.start(QStringLiteral(QUICKENTRY_CHILD), {db.fixture().dataFolder(), QString::number(round)});
+        const QStringList where = DbTest::Engine == DatabaseEngine::SQLite
+            ? QStringList {QStringLiteral("sqlite"), db.fixture().dataFolder()}
+            : QStringList {QStringLiteral("pg"), TestCluster::host(), QString::number(TestCluster::port()), DbTest::pgDatabaseName()};
+        child.start(QStringLiteral(QUICKENTRY_CHILD), where + QStringList {QString::number(round)});
         QVERIFY(child.waitForStarted());
         QByteArray told;
         while (!told.contains("ready\n") && child.state() == QProcess::Running) {

@@ -160,7 +160,9 @@ double clientLookup(const QString& engine, qint64 rows, qint64 number)
                                             QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("\\timing on"),
                                             QStringLiteral("-c"), sql});
     } else {
-        p.start(QStringLiteral("sqlite3"), {folderFor(rows) + QStringLiteral("/Kvel.db"), QStringLiteral(".timer on"), sql});
+        p.start(QStringLiteral("sqlite3"), {folderFor(rows) + QStringLiteral("/Kvel.db")});
+        p.write(QStringLiteral(".timer on\n%1\n").arg(sql).toUtf8());
+        p.closeWriteChannel();
     }
     p.waitForFinished(-1);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());

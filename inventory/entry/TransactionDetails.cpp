@@ -8,6 +8,12 @@
 #include "Schema.h"
 #include "TData.h"
 #include "Table.h"
+#include "Database.h"
+#include "Exceptions.h"
+#include "SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -40,13 +46,41 @@ TransactionDetails::TransactionDetails(TData& data)
 
 TransactionDetails::~TransactionDetails() = default;
 
+// No index serves (StoreNo, InvTransNo): one plain scan finds the row id, as the database's own client
+// would, and the cursor goes there by it, instead of walking its "By Item Code" order row by row.
+// Among rows sharing the pair (none should), the first in that order is taken.
+bool TransactionDetails::locateRow(int storeNo, qint64 invTransNo)
+{
+    Database& db = *m_data.dbKvel;
+    const QString rid = SqlDialect::rowIdColumn();
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5, %3, %6, %1 LIMIT 1")
+                            .arg(SqlDialect::quote(rid), SqlDialect::quote(QString::fromLatin1(KvelItr::TableName)),
+                                SqlDialect::quote(QString::fromLatin1(KvelItr::StoreNo)),
+                                SqlDialect::quote(QString::fromLatin1(KvelItr::InvTransNo)),
+                                SqlDialect::quote(QString::fromLatin1(KvelItr::Code)),
+                                SqlDialect::quote(QString::fromLatin1(KvelItr::Date)));
+    if (!query.prepare(sql))
+        throw EDatabaseError(query.lastError().text());
+    query.addBindValue(storeNo);
+    query.addBindValue(invTransNo);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+    if (!query.next())
+        return false;
+    const qint64 rowId = query.value(0).toLongLong();
+    query.finish();
+    return m_trnFile->gotoBookmark(Bookmark{.rowId = rowId});
+}
+
 bool TransactionDetails::showTransaction(int storeNo, qint64 invTransNo)
 {
     m_shown = {};
     m_receiptNo.clear();
     m_storeNo = storeNo;
     m_type = -1;
-    m_found = m_trnFile->locate(QStringLiteral("StoreNo;InvTransNo"), {storeNo, invTransNo});
+    m_found = locateRow(storeNo, invTransNo);
     if (!m_found) {
         ShowMessage(EntryText("Not Found"));
         return false;

@@ -60,6 +60,8 @@ public:
     Table& trnFile() { return *m_trnFile; }
 
 private:
+    bool locateRow(int storeNo, qint64 invTransNo);
+
     TData& m_data;
     std::unique_ptr<Table> m_trnFile;
     bool m_found = false;

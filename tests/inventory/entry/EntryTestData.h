@@ -26,18 +26,20 @@ inline Currency money(const QString& text)
     return *Currency::parse(text);
 }
 
-// Python's decimal module on an expression of v[0], v[1], ... rounded to four decimals, halves to even.
-inline QString decimalOracle(const QString& expression, const QStringList& values)
+// Python's decimal module on expressions of v[0], v[1], ... (r(x) rounds x to four decimals, halves to
+// even), each answer rounded so; one process for them all.
+inline QStringList decimalOracle(const QStringList& expressions, const QStringList& values)
 {
-    const QString program = QStringLiteral(
+    QString program = QStringLiteral(
         "import sys\nfrom decimal import Decimal as D, getcontext, ROUND_HALF_EVEN\ngetcontext().prec = 80\n"
-        "v = [D(x) for x in sys.argv[1:]]\nr = %1\nprint(r.quantize(D('0.0001'), rounding=ROUND_HALF_EVEN))\n")
-                                .arg(expression);
+        "v = [D(x) for x in sys.argv[1:]]\ndef r(x): return x.quantize(D('0.0001'), rounding=ROUND_HALF_EVEN)\n");
+    for (const QString& e : expressions)
+        program += QStringLiteral("print(r(%1))\n").arg(e);
     QProcess python;
     python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), program} + values);
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return QStringLiteral("python3 failed");
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return {QStringLiteral("python3 failed")};
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }
 
 class Db {

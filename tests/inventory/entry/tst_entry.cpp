@@ -9,8 +9,6 @@
 #include "PurchaseEntry.h"
 #include "ScriptedDialogAnswerer.h"
 
-#include <QRegularExpression>
-
 using namespace EntryTest;
 
 namespace {
@@ -299,17 +297,22 @@ void TstEntry::adjustmentTotals()
         oldCost << entry.current().cost[size_t(i)].toString();
         QCOMPARE(entry.adjQty[size_t(i)], entry.current().qty[size_t(i)]);
     }
-    const QString sumOfProducts = QStringLiteral("sum(v[i] * v[i + 5] for i in range(5))");
-    QCOMPARE(entry.totalCost().toString(), decimalOracle(sumOfProducts, oldQty + oldCost));
     for (int i = 0; i < 5; ++i) {
         entry.adjQty[size_t(i)] = newQty.at(i).toDouble();
         entry.adjCost[size_t(i)] = money(newCost.at(i));
     }
-    QCOMPARE(entry.adjTotalCost().toString(), decimalOracle(sumOfProducts, newQty + newCost));
-    QCOMPARE(QString::number(entry.adjTotalQty(), 'g', 15),
-        decimalOracle(QStringLiteral("sum(v)"), newQty).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+    // v: the slots' quantities and costs, then the new quantities and costs.
+    const QStringList oracle = decimalOracle(
+        {QStringLiteral("sum(v[i] * v[i + 5] for i in range(5))"), QStringLiteral("sum(v[10 + i] * v[15 + i] for i in range(5))"),
+            QStringLiteral("sum(v[10:15])"), QStringLiteral("v[10] * v[15]"), QStringLiteral("v[11] * v[16]"),
+            QStringLiteral("v[12] * v[17]"), QStringLiteral("v[13] * v[18]"), QStringLiteral("v[14] * v[19]")},
+        oldQty + oldCost + newQty + newCost);
+    QCOMPARE(oracle.size(), 8);
+    QCOMPARE(entry.totalCost().toString(), oracle.at(0));
+    QCOMPARE(entry.adjTotalCost().toString(), oracle.at(1));
+    QCOMPARE(entry.adjTotalQty(), oracle.at(2).toDouble());
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(entry.adjCostTotal(i).toString(), decimalOracle(QStringLiteral("v[0] * v[1]"), {newQty.at(i), newCost.at(i)}));
+        QCOMPARE(entry.adjCostTotal(i).toString(), oracle.at(3 + i));
 
     entry.dateText = EntryDateText(QDate(2024, 6, 1));
     ScriptedDialogAnswerer user;
@@ -384,17 +387,22 @@ void TstEntry::physicalCount()
         qty << QString::number(entry.current().qty[size_t(i)], 'g', 15);
         cost << entry.current().cost[size_t(i)].toString();
     }
-    const QString totalCost = decimalOracle(QStringLiteral("sum(v[i] * v[i + 5] for i in range(5))"), qty + cost);
-    QCOMPARE(entry.totalCost().toString(), totalCost);
-    if (lots.isEmpty())
-        QCOMPARE(entry.adjUnitCost, Currency());
-    else
-        QCOMPARE(entry.adjUnitCost.toString(),
-            decimalOracle(QStringLiteral("v[0] / sum(v[1:])"), QStringList{totalCost} + qty));
     QCOMPARE(entry.adjTotalQty, entry.totalQty());
     entry.adjTotalQty = counted;
-    QCOMPARE(entry.adjTotalCost().toString(),
-        decimalOracle(QStringLiteral("v[0] * v[1]"), {QString::number(counted), entry.adjUnitCost.toString()}));
+    // v: the slots' quantities and costs, then the count; the unit cost rounded before the count's total.
+    QStringList expressions = {QStringLiteral("sum(v[i] * v[i + 5] for i in range(5))")};
+    if (!lots.isEmpty())
+        expressions << QStringLiteral("sum(v[i] * v[i + 5] for i in range(5)) / sum(v[0:5])")
+                    << QStringLiteral("v[10] * r(sum(v[i] * v[i + 5] for i in range(5)) / sum(v[0:5]))");
+    const QStringList oracle = decimalOracle(expressions, qty + cost + QStringList{QString::number(counted)});
+    QCOMPARE(entry.totalCost().toString(), oracle.value(0));
+    if (lots.isEmpty()) {
+        QCOMPARE(entry.adjUnitCost, Currency());
+        QCOMPARE(entry.adjTotalCost(), Currency());
+    } else {
+        QCOMPARE(entry.adjUnitCost.toString(), oracle.value(1));
+        QCOMPARE(entry.adjTotalCost().toString(), oracle.value(2));
+    }
     entry.dateText = EntryDateText(QDate(2024, 7, 1));
     ScriptedDialogAnswerer user;
     user.press('Y');

@@ -11,6 +11,7 @@
 #include "RegisterLabelPrinting.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSupplierForm.h"
+#include "RegisterTransactionEntries.h"
 #include "TAboutForm.h"
 #include "TBackupRestoreForm.h"
 #include "TInvTransaction.h"
@@ -30,6 +31,7 @@ void RegisterProgramWindows()
     RegisterCompanyForm();
     RegisterListReports();
     RegisterItemForm();
+    RegisterTransactionEntries();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

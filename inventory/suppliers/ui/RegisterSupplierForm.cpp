@@ -16,10 +16,26 @@ SupplierFileSetup ProgramSupplierFileSetup()
         .userName = Settings().userName};
 }
 
+namespace {
+
+std::function<void(Table& transactions)>& supplierTransactionViewer()
+{
+    static std::function<void(Table& transactions)> viewer;
+    return viewer;
+}
+
+} // namespace
+
+void SetSupplierTransactionViewer(std::function<void(Table& transactions)> viewer)
+{
+    supplierTransactionViewer() = std::move(viewer);
+}
+
 VendorFormLinks ProgramVendorFormLinks()
 {
     return {.labelQueue = Data()->LblTmp,
-        .printQueuedLabels = [](int labelKind, QWidget* owner) { TLabelPrnForm::PrintQueuedLabels(labelKind, owner); }};
+        .printQueuedLabels = [](int labelKind, QWidget* owner) { TLabelPrnForm::PrintQueuedLabels(labelKind, owner); },
+        .showTransaction = supplierTransactionViewer()};
 }
 
 void RegisterSupplierForm(std::function<SupplierFileSetup()> setup, std::function<VendorFormLinks()> links)

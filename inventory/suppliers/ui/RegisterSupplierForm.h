@@ -9,5 +9,8 @@
 // tracker, and its links (the label queue LblTmp).
 SupplierFileSetup ProgramSupplierFileSetup();
 VendorFormLinks ProgramVendorFormLinks();
+// The transaction details that the program's links open from a row of the Transactions tab; none until
+// the entry windows register it.
+void SetSupplierTransactionViewer(std::function<void(Table& transactions)> viewer);
 void RegisterSupplierForm(std::function<SupplierFileSetup()> setup = ProgramSupplierFileSetup,
     std::function<VendorFormLinks()> links = ProgramVendorFormLinks);

@@ -1,7 +1,9 @@
 # One Qt Test executable per area, registered with CTest.
-#   add_unit_test(name SOURCES ... LIBS ... LABELS ... [PG])
+#   add_unit_test(name SOURCES ... LIBS ... LABELS ... [PG | PG_TWIN])
 # Tests run headless (offscreen platform) with a program folder of their own; PG marks a test that
-# needs the PostgreSQL test cluster, whose address the test command exports as KVEL_PG_PORT.
+# needs the PostgreSQL test cluster, whose address the test command exports as KVEL_PG_PORT. PG_TWIN
+# runs the one executable twice: as name on SQLite and as name_pg on the cluster (KVEL_TEST_ENGINE=
+# postgres, read by TestEngine.h), with the label pg added.
 # A test that skipped any check and failed none is reported by CTest as skipped (not passed), and
 # tools/test.sh fails the run on it: under the test command every tool and the cluster are there.
 # The test sources include the same Qt modules over and over, and parsing them is most of a test's
@@ -23,8 +25,22 @@ function(kvel_add_test_pch)
   target_precompile_headers(kvel_test_pch PRIVATE ${KVEL_TEST_PCH_HEADERS})
 endfunction()
 
+# One CTest test running executable, with the common environment and extra (a NAME=VALUE or empty).
+function(kvel_register_test name executable labels timeout extra)
+  add_test(NAME ${name} COMMAND ${executable})
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(extra)
+    list(APPEND environment ${extra})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${environment}"
+    LABELS "${labels}"
+    TIMEOUT ${timeout}
+    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped")
+endfunction()
+
 function(add_unit_test name)
-  cmake_parse_arguments(T "PG" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "PG;PG_TWIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test kvel_test_support ${T_LIBS})
   target_compile_definitions(${name} PRIVATE KVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -32,17 +48,15 @@ function(add_unit_test name)
   target_compile_options(${name} PRIVATE ${KVEL_TEST_COMPILE_OPTIONS})
   set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
   target_precompile_headers(${name} REUSE_FROM kvel_test_pch)
-  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
   set(labels ${T_LABELS})
   if(T_PG)
     list(APPEND labels pg)
   endif()
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 600)
+  kvel_register_test(${name} ${name} "${labels}" ${T_TIMEOUT} "")
+  if(T_PG_TWIN)
+    kvel_register_test(${name}_pg ${name} "${T_LABELS};pg" ${T_TIMEOUT} "KVEL_TEST_ENGINE=postgres")
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    LABELS "${labels}"
-    TIMEOUT ${T_TIMEOUT}
-    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped")
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "SqlDialect.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -23,10 +24,7 @@ inline const QString HiddenPrefix = QStringLiteral("_kvel");
 // Rows moved per statement in restructures and backups; progress is reported between them.
 constexpr int CopyChunkRows = 2000;
 
-inline QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // The user's text followed by the engine's, as EDatabaseError carries it.
 [[noreturn]] void fail(const QString& userText, const QSqlQuery& query);

@@ -16,6 +16,7 @@
 #include "FieldValue.h"
 #include "FilterExpression.h"
 #include "SqlDialect.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -38,10 +39,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcTableSql)
 
 namespace TableCursor {
 
-inline QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // One order column: the field, its SQL text for comparisons and whether it runs backwards.
 struct OrderPart {

@@ -4,6 +4,7 @@
 #include "CodePages.h"
 #include "ExchangeLayouts.h"
 #include "ProgramSettings.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +19,7 @@ namespace Exchange {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 QString shown(const QString& fileName)
 {

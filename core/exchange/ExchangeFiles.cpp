@@ -8,6 +8,7 @@
 #include "ItemTables.h"
 #include "SettingsTables.h"
 #include "TData.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,10 +19,7 @@ namespace Exchange {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 FolderChooser& folderChooser()
 {

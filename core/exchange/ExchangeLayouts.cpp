@@ -7,6 +7,7 @@
 #include "ItemTables.h"
 #include "SettingsTables.h"
 #include "dUtils06.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,10 +53,7 @@ constexpr ValueSource Store = ValueSource::Store;
 constexpr ValueSource Company = ValueSource::Company;
 constexpr ValueSource Defaults = ValueSource::Defaults;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 [[noreturn]] void refuse(const QString& message)
 {

@@ -6,6 +6,7 @@
 #include "LoginTables.h"
 #include "Schema.h"
 #include "dUtils06.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,10 +17,7 @@ Q_LOGGING_CATEGORY(lcLogin, "kvel.login")
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 QString str(std::string_view s)
 {

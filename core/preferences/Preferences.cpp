@@ -3,16 +3,14 @@
 
 #include "ProgramSettings.h"
 #include "TDataStyle.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <cmath>
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 CodeBoxes codeTexts(const std::array<int, 5>& codes)
 {

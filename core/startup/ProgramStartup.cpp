@@ -9,6 +9,7 @@
 #include "TDataStyle.h"
 #include "Translation.h"
 #include "dUtils06.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +20,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStartup, "kvel.startup")
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // Raised when the data folder cannot be made: the program ends after its message.
 class EDataFolder : public Exception {

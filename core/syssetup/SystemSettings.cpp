@@ -6,15 +6,13 @@
 #include "SettingsTables.h"
 #include "TData.h"
 #include "dUtils06.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 void showError(const QString& text)
 {

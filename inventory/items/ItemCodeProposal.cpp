@@ -4,6 +4,7 @@
 #include "ItemRules.h"
 #include "Schema.h"
 #include "Table.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -14,10 +15,7 @@ namespace {
 constexpr int CodeCharactersRead = 20;
 
 // A text of the program's catalogue.
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 bool allDigits(const QString& text)
 {

@@ -97,7 +97,6 @@ ItemFileLogic::ItemFileLogic(TData& data, ItemFileContext context, std::unique_p
     };
     for (const auto& c : cursors)
         m_tables[size_t(c.which)] = OpenTable(m_db, f(c.table), f(c.index), false);
-    m_tables[DesLookCursor]->setMasterSource(m_tables[CatLookCursor].get(), f(KvelCat::Code));
     m_defaults = OpenTable(m_db, f(KvelDef::TableName), f(SequentialAccessIndex), false);
     m_lookup = OpenTable(m_db, f(KvelItm::TableName), f(KvelItm::ByItemCode), false);
     if (!m_ctx.userName.isEmpty())
@@ -109,11 +108,7 @@ ItemFileLogic::ItemFileLogic(TData& data, ItemFileContext context, std::unique_p
     });
 }
 
-ItemFileLogic::~ItemFileLogic()
-{
-    // The detail list goes before its master.
-    m_tables[DesLookCursor].reset();
-}
+ItemFileLogic::~ItemFileLogic() = default;
 
 void ItemFileLogic::open()
 {

@@ -4,6 +4,7 @@
 #include "ItemRules.h"
 #include "ItemTransactionTypes.h"
 #include "Schema.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -19,10 +20,7 @@ QString f(const char* name)
     return QLatin1String(name);
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // A quantity of the row, blank for a service item: sources (Type, quantity).
 QVariant productQuantity(const QVariantList& v)

@@ -12,6 +12,7 @@
 #include "TData.h"
 #include "Table.h"
 #include "Tracker.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -27,10 +28,7 @@ using ExactMoney::Int128;
 
 constexpr int Slots = 5;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // The refresh asked for by the routines, run by PostingTransaction after its commit.
 std::function<void()>& refreshHook()

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "Schema.h"
 #include "SqlDialect.h"
+#include "KvelText.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -19,10 +20,7 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 [[noreturn]] void fail(const QString& detail)
 {

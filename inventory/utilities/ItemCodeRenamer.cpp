@@ -7,6 +7,7 @@
 #include "SqlDialect.h"
 #include "Table.h"
 #include "UtilitySql.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -37,10 +38,7 @@ constexpr DetailRule Details[] = {
      .changedField = KvelSld::NonInventory, .setsNewCode = false, .openLayawaysOnly = false},
 };
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 class DetailRename {
 public:

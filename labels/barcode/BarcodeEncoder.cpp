@@ -9,6 +9,7 @@
 
 #include "BarcodeCheckSum.h"
 #include "BarcodeTables.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 
@@ -20,10 +21,7 @@ using namespace BarcodeTables;
 
 constexpr const char* ClassName = "TBarcode";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // An encoding failure on its way out of an encoder.
 struct EncodeFailure {

@@ -5,16 +5,14 @@
 #include "Exceptions.h"
 #include "ReportLimits.h"
 #include "Table.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 RangeKeyKind kindOf(FieldType type)
 {

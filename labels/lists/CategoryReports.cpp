@@ -3,15 +3,13 @@
 
 #include "Schema.h"
 #include "Table.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 struct Column {
     double x;

@@ -10,6 +10,7 @@
 #include "Schema.h"
 #include "TQRBarcode.h"
 #include "Table.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 
@@ -17,10 +18,7 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 QString text(Table& t, const char* name)
 {

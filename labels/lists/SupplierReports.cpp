@@ -7,15 +7,13 @@
 #include "ItemRules.h"
 #include "Schema.h"
 #include "Table.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 QString field(Table& table, const char* name)
 {

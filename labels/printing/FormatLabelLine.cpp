@@ -2,6 +2,7 @@
 #include "FormatLabelLine.h"
 
 #include "FormatSettings.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -10,10 +11,7 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // One conversion of a format: "%[index:][-][width][.precision]type".
 struct Conversion {

@@ -5,6 +5,7 @@
 #include "FormatLabelLine.h"
 #include "ItemPicture.h"
 #include "TBarcode.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -49,10 +50,7 @@ QuietZone quietZoneOf(TBarcodeType type)
     return {.type = type, .left = DefaultQuietZone, .right = DefaultQuietZone};
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 void remember(QStringList& list, const QString& entry)
 {

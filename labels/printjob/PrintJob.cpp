@@ -1,5 +1,6 @@
 // One print job on a QPrinter, with the print server asked and answered through the CUPS client.
 #include "PrintJob.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +20,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPrintJob, "kvel.printjob")
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 QString serverReason()
 {

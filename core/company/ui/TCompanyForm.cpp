@@ -21,6 +21,7 @@
 #include "TdcxGrid.h"
 #include "WindowMessages.h"
 #include "dUtils06.h"
+#include "GuardedHandler.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -457,18 +458,6 @@ void TCompanyForm::focusEditor(QWidget* editor)
     editor->setFocus(Qt::OtherFocusReason);
 }
 
-bool TCompanyForm::guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
-    }
-    return false;
-}
-
 // The store being typed is saved with its checks, then the company record.
 bool TCompanyForm::saveAll()
 {
@@ -478,7 +467,7 @@ bool TCompanyForm::saveAll()
 
 void TCompanyForm::BtnOkClick()
 {
-    guarded([this] {
+    Guarded([this] {
         if (!saveAll())
             return;
         m_closing = true;
@@ -488,7 +477,7 @@ void TCompanyForm::BtnOkClick()
 
 void TCompanyForm::BtnApplyClick()
 {
-    guarded([this] { saveAll(); });
+    Guarded([this] { saveAll(); });
 }
 
 void TCompanyForm::BtnCancelClick()
@@ -510,12 +499,12 @@ void TCompanyForm::closeWindow()
 
 void TCompanyForm::BtnExportClick()
 {
-    guarded([this] { m_stores->exportStores(m_data, Settings().exportDir); });
+    Guarded([this] { m_stores->exportStores(m_data, Settings().exportDir); });
 }
 
 void TCompanyForm::BtnImportClick()
 {
-    guarded([this] { m_stores->importStores(m_data, Settings().importDir); });
+    Guarded([this] { m_stores->importStores(m_data, Settings().importDir); });
 }
 
 void TCompanyForm::LoadLogoClick()
@@ -527,12 +516,12 @@ void TCompanyForm::LoadLogoClick()
         tr("Pictures") + QStringLiteral(" (") + patterns.join(u' ') + u')');
     if (name.isEmpty())
         return;
-    guarded([&] { m_company->loadLogoFile(name); });
+    Guarded([&] { m_company->loadLogoFile(name); });
 }
 
 void TCompanyForm::PasteLogoClick()
 {
-    guarded([this] {
+    Guarded([this] {
         const QImage image = QGuiApplication::clipboard()->image();
         if (image.isNull())
             throw Exception(tr("The clipboard holds no picture."));
@@ -546,7 +535,7 @@ void TCompanyForm::PasteLogoClick()
 
 void TCompanyForm::ClearLogoClick()
 {
-    guarded([this] { m_company->clearLogo(); });
+    Guarded([this] { m_company->clearLogo(); });
 }
 
 bool TCompanyForm::event(QEvent* event)
@@ -560,7 +549,7 @@ bool TCompanyForm::event(QEvent* event)
         return true;
     }
     if (event->type() == WM_REFRESHDATA) {
-        guarded([this] {
+        Guarded([this] {
             m_stores->refreshData();
             m_company->refreshData();
         });

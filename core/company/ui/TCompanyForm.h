@@ -71,7 +71,6 @@ private:
     void focusEditor(QWidget* editor);
     bool saveAll();
     void closeWindow();
-    bool guarded(const std::function<void()>& handler);
 
     TData& m_data;
     std::unique_ptr<CompanyProfile> m_company;

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "EnterAsTab.h"
 #include "FormUtils.h"
+#include "GuardedHandler.h"
 #include "IniFile.h"
 #include "PageTabs.h"
 #include "ProgramSettings.h"
@@ -154,15 +155,7 @@ void MasterFileWindow::chooseIndexByColumn(int column, const std::function<QStri
 
 bool MasterFileWindow::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-        return true;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), e.message(),
-            QCoreApplication::translate("Kvel", "&Ok"));
-    }
-    return false;
+    return Guarded(handler);
 }
 
 void MasterFileWindow::focusField(const QString& field)

@@ -77,8 +77,8 @@ protected:
     void chooseIndexByColumn(int column, const std::function<QString(const QString& field)>& indexFor);
     // The caption of the column the list was last sorted by (empty: the index's name is shown).
     const QString& sortedCaption() const { return m_sortedCaption; }
-    // Runs a handler that may reach the database: EAbort ends it quietly, another failure is shown as
-    // "Error".
+    // Runs a handler that may reach the database (Guarded): EAbort ends it quietly, another failure is
+    // shown as "Error".
     bool guarded(const std::function<void()>& handler);
 
     bool event(QEvent* event) override;

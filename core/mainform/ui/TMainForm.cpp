@@ -14,6 +14,8 @@
 #include "ReportCodes.h"
 #include "TClock.h"
 #include "dUtils06.h"
+#include "KvelText.h"
+#include "GuardedHandler.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,11 +36,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString kvelText(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
 
 int tagOf(const QObject* sender)
 {
@@ -61,14 +58,7 @@ void ShowApplicationError(const QString& text)
 // the event loop.
 template <typename Work> void guarded(Work&& work)
 {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowApplicationError(e.message());
-    } catch (const std::exception& e) {
-        ShowApplicationError(QString::fromUtf8(e.what()));
-    }
+    Guarded(work, ShowApplicationError);
 }
 
 // Drawing of the active child window stays locked while a handler opens a window.
@@ -251,14 +241,14 @@ void TMainForm::retranslate()
     int index = 0;
     for (const MenuDef& def : MainMenus()) {
         QToolButton* button = m_menuButtons.at(index++);
-        button->setText(kvelText(def.caption));
-        button->menu()->setTitle(kvelText(def.caption));
+        button->setText(Kvel::tr(def.caption));
+        button->menu()->setTitle(Kvel::tr(def.caption));
     }
     for (QMenu* submenu : m_submenus)
-        submenu->setTitle(kvelText(submenu->objectName().toLatin1().constData()));
+        submenu->setTitle(Kvel::tr(submenu->objectName().toLatin1().constData()));
     for (QAction* action : std::as_const(m_items))
-        action->setText(kvelText(action->objectName().toLatin1().constData()));
-    m_windowMenu->setTitle(kvelText(WindowMenu().caption));
+        action->setText(Kvel::tr(action->objectName().toLatin1().constData()));
+    m_windowMenu->setTitle(Kvel::tr(WindowMenu().caption));
     m_companyPanel->setText(CompanyPanelText(m_ctx.companyDisplayName ? *m_ctx.companyDisplayName : QString()));
     m_toolBar->adjustSize();
 }
@@ -366,7 +356,7 @@ void TMainForm::answerNotBuilt(MenuHandler handler)
     // The menu's own answer to a tag it does not know where it has one; the menus that answer nothing
     // still say that the window is missing, so no entry is silent.
     const MenuAction unknown = ActionForTag(handler, 0);
-    ShowMessage(kvelText(unknown.kind == MenuActionKind::NotAvailable ? unknown.message.toLatin1().constData()
+    ShowMessage(Kvel::tr(unknown.kind == MenuActionKind::NotAvailable ? unknown.message.toLatin1().constData()
                                                                       : ReportModuleNotAvailable));
 }
 
@@ -376,7 +366,7 @@ void TMainForm::perform(MenuHandler handler, const MenuAction& action)
     case MenuActionKind::Nothing:
         return;
     case MenuActionKind::NotAvailable:
-        ShowMessage(kvelText(action.message.toLatin1().constData()));
+        ShowMessage(Kvel::tr(action.message.toLatin1().constData()));
         return;
     case MenuActionKind::OpenForm:
         if (action.form == FormKind::LabelFmtForm)

@@ -14,6 +14,7 @@
 #include "TDataStyle.h"
 #include "TdPrinterSelect.h"
 #include "Translation.h"
+#include "KvelText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -175,14 +176,9 @@ const PrinterButton PrinterButtons[] = {
     { "Citizen ", PrinterPreset::Citizen },
 };
 
-QString kvel(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
-
 QLabel* caption(const char* text, QWidget* parent)
 {
-    auto* label = new QLabel(kvel(text), parent);
+    auto* label = new QLabel(Kvel::tr(text), parent);
     label->setProperty("kvelText", QByteArray(text));
     return label;
 }
@@ -196,7 +192,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         if (!CodeBoxAccepts(text())) {
-            ShowDialog(kvel("Error"), QStringLiteral("H"), CodeOutOfBoundsMessage(), kvel("&Ok"));
+            ShowDialog(Kvel::tr("Error"), QStringLiteral("H"), CodeOutOfBoundsMessage(), Kvel::tr("&Ok"));
             setFocus();
             selectAll();
             return;
@@ -326,7 +322,7 @@ void TSysForm::build()
     Language = new QComboBox(general);
     Language->setObjectName(QStringLiteral("Language"));
     // Item 0 stands for a setting never chosen, which runs in English: the box shows "English" for it.
-    Language->addItems({ QString(), kvel("English"), kvel("French") });
+    Language->addItems({ QString(), Kvel::tr("English"), Kvel::tr("French") });
     generalForm->addRow(caption(QT_TRANSLATE_NOOP("Kvel", "Language"), general), Language);
     addPage(general);
 
@@ -346,7 +342,7 @@ void TSysForm::build()
         auto* styles = new QComboBox(colours);
         styles->setObjectName(QLatin1String(name));
         for (const char* style : BorderStyles)
-            styles->addItem(kvel(style));
+            styles->addItem(Kvel::tr(style));
         colourGrid->addWidget(
             name[11] == '1' ? caption(QT_TRANSLATE_NOOP("Kvel", "Border Styles:"), colours) : new QLabel(colours), row,
             0);
@@ -354,7 +350,7 @@ void TSysForm::build()
     }
     int checkRow = 0;
     for (const CheckBox& box : CheckBoxes) {
-        auto* check = new QCheckBox(kvel(box.caption), this);
+        auto* check = new QCheckBox(Kvel::tr(box.caption), this);
         check->setObjectName(QLatin1String(box.name));
         check->setProperty("kvelText", QByteArray(box.caption));
         if (checkRow < 2)
@@ -370,7 +366,7 @@ void TSysForm::build()
         { QT_TRANSLATE_NOOP("Kvel", "Green Style"), ColourPreset::Green },
         { QT_TRANSLATE_NOOP("Kvel", "Orange Style"), ColourPreset::Orange } };
     for (const auto& button : colourButtons) {
-        auto* push = new QPushButton(kvel(button.caption), colours);
+        auto* push = new QPushButton(Kvel::tr(button.caption), colours);
         push->setProperty("kvelText", QByteArray(button.caption));
         const ColourPreset preset = button.preset;
         connect(push, &QPushButton::clicked, this, [this, preset] { ColourPresetClick(preset); });
@@ -408,7 +404,7 @@ void TSysForm::build()
     gridLayout->addLayout(gridLine);
     SampleGrid = new QTableWidget(6, 3, grid);
     SampleGrid->setObjectName(QStringLiteral("SampleGrid"));
-    SampleGrid->setHorizontalHeaderLabels({ kvel("Item Code"), kvel("Description"), kvel("Price") });
+    SampleGrid->setHorizontalHeaderLabels({ Kvel::tr("Item Code"), Kvel::tr("Description"), Kvel::tr("Price") });
     const char* const sampleRows[][3] = { { "1001", "Hammer, 16 oz", "24.99" }, { "1002", "Screwdriver set", "19.49" },
         { "1003", "Tape measure, 5 m", "12.95" }, { "1004", "Wood glue", "6.79" }, { "1005", "Sandpaper pack", "8.25" },
         { "1006", "Utility knife", "9.99" } };
@@ -547,32 +543,32 @@ void TSysForm::build()
 
 void TSysForm::retranslate()
 {
-    setWindowTitle(kvel("User Preferences"));
+    setWindowTitle(Kvel::tr("User Preferences"));
     const char* const tabs[] = { QT_TRANSLATE_NOOP("Kvel", "General"), QT_TRANSLATE_NOOP("Kvel", "Colours"),
         QT_TRANSLATE_NOOP("Kvel", "Grid Display"), QT_TRANSLATE_NOOP("Kvel", "Report"),
         QT_TRANSLATE_NOOP("Kvel", "Reminders"), QT_TRANSLATE_NOOP("Kvel", "Receipt Printer"),
         QT_TRANSLATE_NOOP("Kvel", "Client Display") };
     for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabText(i, kvel(tabs[i]));
+        m_pages->setTabText(i, Kvel::tr(tabs[i]));
     for (QWidget* widget : findChildren<QWidget*>()) {
         const QByteArray text = widget->property("kvelText").toByteArray();
         if (text.isEmpty())
             continue;
         if (auto* label = qobject_cast<QLabel*>(widget))
-            label->setText(kvel(text.constData()));
+            label->setText(Kvel::tr(text.constData()));
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(kvel(text.constData()));
+            button->setText(Kvel::tr(text.constData()));
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            group->setTitle(kvel(text.constData()));
+            group->setTitle(Kvel::tr(text.constData()));
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            edit->setText(kvel(text.constData()));
+            edit->setText(Kvel::tr(text.constData()));
     }
-    Language->setItemText(1, kvel("English"));
-    Language->setItemText(2, kvel("French"));
-    BtnOk->setText(kvel("OK"));
-    BtnCancel->setText(kvel("Cancel"));
-    findChild<QPushButton*>(QStringLiteral("BtnRestore"))->setText(kvel("&Restore"));
-    findChild<QPushButton*>(QStringLiteral("BtnHelp"))->setText(kvel("&Help"));
+    Language->setItemText(1, Kvel::tr("English"));
+    Language->setItemText(2, Kvel::tr("French"));
+    BtnOk->setText(Kvel::tr("OK"));
+    BtnCancel->setText(Kvel::tr("Cancel"));
+    findChild<QPushButton*>(QStringLiteral("BtnRestore"))->setText(Kvel::tr("&Restore"));
+    findChild<QPushButton*>(QStringLiteral("BtnHelp"))->setText(Kvel::tr("&Help"));
 }
 
 PreferenceBoxes TSysForm::boxes() const
@@ -724,7 +720,7 @@ void TSysForm::BtnOkClick()
 {
     const PreferenceBoxes b = boxes();
     if (const std::optional<BoxProblem> problem = CheckPreferences(b)) {
-        ShowDialog(kvel("Error"), QStringLiteral("H"), problem->message, kvel("&Ok"));
+        ShowDialog(Kvel::tr("Error"), QStringLiteral("H"), problem->message, Kvel::tr("&Ok"));
         if (auto* box = findChild<QWidget*>(problem->box)) {
             for (QWidget* page = box; page; page = page->parentWidget())
                 if (m_pages->indexOf(page) >= 0)

@@ -15,6 +15,8 @@
 #include "TMaskEdit.h"
 #include "WindowMessages.h"
 #include "dUtils06.h"
+#include "KvelText.h"
+#include "GuardedHandler.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,11 +41,6 @@ constexpr int HelpContext = 7100;
 // The English text a widget shows, kept to translate it again.
 constexpr char CaptionProperty[] = "kvelCaption";
 constexpr char ChoicesProperty[] = "kvelChoices";
-
-QString kvel(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
 
 enum class Kind {
     Text,      // a line editor, as long as the field
@@ -288,7 +285,7 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
         columns->addLayout(new QVBoxLayout, 1);
         columns->addLayout(new QVBoxLayout, 1);
         scroll->setWidget(page);
-        m_tabs->addTab(scroll, kvel(title));
+        m_tabs->addTab(scroll, Kvel::tr(title));
         pages << page;
     }
     const auto column = [&pages](int tab, int c) {
@@ -298,11 +295,11 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
 
     for (const Box& b : boxes()) {
         QWidget* tab = pages.at(b.tab);
-        auto* box = new QGroupBox(kvel(b.title), tab);
+        auto* box = new QGroupBox(Kvel::tr(b.title), tab);
         remember(box, b.title);
         auto* form = new QFormLayout(box);
         if (b.note) {
-            auto* note = new QLabel(kvel(b.note), box);
+            auto* note = new QLabel(Kvel::tr(b.note), box);
             note->setWordWrap(true);
             remember(note, b.note);
             form->addRow(note);
@@ -311,7 +308,7 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
             QWidget* editor = nullptr;
             QWidget* shown = nullptr;  // what the form lays out: the editor, or the editor with its neighbours
             if (row.kind == Kind::Check) {
-                auto* boxCheck = new QCheckBox(kvel(row.caption), box);
+                auto* boxCheck = new QCheckBox(Kvel::tr(row.caption), box);
                 remember(boxCheck, row.caption);
                 m_binder->bind(boxCheck, row.field);
                 form->addRow(boxCheck);
@@ -322,7 +319,7 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
                 auto* list = new QComboBox(box);
                 list->setProperty(ChoicesProperty, row.choices);
                 for (const QString& choice : row.choices)
-                    list->addItem(kvel(choice.toUtf8().constData()));
+                    list->addItem(Kvel::tr(choice.toUtf8().constData()));
                 m_binder->bind(list, row.field);
                 editor = shown = list;
             } else {
@@ -346,7 +343,7 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
                 }
             }
             if (*row.caption) {
-                auto* label = new QLabel(kvel(row.caption), box);
+                auto* label = new QLabel(Kvel::tr(row.caption), box);
                 remember(label, row.caption);
                 label->setBuddy(editor);
                 form->addRow(label, shown);
@@ -363,12 +360,12 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
 
     if (auto* english = qobject_cast<QCheckBox*>(editorFor(QString::fromLatin1(KvelDef::PrintEngReceipt))))
         connect(english, &QCheckBox::clicked, this,
-                [this](bool on) { guarded([this, on] { m_settings->PrintEnglishReceiptChanged(on); }); });
+                [this](bool on) { Guarded([this, on] { m_settings->PrintEnglishReceiptChanged(on); }); });
     connect(m_settings.get(), &SystemSettings::ranksChanged, this, &TSysSetupForm::showRanks);
 
     auto* buttons = new QHBoxLayout;
     const auto addButton = [&](const char* caption, void (TSysSetupForm::*handler)()) {
-        auto* button = new QPushButton(kvel(caption), this);
+        auto* button = new QPushButton(Kvel::tr(caption), this);
         remember(button, caption);
         connect(button, &QPushButton::clicked, this, handler);
         buttons->addWidget(button);
@@ -380,7 +377,7 @@ TSysSetupForm::TSysSetupForm(TData& data, QWidget* parent)
     addButton(QT_TRANSLATE_NOOP("Kvel", "&OK"), &TSysSetupForm::BtnOkClick)->setDefault(false);
     addButton(QT_TRANSLATE_NOOP("Kvel", "&Apply"), &TSysSetupForm::BtnApplyClick);
     addButton(QT_TRANSLATE_NOOP("Kvel", "&Cancel"), &TSysSetupForm::BtnCancelClick);
-    auto* help = new QPushButton(kvel("&Help"), this);
+    auto* help = new QPushButton(Kvel::tr("&Help"), this);
     remember(help, QT_TRANSLATE_NOOP("Kvel", "&Help"));
     connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContext); });
     buttons->addWidget(help);
@@ -445,24 +442,24 @@ void TSysSetupForm::showRanks()
 
 void TSysSetupForm::retranslate()
 {
-    setWindowTitle(kvel("System Settings"));
+    setWindowTitle(Kvel::tr("System Settings"));
     for (int t = 0; t < m_tabs->count(); ++t)
-        m_tabs->setTabText(t, kvel(TabTitles[t]));
-    m_payments->setHorizontalHeaderLabels({kvel("Rank"), kvel("Description")});
+        m_tabs->setTabText(t, Kvel::tr(TabTitles[t]));
+    m_payments->setHorizontalHeaderLabels({Kvel::tr("Rank"), Kvel::tr("Description")});
     for (QWidget* w : findChildren<QWidget*>()) {
         const QByteArray caption = w->property(CaptionProperty).toString().toUtf8();
         if (!caption.isEmpty()) {
             if (auto* label = qobject_cast<QLabel*>(w))
-                label->setText(kvel(caption.constData()));
+                label->setText(Kvel::tr(caption.constData()));
             else if (auto* box = qobject_cast<QGroupBox*>(w))
-                box->setTitle(kvel(caption.constData()));
+                box->setTitle(Kvel::tr(caption.constData()));
             else if (auto* button = qobject_cast<QAbstractButton*>(w))
-                button->setText(kvel(caption.constData()));
+                button->setText(Kvel::tr(caption.constData()));
         }
         if (auto* list = qobject_cast<QComboBox*>(w)) {
             const QStringList choices = list->property(ChoicesProperty).toStringList();
             for (int i = 0; i < choices.size() && i < list->count(); ++i)
-                list->setItemText(i, kvel(choices.at(i).toUtf8().constData()));
+                list->setItemText(i, Kvel::tr(choices.at(i).toUtf8().constData()));
         }
     }
 }
@@ -473,16 +470,6 @@ void TSysSetupForm::applyColours()
     if (!s.windowsColours)
         SetupScreenColors(this, s.formBackground, s.formText);
     SetupPageTabs(m_tabs);
-}
-
-void TSysSetupForm::guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowDialog(kvel("Error"), QStringLiteral("H"), e.message(), kvel("&Ok"));
-    }
 }
 
 bool TSysSetupForm::save()
@@ -545,7 +532,7 @@ void TSysSetupForm::BtnImportClick()
 bool TSysSetupForm::event(QEvent* e)
 {
     if (e->type() == WM_REFRESHDATA) {
-        guarded([this] { m_settings->RefreshData(); });
+        Guarded([this] { m_settings->RefreshData(); });
         return true;
     }
     if (e->type() == WM_RECOLOUR) {
@@ -577,7 +564,7 @@ void TSysSetupForm::closeEvent(QCloseEvent* e)
         if (DataStyle())
             SaveFormState(DataStyle()->FormStore, this, true, true);
     } catch (const Exception& ex) {
-        ShowDialog(kvel("Error"), QStringLiteral("H"), ex.message(), kvel("&Ok"));
+        ShowDialog(Kvel::tr("Error"), QStringLiteral("H"), ex.message(), Kvel::tr("&Ok"));
     }
     e->accept();
 }

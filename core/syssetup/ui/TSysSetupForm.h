@@ -52,7 +52,6 @@ private:
     void applyColours();
     bool save();
     void closeWindow();
-    void guarded(const std::function<void()>& handler);
 
     std::unique_ptr<SystemSettings> m_settings;
     RecordBinder* m_binder = nullptr;

@@ -16,6 +16,7 @@
 #include "TdcxGrid.h"
 #include "Translation.h"
 #include "dUtils06.h"
+#include "SubCategoryList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -600,13 +601,7 @@ void TItemForm::fillSubCategories()
 {
     guarded([this] {
         const QString category = m_logic->value(f(KvelItm::Category1)).toString();
-        QStringList codes { QString() };
-        Table& categories = m_logic->catLook();
-        Table& descriptions = m_logic->desLook();
-        if (!category.isEmpty() && categories.active() && categories.findKey({ category }) && descriptions.active())
-            for (const QVariantList& row :
-                descriptions.readRows(0, int(descriptions.recordCount()), { f(KvelDes::SubCategory) }))
-                codes << row.value(0).toString();
+        const QStringList codes = QStringList { QString() } + SubCategoryCodes(m_logic->desLook(), category);
         const QString current = m_logic->value(f(KvelItm::Category2)).toString();
         QSignalBlocker block(m_category2);
         m_category2->clear();

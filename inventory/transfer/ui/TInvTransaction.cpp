@@ -17,6 +17,8 @@
 #include "TdcxGrid.h"
 #include "WorkEvents.h"
 #include "dUtils06.h"
+#include "KvelText.h"
+#include "GuardedHandler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,18 +44,11 @@ namespace {
 
 constexpr char GridName[] = "TrnGridView";
 constexpr int HelpContext = 100;
-// During a long step the window messages run whenever the bar moves, and at least this often.
-constexpr qint64 MessageIntervalMs = 50;
 
 std::function<void(const QString&)>& itemWindowOpener()
 {
     static std::function<void(const QString&)> opener;
     return opener;
-}
-
-QString kvel(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
 }
 
 } // namespace
@@ -128,7 +123,7 @@ TInvTransaction::TInvTransaction(TData& data, QWidget* parent)
     m_grid->setContextMenuPolicy(Qt::NoContextMenu);
     m_grid->setCellEditing(true);
     m_grid->setFooterVisible(true);
-    connect(m_grid, &TdcxGrid::entered, this, [this] { guarded([this] { m_transfer->EnterLines(); }); });
+    connect(m_grid, &TdcxGrid::entered, this, [this] { Guarded([this] { m_transfer->EnterLines(); }); });
 
     m_workPanel = new QWidget(this);
     auto* workLayout = new QHBoxLayout(m_workPanel);
@@ -273,16 +268,6 @@ QString TInvTransaction::footerText(const QString& field) const
     return m_grid->footerText(m_grid->gridModel()->columnOf(field));
 }
 
-void TInvTransaction::guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowDialog(kvel("Error"), QStringLiteral("H"), e.message(), kvel("&Ok"));
-    }
-}
-
 void TInvTransaction::setWorking(bool on)
 {
     m_working = on;
@@ -308,18 +293,14 @@ void TInvTransaction::runWork(const std::function<void(const TransferProgress&)>
             events.emplace(this, WorkEvents::OtherWork::Waits);
             setWorking(true);
             events->run();
-            m_sinceMessages.start();
+            m_pacer.start();
         }
-        const int percent = total > 0 ? int(done * 100 / total) : 100;
-        const bool moved = m_progress->value() != percent;
-        if (moved)
+        const int percent = WorkPacer::percentOf(done, total);
+        if (m_progress->value() != percent)
             m_progress->setValue(percent);
         Q_EMIT workProgressed(done, total);
-        if (moved || m_sinceMessages.elapsed() >= MessageIntervalMs) {
-            // Only this window takes the user's input meanwhile (its Stop button).
-            events->run();
-            m_sinceMessages.restart();
-        }
+        // Only this window takes the user's input meanwhile (its Stop button).
+        m_pacer.pace(*events, percent);
         const bool goOn = !m_stopRequested;
         // The last row is written: the bar and Stop go before the step's closing message.
         if (goOn && total > 0 && done >= total)
@@ -340,7 +321,7 @@ void TInvTransaction::runWork(const std::function<void(const TransferProgress&)>
 
 void TInvTransaction::StoreCodePropertiesChange()
 {
-    guarded([this] {
+    Guarded([this] {
         const int row = m_storeCode->currentIndex();
         const QVariant storeNo = row >= 0 ? m_storeCode->itemData(row, Qt::UserRole) : QVariant();
         m_storeName->setText(m_transfer->ChooseStore(storeNo));
@@ -359,7 +340,7 @@ void TInvTransaction::setPosted()
 
 void TInvTransaction::BtnPostClick()
 {
-    guarded([this] {
+    Guarded([this] {
         BounceFocus(this);
         TransferPostResult posted = TransferPostResult::NotPosted;
         runWork([&](const TransferProgress& progress) {
@@ -372,12 +353,12 @@ void TInvTransaction::BtnPostClick()
 
 void TInvTransaction::BtnPrintClick()
 {
-    guarded([this] { m_transfer->PrintTransferTicket(*m_data.Prn, RawPrintSettingsFor(Settings())); });
+    Guarded([this] { m_transfer->PrintTransferTicket(*m_data.Prn, RawPrintSettingsFor(Settings())); });
 }
 
 void TInvTransaction::BtnLabelClick()
 {
-    guarded([this] {
+    Guarded([this] {
         Table& queue = *m_data.LblTmp;
         queue.open();
         struct Closer {
@@ -393,10 +374,10 @@ void TInvTransaction::BtnLabelClick()
 
 void TInvTransaction::BtnItemClick()
 {
-    guarded([this] {
+    Guarded([this] {
         const auto& open = itemWindowOpener();
         if (!open) {
-            ShowInfo(kvel("Module Not Available"));
+            ShowInfo(Kvel::tr("Module Not Available"));
             return;
         }
         open(m_transfer->TrnData().value(ItemCode).toString().trimmed());
@@ -405,7 +386,7 @@ void TInvTransaction::BtnItemClick()
 
 void TInvTransaction::BtnExitClick()
 {
-    guarded([this] {
+    Guarded([this] {
         if (!m_transfer->ExitQuestion())
             return;
         // In the main window's document area the frame around the window closes (and closes the window).
@@ -424,7 +405,7 @@ void TInvTransaction::ShowToolButtons1Click()
 
 void TInvTransaction::AddAllItems()
 {
-    guarded([this] {
+    Guarded([this] {
         // The grid does not follow each line added (it would open and close its editors with every
         // one); it reads the lines again once the step is over, whether they were added or undone.
         struct Resume {
@@ -440,7 +421,7 @@ bool TInvTransaction::event(QEvent* e)
 {
     const QEvent::Type type = e->type();
     if (type == WM_RESTARTLINE) {
-        guarded([this] {
+        Guarded([this] {
             m_transfer->RestartLine();
             // The fresh line's editor has the focus already, unless the grid had lost it.
             if (!m_grid->hasFocus() && !m_grid->isAncestorOf(QApplication::focusWidget()))
@@ -449,7 +430,7 @@ bool TInvTransaction::event(QEvent* e)
         return true;
     }
     if (type == WM_REFRESHDATA) {
-        guarded([this] {
+        Guarded([this] {
             {
                 // The grid reads the lines once, after every line took its item's fields, rather than
                 // after each line (a transfer may hold 100,000 lines).
@@ -496,7 +477,7 @@ void TInvTransaction::closeEvent(QCloseEvent* e)
         return;
     }
     bool close = false;
-    guarded([&] { close = m_transfer->CloseQuestion(); });
+    Guarded([&] { close = m_transfer->CloseQuestion(); });
     if (!close) {
         e->ignore();
         return;
@@ -510,7 +491,7 @@ void TInvTransaction::closeEvent(QCloseEvent* e)
         if (DataStyle())
             SaveFormState(DataStyle()->FormStore, this, true, true, m_toolBar, QStringLiteral("Visible"));
     } catch (const Exception& ex) {
-        ShowDialog(kvel("Error"), QStringLiteral("H"), ex.message(), kvel("&Ok"));
+        ShowDialog(Kvel::tr("Error"), QStringLiteral("H"), ex.message(), Kvel::tr("&Ok"));
     }
     e->accept();
 }

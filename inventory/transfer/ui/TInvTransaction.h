@@ -7,8 +7,8 @@
 #pragma once
 
 #include "TransferOut.h"
+#include "WorkPacer.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QAction;
@@ -74,7 +74,6 @@ private:
     void applyColours();
     void loadStores();
     void setPosted();
-    void guarded(const std::function<void()>& action);
     void runWork(const std::function<void(const TransferProgress&)>& step);
     void setWorking(bool on);
 
@@ -108,7 +107,7 @@ private:
     QPushButton* m_stop = nullptr;
     bool m_working = false;
     bool m_stopRequested = false;
-    QElapsedTimer m_sinceMessages;
+    WorkPacer m_pacer;
 };
 
 // Puts the window behind the menu entries "Enter Item Transfers Out" (1250) and "Transfer out Item File"

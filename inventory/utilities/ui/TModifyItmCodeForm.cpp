@@ -8,6 +8,7 @@
 #include "ProgramSettings.h"
 #include "TMaskEdit.h"
 #include "WorkEvents.h"
+#include "WorkPacer.h"
 #include "dUtils06.h"
 
 #include <QCloseEvent>
@@ -138,13 +139,15 @@ void TModifyItmCodeForm::BtnOkClick()
         // Declared before the rename's transaction, so that what waits runs after its end.
         WorkEvents events(this, WorkEvents::OtherWork::Waits);
         events.run();
+        WorkPacer pacer;
+        pacer.start();
         try {
             m_renamer.rename(m_itemCode->value(), m_newCode->value(), m_ctx.programVariant,
                              [&](RenameDetail detail, int percent) {
                                  m_bars[size_t(detail)]->setValue(percent);
                                  Q_EMIT barMoved(detail, percent);
                                  // Only this window takes the user's input meanwhile (its Stop button).
-                                 events.run();
+                                 pacer.pace(events, percent);
                                  return !m_stopRequested;
                              });
         } catch (const EAbort&) {

@@ -11,6 +11,8 @@
 #include "Table.h"
 #include "WorkEvents.h"
 #include "dUtils06.h"
+#include "KvelText.h"
+#include "SubCategoryList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,8 +31,6 @@
 namespace {
 
 constexpr int ItemCodeLength = 15;
-// Window messages run whenever the bar moves, and at least this often.
-constexpr qint64 MessageIntervalMs = 50;
 
 constexpr const char* PriceCaptions[] = {
     QT_TRANSLATE_NOOP("Kvel", "Revise Regular"),
@@ -42,11 +42,6 @@ constexpr const char* BaseCaptions[] = {
     QT_TRANSLATE_NOOP("Kvel", "MSR Price"),
     QT_TRANSLATE_NOOP("Kvel", "Wholesale Price"),
 };
-
-QString kvelText(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
 
 QDoubleSpinBox* numberBox(QWidget* parent, int decimals, double minimum, double maximum, const QString& suffix = {})
 {
@@ -106,7 +101,7 @@ TReviseItmFileForm::TReviseItmFileForm(const ItemUtilityContext& context, QWidge
     auto* fieldGrid = new QGridLayout(fields);
     fieldGrid->setColumnStretch(1, 1);
     const auto valueBox = [fields](const char* caption) {
-        auto* box = new QCheckBox(kvelText(caption), fields);
+        auto* box = new QCheckBox(Kvel::tr(caption), fields);
         return box;
     };
     m_gst = valueBox(QT_TRANSLATE_NOOP("Kvel", "GST/HST Taxable"));
@@ -150,7 +145,7 @@ TReviseItmFileForm::TReviseItmFileForm(const ItemUtilityContext& context, QWidge
         m_factor[p]->setValue(1.0);
         m_base[p] = listBox(prices);
         for (const char* base : BaseCaptions)
-            m_base[p]->addItem(kvelText(base));
+            m_base[p]->addItem(Kvel::tr(base));
         m_base[p]->setCurrentIndex(-1);
         QCheckBox* box = addRevised(prices, PriceCaptions[p], {m_factor[p], m_base[p]});
         priceGrid->addWidget(box, p, 0);
@@ -227,7 +222,7 @@ TReviseItmFileForm::~TReviseItmFileForm()
 
 QCheckBox* TReviseItmFileForm::addRevised(QGroupBox* group, const char* caption, QList<QWidget*> editors)
 {
-    auto* box = new QCheckBox(kvelText(caption), group);
+    auto* box = new QCheckBox(Kvel::tr(caption), group);
     for (QWidget* w : editors)
         w->setVisible(false);
     connect(box, &QCheckBox::toggled, this, [editors](bool on) {
@@ -274,11 +269,7 @@ void TReviseItmFileForm::fillSubCategories(QComboBox* box, const QString& catego
     if (category.isEmpty())
         return;
     try {
-        const std::unique_ptr<Table> descriptions
-            = OpenTable(*m_ctx.db, QString::fromLatin1(KvelDes::TableName), QString::fromLatin1(KvelDes::ByCategory), true);
-        descriptions->setRange({category}, {category});
-        for (descriptions->first(); !descriptions->eof(); descriptions->next())
-            box->addItem(descriptions->value(QString::fromLatin1(KvelDes::SubCategory)).toString());
+        box->addItems(SubCategoryCodes(*m_ctx.db, category));
     } catch (const Exception& e) {
         ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
     }
@@ -352,7 +343,7 @@ void TReviseItmFileForm::OkBtnClick()
         // Declared before the revision's transaction, so that what waits runs after its end.
         WorkEvents events(this, WorkEvents::OtherWork::Waits);
         events.run();
-        m_sinceMessages.start();
+        m_pacer.start();
         try {
             ItemFileReviser(*m_ctx.db).run(o, [&](qint64 done, qint64 total) { return progress(events, done, total); });
         } catch (const EAbort&) {
@@ -373,16 +364,12 @@ void TReviseItmFileForm::OkBtnClick()
 
 bool TReviseItmFileForm::progress(WorkEvents& events, qint64 done, qint64 total)
 {
-    const int percent = total > 0 ? int(done * 100 / total) : 100;
-    const bool moved = m_progress->value() != percent;
-    if (moved)
+    const int percent = WorkPacer::percentOf(done, total);
+    if (m_progress->value() != percent)
         m_progress->setValue(percent);
     Q_EMIT progressMoved(done, total);
-    if (moved || m_sinceMessages.elapsed() >= MessageIntervalMs) {
-        // Only this window takes the user's input meanwhile (its Cancel button).
-        events.run();
-        m_sinceMessages.restart();
-    }
+    // Only this window takes the user's input meanwhile (its Cancel button).
+    m_pacer.pace(events, percent);
     return !m_stopRequested;
 }
 

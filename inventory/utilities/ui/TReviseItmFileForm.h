@@ -7,9 +7,9 @@
 
 #include "ItemFileReviser.h"
 #include "TModifyItmCodeForm.h"
+#include "WorkPacer.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -73,7 +73,7 @@ private:
     ItemUtilityContext m_ctx;
     bool m_running = false;
     bool m_stopRequested = false;
-    QElapsedTimer m_sinceMessages;
+    WorkPacer m_pacer;
     QList<Revised*> m_revised;
     TMaskEdit* m_start = nullptr;
     TMaskEdit* m_end = nullptr;

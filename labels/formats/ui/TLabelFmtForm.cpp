@@ -19,6 +19,7 @@
 #include "TdSearchEdit.h"
 #include "TdcxGrid.h"
 #include "dUtils06.h"
+#include "KvelText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -68,11 +69,6 @@ constexpr const char* PageCaptions[] = {
 };
 
 const QString GridName = QStringLiteral("LabelFmtForm.Grid");
-
-QString kvelText(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
 
 // A length in millimetres, shown as "0.0 mm": at least one decimal, and as many as the value has up to
 // the thousandth a format made from the catalogue can carry.
@@ -553,15 +549,15 @@ void TLabelFmtForm::retranslate()
     m_nameLabel->setText(tr("Name"));
     m_descriptionLabel->setText(tr("Description"));
     for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabText(i, kvelText(PageCaptions[i]));
+        m_pages->setTabText(i, Kvel::tr(PageCaptions[i]));
     for (const auto& [object, text] : m_captions) {
         QObject* widget = object.data();
         if (auto* label = qobject_cast<QLabel*>(widget))
-            label->setText(kvelText(text));
+            label->setText(Kvel::tr(text));
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(kvelText(text));
+            button->setText(Kvel::tr(text));
         else if (auto* box = qobject_cast<QGroupBox*>(widget))
-            box->setTitle(kvelText(text));
+            box->setTitle(Kvel::tr(text));
     }
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->property("lineNo").isValid())
@@ -571,7 +567,7 @@ void TLabelFmtForm::retranslate()
         if (!box->property("alignmentBox").toBool())
             continue;
         for (int a = 0; a < 3; ++a)
-            box->setItemText(a, kvelText(AlignmentNames[a]));
+            box->setItemText(a, Kvel::tr(AlignmentNames[a]));
     }
     if (auto* model = m_grid->gridModel()) {
         model->setHeaderData(0, Qt::Horizontal, tr("Name"));

@@ -19,6 +19,7 @@
 #include "TPrintDialog10.h"
 #include "TVendorPrintDialog02.h"
 #include "Table.h"
+#include "GuardedHandler.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -64,14 +65,7 @@ std::unique_ptr<Table> openTable(const char* name, const char* index)
 // A report runs from a menu or a posted message: its failures are shown, never thrown further.
 template <typename Work> void guarded(Work&& work)
 {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("!"), e.message(), QString());
-    } catch (const std::exception& e) {
-        ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("!"), QString::fromUtf8(e.what()), QString());
-    }
+    Guarded(work, HandlerErrorBox(QStringLiteral("!"), QString()));
 }
 
 // A key-range report (TPrintDialog10 of its kind).

@@ -39,6 +39,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -102,6 +103,15 @@ TdQRPreview::TdQRPreview(QWidget* owner, std::unique_ptr<Report> report, std::sh
         setWindowState(Qt::WindowMaximized);
     }
     retranslate();
+    if (m_report) {
+        // The first width shows every button of the tool bar, in either language (the French captions
+        // are longer), so that none hides behind the overflow menu; the screen's width is the limit.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int screenWidth = screen ? screen->availableGeometry().width() : width();
+        const int barWidth = m_toolBar->sizeHint().width();
+        if (barWidth > width())
+            resize(std::min(barWidth, screenWidth), height());
+    }
     ZoomToWidth();
     updatePagePanel();
     updateActions();
@@ -115,7 +125,7 @@ TdQRPreview::~TdQRPreview()
 
 void TdQRPreview::buildWindow()
 {
-    auto* toolBar = new QToolBar(this);
+    auto* toolBar = m_toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_zoomGroup = new QActionGroup(this);
     auto action = [&](const QString& name, auto slot, bool checkable = false) {

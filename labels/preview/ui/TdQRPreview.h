@@ -28,6 +28,7 @@ class QListWidget;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class Report;
 
@@ -126,6 +127,7 @@ private:
     QListWidget* m_results = nullptr;
     QLabel* m_searchText = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QToolBar* m_toolBar = nullptr;
     QSpinBox* m_zoomBox = nullptr;
     QLabel* m_panels[3] = {};
     QActionGroup* m_zoomGroup = nullptr;

@@ -20,6 +20,7 @@
 #include "TdcxGrid.h"
 #include "WindowMessages.h"
 #include "WorkEvents.h"
+#include "GuardedHandler.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -61,12 +62,7 @@ bool runPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
 template <typename Work>
 void guarded(Work&& work)
 {
-    try {
-        work();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowDialog(QCoreApplication::translate("Kvel", "Error"), QStringLiteral("H"), e.message(), QString());
-    }
+    Guarded(work, HandlerErrorBox(QStringLiteral("H"), QString()));
 }
 
 QString labelTypeNotDefined()

@@ -8,6 +8,7 @@
 #include "DatabaseClients.h"
 #include "SqlDialect.h"
 #include "TestCluster.h"
+#include "TestEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,11 +18,7 @@
 
 namespace DbTest {
 
-#ifdef KVEL_TEST_POSTGRES
-constexpr DatabaseEngine Engine = DatabaseEngine::PostgreSQL;
-#else
-constexpr DatabaseEngine Engine = DatabaseEngine::SQLite;
-#endif
+inline const DatabaseEngine Engine = TestOnPostgres() ? DatabaseEngine::PostgreSQL : DatabaseEngine::SQLite;
 
 // The per-executable PostgreSQL database, so that test executables running side by side never meet.
 inline QString pgDatabaseName()

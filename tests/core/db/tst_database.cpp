@@ -3,6 +3,7 @@
 // stored tables with dictionaries, the compare kinds of text keys, stored values, transactions and
 // AutoInc numbering.
 #include "DbTestFixture.h"
+#include "TestEngine.h"
 
 #include "Collations.h"
 #include "Exceptions.h"
@@ -95,9 +96,7 @@ private Q_SLOTS:
     void textIsCutToItsField();
     void transactions();
     void autoIncNumbersAreNeverReused();
-#ifndef KVEL_TEST_POSTGRES
     void embeddedSettingsAndMemoryDatabases();
-#endif
     void openFailureNamesTheDatabase();
 
 private:
@@ -478,9 +477,10 @@ void TstDatabase::autoIncNumbersAreNeverReused()
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
 }
 
-#ifndef KVEL_TEST_POSTGRES
 void TstDatabase::embeddedSettingsAndMemoryDatabases()
 {
+    if (TestOnPostgres())
+        return; // the embedded engine only
     KVEL_FRESH_DATABASE(m_fixture);
     auto db = m_fixture.open();
     QVERIFY(QFile::exists(m_fixture.sqliteFile()));
@@ -503,7 +503,6 @@ void TstDatabase::embeddedSettingsAndMemoryDatabases()
     QVERIFY(!insertRow(first, d, "KvelTst", {{"Code", "ADMINISTRATOR"}}, &error));
     QVERIFY(first.dialect().isUniqueViolation(error));
 }
-#endif
 
 void TstDatabase::openFailureNamesTheDatabase()
 {

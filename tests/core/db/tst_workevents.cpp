@@ -3,6 +3,7 @@
 // holds a transaction makes timers and other windows' messages wait until it is over.
 #include "PostedInput.h"
 #include "WorkEvents.h"
+#include "WorkPacer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -68,6 +69,10 @@ private Q_SLOTS:
     void withoutWorkingWindowNoInputRuns();
     void otherWorkWaitsForTheUnit_data();
     void otherWorkWaitsForTheUnit();
+    void pacerPercent_data();
+    void pacerPercent();
+    void pacerRunsMessages_data();
+    void pacerRunsMessages();
 };
 
 void TstWorkEvents::inputReachesOnlyTheWorkingWindow()
@@ -152,6 +157,56 @@ void TstWorkEvents::otherWorkWaitsForTheUnit()
     QCOMPARE(saves, 1);
     QCOMPARE(otherMessages.count, 2);
     QCOMPARE(ownMessages.count, 1);
+}
+
+void TstWorkEvents::pacerPercent_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("nothing to do") << qint64(0) << qint64(0) << 100;
+    QTest::newRow("a third, rounded down") << qint64(1) << qint64(3) << 33;
+    QTest::newRow("all") << qint64(3) << qint64(3) << 100;
+    QTest::newRow("past the end") << qint64(5) << qint64(3) << 100;
+    QTest::newRow("2,148 labels x 1,000,000 copies, half") << qint64(1'074'000'000) << qint64(2'148'000'000) << 50;
+    QTest::newRow("beyond 32 bits") << qint64(3) * 2'148'000'000'000 << qint64(4) * 2'148'000'000'000 << 75;
+}
+
+void TstWorkEvents::pacerPercent()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(int, percent);
+    QCOMPARE(WorkPacer::percentOf(done, total), percent);
+}
+
+void TstWorkEvents::pacerRunsMessages_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("same percent, soon after") << 0 << 0 << false;
+    QTest::newRow("the percent moved") << 1 << 0 << true;
+    QTest::newRow("same percent, the interval passed") << 0 << int(WorkPacer::IntervalMs + 20) << true;
+}
+
+void TstWorkEvents::pacerRunsMessages()
+{
+    QFETCH(int, percent);
+    QFETCH(int, waitMs);
+    QFETCH(bool, runs);
+    Windows w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.working));
+    EventCounter messages(&w.working, RefreshMessage);
+    WorkEvents unit(&w.working, WorkEvents::OtherWork::Waits);
+    WorkPacer pacer;
+    pacer.start(0);
+    QCoreApplication::postEvent(&w.working, new QEvent(RefreshMessage));
+    QTest::qSleep(waitMs);
+    QCOMPARE(pacer.pace(unit, percent), runs);
+    QCOMPARE(messages.count, runs ? 1 : 0);
+    // Right after a run, the same percent waits for the next interval.
+    QVERIFY(!pacer.pace(unit, percent));
 }
 
 QTEST_MAIN(TstWorkEvents)

@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "MasterFile.h"
 #include "ProgramSettings.h"
+#include "TestEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,11 +26,7 @@ constexpr int OutcomeSaved = 0;
 constexpr int OutcomeInUse = 3;
 constexpr int OutcomeConflict = 4;
 
-#ifdef KVEL_TEST_PG
-constexpr Backend StationBackend = Backend::Postgres;
-#else
-constexpr Backend StationBackend = Backend::SqliteFile;
-#endif
+const Backend StationBackend = TestOnPostgres() ? Backend::Postgres : Backend::SqliteFile;
 
 TableDictionary shelvesDict()
 {

@@ -9,6 +9,7 @@
 #include "Schema.h"
 #include "Table.h"
 #include "TestCluster.h"
+#include "TestEngine.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -22,11 +23,7 @@ class LoginTestDatabase {
 public:
     static bool postgres()
     {
-#ifdef KVEL_TEST_PG
-        return true;
-#else
-        return false;
-#endif
+        return TestOnPostgres();
     }
     // Why the engine cannot be used here; empty when it can.
     static QString unavailable()

@@ -11,6 +11,7 @@
 #include "TCopyrightForm.h"
 #include "TData.h"
 #include "dUtils06.h"
+#include "TestEngine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,10 +66,8 @@ private Q_SLOTS:
     void userBox();
     void newerDataNeverShowTheWindow();
     void failureUnderOkIsShown();
-#ifndef KVEL_TEST_PG
     void startUpWithTheLogIn_data();
     void startUpWithTheLogIn();
-#endif
 
 private:
     // A connected data module on a fresh database whose tables the verification creates (All).
@@ -264,7 +263,6 @@ void TstLoginForm::newerDataNeverShowTheWindow()
     QCOMPARE(user.requests().last().text, QStringLiteral("Data files are missing.;Sorry.... Cannot continue."));
 }
 
-#ifndef KVEL_TEST_PG
 void TstLoginForm::startUpWithTheLogIn_data()
 {
     QTest::addColumn<bool>("ok");
@@ -274,6 +272,8 @@ void TstLoginForm::startUpWithTheLogIn_data()
 
 void TstLoginForm::startUpWithTheLogIn()
 {
+    if (TestOnPostgres())
+        return; // the embedded engine only
     QFETCH(bool, ok);
     QTemporaryDir home;
     qputenv("KVEL_HOME", home.path().toLocal8Bit());
@@ -296,7 +296,6 @@ void TstLoginForm::startUpWithTheLogIn()
     QCOMPARE(CurrentUserName, ok ? QStringLiteral("Administrator") : QString());
     qunsetenv("KVEL_HOME");
 }
-#endif
 
 QTEST_MAIN(TstLoginForm)
 #include "tst_loginform.moc"

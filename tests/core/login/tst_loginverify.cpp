@@ -7,6 +7,7 @@
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
 #include "dUtils06.h"
+#include "TestEngine.h"
 
 #include <QtTest>
 #include <map>
@@ -100,9 +101,7 @@ private Q_SLOTS:
     void olderLayoutRestructured_data();
     void olderLayoutRestructured();
     void valuesTheCorrectionChangesAreCounted();
-#ifdef KVEL_TEST_PG
     void serverIndexesBroughtUpToDate();
-#endif
     void tableThatCannotBeOpened();
     void tablesOfEachVariant_data();
     void tablesOfEachVariant();
@@ -394,12 +393,13 @@ void TstLoginVerify::valuesTheCorrectionChangesAreCounted()
         (QStringList { "1|555-0100|1", "2|+1 (514) 555-01|2", "3|+1 (418) 555-01|-" }));
 }
 
-#ifdef KVEL_TEST_PG
 // An items table made before every unique index on the server had its companion of the same keys and
 // the row id: the verification finds the structure out of date, and its correction makes the index and
 // keeps the items.
 void TstLoginVerify::serverIndexesBroughtUpToDate()
 {
+    if (!TestOnPostgres())
+        return; // the server only
     Verification run;
     run.data.db->createTable(KvelItm::dictionary());
     {
@@ -433,7 +433,6 @@ void TstLoginVerify::serverIndexesBroughtUpToDate()
         (QStringList { "A100|Rope A100", "B200|Rope B200" }));
     QVERIFY(run.data.db->tableMatches(QString::fromLatin1(KvelItm::TableName), KvelItm::dictionary()));
 }
-#endif
 
 void TstLoginVerify::tableThatCannotBeOpened()
 {

@@ -1,5 +1,5 @@
 // The rules that read their records through table cursors, and the audit tracker, on a fresh database
-// for every test: SQLite, or (built with KVEL_TEST_POSTGRES) a database of its own on the test
+// for every test: SQLite, or (run as its _pg twin) a database of its own on the test
 // command's PostgreSQL cluster, so that both engines are held to the same results.
 #include "Dialogs.h"
 #include "ProgramRules.h"
@@ -12,6 +12,7 @@
 #include "Table.h"
 #include "Tracker.h"
 #include "dUtils06.h"
+#include "TestEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,11 +22,7 @@
 
 namespace {
 
-#ifdef KVEL_TEST_POSTGRES
-constexpr bool OnServer = true;
-#else
-constexpr bool OnServer = false;
-#endif
+const bool OnServer = TestOnPostgres();
 
 QString pgDatabaseName()
 {

@@ -2,6 +2,7 @@
 // cluster: refused rights, the save question by origin, empty and existing keys, the lines copied from a
 // category, the tracker rows, and the rows left behind read with the engine's own client.
 #include "CategoryFixture.h"
+#include "SubCategoryList.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void storedRows();
     void categoryUsedByItemsDeletes();
     void headerIndexes();
+    void subCategoryCodes_data();
+    void subCategoryCodes();
 };
 
 void TstCategoryFiles::init()
@@ -321,6 +324,36 @@ void TstCategoryFiles::headerIndexes()
     QCOMPARE(DescriptionFile::indexForColumn("Category"), QStringLiteral("By Category"));
     QCOMPARE(DescriptionFile::indexForColumn("SubCategory"), QStringLiteral("By SubCategory"));
     QCOMPARE(DescriptionFile::indexForColumn("Description1"), QStringLiteral("By Category Description"));
+}
+
+// The list both item windows offer: one cursor moved from category to category (as the item window
+// does while paging) and a cursor of its own must agree.
+void TstCategoryFiles::subCategoryCodes_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two, in index order") << "BEV" << QStringList {"JUICE", "SODA"};
+    QTest::newRow("one") << "TOY" << QStringList {"BLOCKS"};
+    QTest::newRow("category without descriptions") << "SNACK" << QStringList {};
+    QTest::newRow("unknown category") << "NONE" << QStringList {};
+    QTest::newRow("no category") << "" << QStringList {};
+}
+
+void TstCategoryFiles::subCategoryCodes()
+{
+    QFETCH(QString, category);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    auto cats = OpenTestTable(*f.base.db, KvelCat::TableName);
+    AddTestRow(*cats, {{KvelCat::Code, "SNACK"}});
+    auto des = OpenTestTable(*f.base.db, KvelDes::TableName);
+    AddTestRow(*des, {{KvelDes::Category, "TOY"}, {KvelDes::SubCategory, "BLOCKS"}});
+    AddTestRow(*des, {{KvelDes::Category, "BEV"}, {KvelDes::SubCategory, "SODA"}});
+    QCOMPARE(SubCategoryCodes(*f.base.db, category), expected);
+    auto shared = OpenTable(*f.base.db, QString::fromLatin1(KvelDes::TableName), QString::fromLatin1(KvelDes::ByCategory), true);
+    for (const QString& before : {QStringLiteral("TOY"), QStringLiteral("BEV")})
+        SubCategoryCodes(*shared, before);
+    QCOMPARE(SubCategoryCodes(*shared, category), expected);
 }
 
 QTEST_GUILESS_MAIN(TstCategoryFiles)

@@ -1,5 +1,5 @@
 // A fresh program database for each item test: the data module connected to SQLite in a temporary
-// folder or to a database of its own on the test cluster (built with KVEL_TEST_POSTGRES), every table of
+// folder or to a database of its own on the test cluster (run as its _pg twin), every table of
 // the variant made by the log-in's verification, and the engine's own client to read back what the item
 // file stored.
 #pragma once

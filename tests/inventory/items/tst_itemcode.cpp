@@ -1,5 +1,5 @@
-// The item code proposal and the internal barcode numbering on a real item table: SQLite, or (built
-// with KVEL_TEST_POSTGRES) a database of its own on the test cluster. Stored rows are read back with
+// The item code proposal and the internal barcode numbering on a real item table: SQLite, or (run
+// as its _pg twin) a database of its own on the test cluster. Stored rows are read back with
 // the engine's own client.
 #include "ItemCodeProposal.h"
 #include "ItemTestDatabase.h"

@@ -1,4 +1,4 @@
-// The item file's rules without the window, on SQLite or (built with KVEL_TEST_POSTGRES) the test
+// The item file's rules without the window, on SQLite or (run as its _pg twin) the test
 // cluster: new items and their defaults, the code checks, saving with its questions, rights and failures,
 // a second workstation's save, deleting, duplicating, and what the window shows. Every question is
 // answered by a script; stored rows are read back with the engine's own client.

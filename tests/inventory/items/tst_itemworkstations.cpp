@@ -1,6 +1,6 @@
 // Two workstations on one database, each a process of its own: a save that comes second is told who
 // saved first and writes nothing over it, and new items saved at the same time never share a barcode
-// number. SQLite, or (built with KVEL_TEST_POSTGRES) the test cluster.
+// number. SQLite, or (run as its _pg twin) the test cluster.
 #include "ItemFileLogic.h"
 #include "ItemTestDatabase.h"
 

@@ -15,7 +15,7 @@ namespace {
 // Enough rows for the rename to take a while: 300,000 on SQLite; on the server, where each chunk of
 // ten rows is a round trip, 40,000 keep the test within its time. The benchmark renames an item with a
 // million transactions on both engines.
-constexpr int TransactionCount = DbTest::Engine == DatabaseEngine::SQLite ? 300000 : 40000;
+const int TransactionCount = DbTest::Engine == DatabaseEngine::SQLite ? 300000 : 40000;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Table.h"
 #include "TExportDataSource.h"
 #include "TableRowSource.h"
+#include "TestEngine.h"
 
 #include <QFile>
 #include <QTest>
@@ -41,7 +42,6 @@ const TableDictionary NumberedDictionary = [] {
     return d;
 }();
 
-#ifndef KVEL_TEST_POSTGRES
 // One field of every exported type, stored with plain SQL in the forms the program writes and in others
 // a file may hold (SQLite keeps what it is given): texts in number and date fields, numbers in date
 // fields, impossible dates and times, a time in the hour skipped in spring, texts beyond ASCII or longer
@@ -75,7 +75,6 @@ QList<QVariantList> oddRows()
         {null, null, null, null, null, null, null, null, null, null},
     };
 }
-#endif
 
 }  // namespace
 
@@ -90,12 +89,10 @@ private Q_SLOTS:
     void stoppedExportIsComplete();
     void emptyAndMissingTables();
     void itemsTableBeyondDbase();
-#ifndef KVEL_TEST_POSTGRES
     void storedValuesWriteAsTypedValues_data();
     void storedValuesWriteAsTypedValues();
     void scanHoldsPageCacheSmall_data();
     void scanHoldsPageCacheSmall();
-#endif
 
 private:
     void storeFixture(Database& db);
@@ -230,7 +227,6 @@ void TstExportTable::emptyAndMissingTables()
     QVERIFY(!QFile::exists(m_fixture.scratch(QStringLiteral("Nowhere.csv"))));
 }
 
-#ifndef KVEL_TEST_POSTGRES
 void TstExportTable::storedValuesWriteAsTypedValues_data()
 {
     goldenThroughCursor_data();
@@ -238,6 +234,8 @@ void TstExportTable::storedValuesWriteAsTypedValues_data()
 
 void TstExportTable::storedValuesWriteAsTypedValues()
 {
+    if (TestOnPostgres())
+        return; // the embedded engine only
     QFETCH(ExportFormat, format);
     KVEL_FRESH_DATABASE(m_fixture);
     std::unique_ptr<Database> db = m_fixture.open();
@@ -271,9 +269,7 @@ void TstExportTable::storedValuesWriteAsTypedValues()
     if (format != ExportFormat::Excel && format != ExportFormat::Dbase)
         QVERIFY(written.contains(" 02:30:00"));
 }
-#endif
 
-#ifndef KVEL_TEST_POSTGRES
 void TstExportTable::scanHoldsPageCacheSmall_data()
 {
     QTest::addColumn<QString>("ending");
@@ -284,6 +280,8 @@ void TstExportTable::scanHoldsPageCacheSmall_data()
 
 void TstExportTable::scanHoldsPageCacheSmall()
 {
+    if (TestOnPostgres())
+        return; // the embedded engine only
     // The scan reads each page once: it runs with a small page cache and gives the connection its own
     // cache back however it ends.
     QFETCH(QString, ending);
@@ -315,7 +313,6 @@ void TstExportTable::scanHoldsPageCacheSmall()
         QCOMPARE(size, qint64(-SqliteTableScan::ScanCacheKb));
     QCOMPARE(cacheSize(), before);
 }
-#endif
 
 QTEST_GUILESS_MAIN(TstExportTable)
 #include "tst_exporttable.moc"

@@ -13,6 +13,7 @@
 #include "ScriptedDialogAnswerer.h"
 #include "TMAPIMail.h"
 #include "TdQRPreview.h"
+#include "Translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -99,6 +101,8 @@ private Q_SLOTS:
     void loadShowsTheFileAndHidesSave();
     void mailHandsThePdfToTheMailProgram();
     void windowGrab();
+    void toolBarShowsWholeAtTheFirstWidth_data();
+    void toolBarShowsWholeAtTheFirstWidth();
 
 private:
     QTemporaryDir m_dir;
@@ -580,6 +584,35 @@ void TstPreview::windowGrab()
     qInfo("pixels unlike page 2: %.4f, unlike page 1: %.4f", offSecond, offFirst);
     QVERIFY2(offSecond < 0.002, qPrintable(QString::number(offSecond)));
     QVERIFY2(offFirst > 0.02, qPrintable(QString::number(offFirst)));
+}
+
+void TstPreview::toolBarShowsWholeAtTheFirstWidth_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("French") << QStringLiteral("fr");
+}
+
+// Every tool button shows on the bar when a report's preview opens: no overflow "»" hides any.
+void TstPreview::toolBarShowsWholeAtTheFirstWidth()
+{
+    QFETCH(QString, language);
+    QVERIFY(SetupTranslation(language, QStringLiteral(KVEL_BINARY_DIR "/bin/locale")));
+    const auto english = qScopeGuard([] { SetupTranslation(QStringLiteral("en"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale")); });
+    ItemReport fixture(ItemReport::ThreePages);
+    TdQRPreview* preview = TdQRPreview::CreatePreview(nullptr, std::move(fixture.report));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* bar = preview->findChild<QToolBar*>();
+    QVERIFY(bar);
+    QCOMPARE(preview->findChild<QAction*>(QStringLiteral("Print"))->text(),
+             language == QLatin1String("fr") ? QStringLiteral("Imprimer") : QStringLiteral("Print"));
+    auto* overflow = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow);
+    QVERIFY2(!overflow->isVisible(), qPrintable(QStringLiteral("bar %1 of %2 pixels").arg(bar->width()).arg(bar->sizeHint().width())));
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action))
+            QVERIFY2(button->isVisible(), qPrintable(action->objectName()));
 }
 
 QTEST_MAIN(TstPreview)

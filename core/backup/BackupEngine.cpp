@@ -12,6 +12,7 @@
 //      to SQLite's full integrity check of its table;
 //  (4) every table holds the snapshot's number of rows.
 #include "BackupEngine.h"
+#include "KvelText.h"
 
 #include "Collations.h"
 #include "Database.h"
@@ -34,10 +35,7 @@ namespace {
 // Pages copied by one step of SQLite's online backup; between steps the progress is told.
 constexpr int PagesPerStep = 256;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 [[noreturn]] void fail(const QString& folder, const QString& detail)
 {

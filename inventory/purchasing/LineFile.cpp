@@ -1,5 +1,6 @@
 // The line layer of the purchase files (rules in the header).
 #include "LineFile.h"
+#include "KvelText.h"
 
 #include "CodePages.h"
 #include "ExchangeFileIO.h"
@@ -15,10 +16,7 @@ namespace Purchasing {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 [[noreturn]] void ioFault(const QString& fileName, const QString& reason)
 {

@@ -1,5 +1,6 @@
 // The data terminal import (rules in the header).
 #include "PortableImport.h"
+#include "KvelText.h"
 
 #include "Dialogs.h"
 #include "ExchangeFileIO.h"
@@ -19,10 +20,7 @@ PortableLink::~PortableLink() = default;
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 constexpr char TerminalAddress = 'A';
 constexpr const char* RemoteFileName = "Inventry.txt";

@@ -1,5 +1,6 @@
 // The data terminal on a serial port (framing in the header).
 #include "SerialPortableLink.h"
+#include "KvelText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,10 +15,7 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 constexpr quint32 LinkHandle = 1;
 constexpr int MaxFrameData = 255;

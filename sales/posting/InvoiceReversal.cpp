@@ -1,5 +1,6 @@
 // The reversal of a posted sale.
 #include "InvoiceReversal.h"
+#include "KvelText.h"
 
 #include "Exceptions.h"
 #include "ItemTransactionTypes.h"
@@ -17,10 +18,7 @@ using namespace SalePosting;
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // The header fields that a reversed sale no longer holds.
 const std::initializer_list<const char*> BlankedFields = {KvelSal::Telephone, KvelSal::DayReceiptNo,

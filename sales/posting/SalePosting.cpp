@@ -1,5 +1,6 @@
 // The posting of a sale: a sold item against its lots, and the steps of a sale document.
 #include "SalePosting.h"
+#include "KvelText.h"
 
 #include "Exceptions.h"
 #include "ExactMoney.h"
@@ -29,10 +30,7 @@ using ExactMoney::Int128;
 constexpr int Slots = 5;
 constexpr int DepositSlots = 9;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 // The row's date; a sale without one has no month and no place in the history.
 QDate requiredDate(Table& row)

@@ -1,5 +1,6 @@
 // The shared pieces of the sale postings.
 #include "SalePostingSupport.h"
+#include "KvelText.h"
 
 #include "Exceptions.h"
 #include "ExactMoney.h"
@@ -21,10 +22,7 @@ using ExactMoney::Int128;
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 std::function<void()>& refreshHook()
 {

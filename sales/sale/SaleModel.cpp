@@ -1,5 +1,6 @@
 // The sale being entered, without a window (SaleModel.h).
 #include "SaleModel.h"
+#include "KvelText.h"
 
 #include "Database.h"
 #include "dUtils06.h"
@@ -18,10 +19,7 @@ using ExactMoney::mul;
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 constexpr FieldRow LineFields[] = {
     { .name = SaleLineFields::RecId, .type = FieldType::Int32, .size = 10 },

@@ -1,5 +1,6 @@
 // The sale screen's plain routines (SaleSupport.h).
 #include "SaleSupport.h"
+#include "KvelText.h"
 
 #include "ExactMoney.h"
 #include "PaymentRanks.h"
@@ -12,10 +13,7 @@ using ExactMoney::mul;
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
+using Kvel::tr;
 
 constexpr Int128 Scale = Currency::Scale;
 

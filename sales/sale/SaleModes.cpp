@@ -1,12 +1,15 @@
 // The sale screen's modes, the rights of its tool buttons and a posted sale's header.
 #include "SaleModes.h"
 
+#include "Dialogs.h"
 #include "SaleLogin.h"
 #include "SaleModel.h"
 #include "SaleTables.h"
 #include "SettingsTables.h"
 #include "Table.h"
 #include "dUtils06.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -193,4 +196,19 @@ bool SaleScreenLogin(const std::function<int()>& saleLogin)
         return true;
     SaleLoginRequired = false;
     return saleLogin() == SaleLoginAccepted;
+}
+
+bool StartRepairSale(SaleModel& sale, const QString& repairNo)
+{
+    sale.StoreNo = QStringLiteral("0");
+    sale.EntryMode = true;
+    sale.RepairNoLookupChange(repairNo);
+    if (sale.RepairNo.isEmpty()) {
+        sale.EntryMode = false;
+        ShowMessage(QCoreApplication::translate("Kvel", "Can not locate the Repair"));
+        return false;
+    }
+    sale.PaymentType = { 0, 0, 0 };
+    sale.SalesPerson = sale.settings().userName;
+    return true;
 }

@@ -87,6 +87,11 @@ void ShowPostedSaleHeader(SaleModel& sale, const PostedSaleHeader& header);
 // False when the log-in was refused: the window is to close, the unposted sale dropped unasked.
 bool BtnClearClick(SaleModel& sale, const std::function<int()>& saleLogin);
 
+// The pickup sale of a completed repair on a freshly created screen: the open repair RepairNo of store 0
+// preset (price, cost, taxes, client, description), entry mode, the sales person of the log-in. A repair
+// that is no open one: "Can not locate the Repair" is told and false answered (the window is to close).
+bool StartRepairSale(SaleModel& sale, const QString& repairNo);
+
 // The sale screen is being created: when SaleLoginRequired is set it is cleared and the sales person's
 // log-in runs; false when it refused, and no window is to exist.
 bool SaleScreenLogin(const std::function<int()>& saleLogin);

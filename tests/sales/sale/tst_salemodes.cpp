@@ -8,6 +8,7 @@
 #include "SaleModel.h"
 #include "SaleModes.h"
 #include "SaleTables.h"
+#include "ScriptedDialogAnswerer.h"
 #include "SettingsTables.h"
 
 #include <QtTest>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void clearScreen_data();
     void clearScreen();
     void loginWhenCreated();
+    void repairPickup_data();
+    void repairPickup();
 };
 
 void TstSaleModes::initTestCase()
@@ -273,6 +276,60 @@ void TstSaleModes::loginWhenCreated()
     QVERIFY(SaleScreenLogin([&] { ++asked; return 1; }));
     QCOMPARE(asked, 2);
     QVERIFY(!SaleLoginRequired);
+}
+
+void TstSaleModes::repairPickup_data()
+{
+    QTest::addColumn<QString>("repairNo");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("open repair") << "5" << true;
+    QTest::newRow("completed repair") << "6" << false;
+    QTest::newRow("cancelled repair") << "7" << false;
+    QTest::newRow("other store's repair") << "8" << false;
+    QTest::newRow("no such repair") << "99" << false;
+    QTest::newRow("no number") << "R5" << false;
+}
+
+void TstSaleModes::repairPickup()
+{
+    QFETCH(QString, repairNo);
+    QFETCH(bool, found);
+    LoginTestDatabase base;
+    for (const TableDictionary& dict : { KvelItm::dictionary(), KvelCus::dictionary(), KvelLay::dictionary(),
+             KvelLyd::dictionary(), KvelRep::dictionary(), KvelCdt::dictionary() })
+        base.db->createTable(dict);
+    Database tmp(ConnectionSpec::memory());
+    auto repair = [&](int no, int store, bool completed, bool cancelled) {
+        addRow(*base.db, KvelRep::TableName, { { KvelRep::RepairNo, no }, { KvelRep::StoreNo, store }, { KvelRep::RepairStr, QString::number(no) },
+            { KvelRep::Completed, completed }, { KvelRep::Cancelled, cancelled }, { KvelRep::Price, 30.0 },
+            { KvelRep::Cost, 10.0 }, { KvelRep::GSTTaxable, true }, { KvelRep::PSTTaxable, false },
+            { KvelRep::Description, "New strap" } });
+    };
+    repair(5, 0, false, false);
+    repair(6, 0, true, false);
+    repair(7, 0, false, true);
+    repair(8, 1, false, false);
+    SaleSettings settings;
+    settings.userName = QStringLiteral("CLERK");
+    SaleModel sale(tmp, *base.db, settings, [](const SaleMessage&) { return QChar('O'); });
+    ScriptedDialogAnswerer answers;
+    answers.setAcknowledgeMessages(true);
+    QCOMPARE(StartRepairSale(sale, repairNo), found);
+    QCOMPARE(sale.EntryMode, found);
+    if (found) {
+        QCOMPARE(answers.requests().size(), 0);
+        QCOMPARE(sale.RepairNo, QStringLiteral("5"));
+        QCOMPARE(sale.RepairPrice, m("30"));
+        QCOMPARE(sale.RepairCost, m("10"));
+        QVERIFY(sale.RepGSTTaxable && !sale.RepPSTTaxable);
+        QCOMPARE(sale.RepairDescription, QStringLiteral("New strap"));
+        QCOMPARE(sale.StoreNo, QStringLiteral("0"));
+        QCOMPARE(sale.SalesPerson, QStringLiteral("CLERK"));
+        QCOMPARE(sale.PaymentType, (std::array<int, 3> { 0, 0, 0 }));
+    } else {
+        QCOMPARE(answers.requests().size(), 1);
+        QCOMPARE(answers.requests().first().text, QStringLiteral("Can not locate the Repair"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSaleModes)

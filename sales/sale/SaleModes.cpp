@@ -212,3 +212,27 @@ bool StartRepairSale(SaleModel& sale, const QString& repairNo)
     sale.SalesPerson = sale.settings().userName;
     return true;
 }
+
+QList<SaleLine> ReadPostedSaleLines(Table& sldFile, const QString& receiptNo, int storeNo)
+{
+    QList<SaleLine> lines;
+    sldFile.setRange({ receiptNo, storeNo }, { receiptNo, storeNo });
+    for (sldFile.first(); !sldFile.eof(); sldFile.next()) {
+        SaleLine l;
+        l.recId = lines.size() + 1;
+        l.lineOrder = l.recId;
+        l.code = l.itemCode = text(sldFile, KvelSld::ItemCode);
+        l.description = text(sldFile, KvelSld::Description);
+        l.quantity = sldFile.fieldByName(QString::fromLatin1(KvelSld::Quantity)).asFloat();
+        l.retailPrice = cur(sldFile, KvelSld::RegularPrice);
+        l.discountRate = cur(sldFile, KvelSld::DiscountRate);
+        l.price = cur(sldFile, KvelSld::Price);
+        l.addDiscount = cur(sldFile, KvelSld::AddDiscount);
+        l.gstTaxable = flag(sldFile, KvelSld::GSTTaxable);
+        l.pstTaxable = flag(sldFile, KvelSld::PSTTaxable);
+        l.commission = flag(sldFile, KvelSld::Commission);
+        lines.append(l);
+    }
+    sldFile.cancelRange();
+    return lines;
+}

@@ -15,11 +15,13 @@
 #include "Currency.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <array>
 #include <functional>
 
 class SaleModel;
+struct SaleLine;
 class Table;
 
 enum class SaleScreenState { Built, NewSale, RepairPickup, RevisedSale, View };
@@ -79,6 +81,11 @@ struct PostedSaleHeader {
 
 // Reads the sale record salFile stands on.
 PostedSaleHeader ReadPostedSale(Table& salFile);
+
+// The lines of a posted sale (receiptNo, storeNo) in line order, as the view shows them: the item code
+// in Code and ItemCode, no barcode, the regular price as the list price. Read from the sale lines table
+// sldFile (its "By Transaction No" order), which is left without a range.
+QList<SaleLine> ReadPostedSaleLines(Table& sldFile, const QString& receiptNo, int storeNo);
 
 // Puts a posted sale's header on the model for the view (EntryMode off, nothing recomputed).
 void ShowPostedSaleHeader(SaleModel& sale, const PostedSaleHeader& header);

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void clearScreen_data();
     void clearScreen();
     void loginWhenCreated();
+    void postedSaleLines();
     void repairPickup_data();
     void repairPickup();
 };
@@ -276,6 +277,49 @@ void TstSaleModes::loginWhenCreated()
     QVERIFY(SaleScreenLogin([&] { ++asked; return 1; }));
     QCOMPARE(asked, 2);
     QVERIFY(!SaleLoginRequired);
+}
+
+void TstSaleModes::postedSaleLines()
+{
+    LoginTestDatabase base;
+    base.db->createTable(KvelSld::dictionary());
+    auto line = [&](const char* receipt, int store, int lineNo, const char* code, double qty, double price) {
+        addRow(*base.db, KvelSld::TableName, { { KvelSld::ReceiptNo, receipt }, { KvelSld::StoreNo, store },
+            { KvelSld::LineNo, lineNo }, { KvelSld::ItemCode, code }, { KvelSld::Description, QString(QString::fromLatin1(code) + QStringLiteral(" item")) },
+            { KvelSld::Quantity, qty }, { KvelSld::RegularPrice, 12.0 }, { KvelSld::DiscountRate, 10.0 },
+            { KvelSld::Price, price }, { KvelSld::AddDiscount, 0.25 }, { KvelSld::GSTTaxable, true },
+            { KvelSld::PSTTaxable, lineNo == 2 }, { KvelSld::Commission, false } });
+    };
+    // Lines stored out of order, and lines of neighbouring sales that must not show.
+    line("1042", 0, 2, "B2", -1, 10.8);
+    line("1042", 0, 1, "A1", 2.5, 10.8);
+    line("1042", 1, 1, "X9", 1, 1);
+    line("1041", 0, 1, "Y9", 1, 1);
+    line("10420", 0, 1, "Z9", 1, 1);
+    auto sld = OpenTable(*base.db, QString::fromLatin1(KvelSld::TableName), QString::fromLatin1(KvelSld::ByTransactionNo), true);
+    const QList<SaleLine> lines = ReadPostedSaleLines(*sld, QStringLiteral("1042"), 0);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].code, QStringLiteral("A1"));
+    QCOMPARE(lines[0].itemCode, QStringLiteral("A1"));
+    QCOMPARE(lines[0].barcode, QString());
+    QCOMPARE(lines[0].description, QStringLiteral("A1 item"));
+    QCOMPARE(lines[0].quantity, 2.5);
+    QCOMPARE(lines[0].retailPrice, m("12"));
+    QCOMPARE(lines[0].discountRate, m("10"));
+    QCOMPARE(lines[0].price, m("10.8"));
+    QCOMPARE(lines[0].extAmount(), m("27"));
+    QCOMPARE(lines[0].addDiscount, m("0.25"));
+    QVERIFY(lines[0].gstTaxable && !lines[0].pstTaxable && !lines[0].commission);
+    QCOMPARE(lines[1].code, QStringLiteral("B2"));
+    QCOMPARE(lines[1].quantity, -1.0);
+    QCOMPARE(lines[1].extAmount(), m("-10.8"));
+    QVERIFY(lines[1].pstTaxable);
+    // The table is left whole.
+    int all = 0;
+    for (sld->first(); !sld->eof(); sld->next())
+        ++all;
+    QCOMPARE(all, 5);
+    QVERIFY(ReadPostedSaleLines(*sld, QStringLiteral("9999"), 0).isEmpty());
 }
 
 void TstSaleModes::repairPickup_data()

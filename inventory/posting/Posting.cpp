@@ -1,6 +1,7 @@
 // The posting engine: purchase cost history, purchases, adjustments, physical counts and the removal
 // of a purchase, on TData's shared cursors.
 #include "Posting.h"
+#include "PostingSupport.h"
 
 #include "ExactMoney.h"
 #include "FormatSettings.h"
@@ -29,6 +30,7 @@ using ExactMoney::Int128;
 constexpr int Slots = 5;
 
 using Kvel::tr;
+using namespace PostingSupport;
 
 // The refresh asked for by the routines, run by PostingTransaction after its commit.
 std::function<void()>& refreshHook()
@@ -77,25 +79,6 @@ void ensureOpen(Table* table)
 {
     if (!table->active())
         table->open();
-}
-
-bool userMay(TData& data, const char* right)
-{
-    return data.UsrFile->active() && !data.UsrFile->eof() && data.UsrFile->fieldByName(right).asBoolean();
-}
-
-QString activeUserName(TData& data)
-{
-    return data.UsrFile->active() && !data.UsrFile->eof() ? data.UsrFile->fieldByName(KvelUsr::UserName).asString()
-                                                          : QString();
-}
-
-// Without the right to modify, a change of the shared cursor that a window left pending is not posted
-// along with the movement.
-void dropPendingChange(Table& table, bool mayModify)
-{
-    if (!mayModify && (table.state() == TableState::Edit || table.state() == TableState::Insert))
-        table.cancel();
 }
 
 // Finds the item of a row (code, store 0); raises "<code> - Item does not exist." when it is not there.
@@ -156,34 +139,6 @@ QString plainQuantity(double q)
     return QString::number(q, 'g', 15);
 }
 
-// An amount in the system's currency format with two decimals.
-QString currencyText(Currency amount)
-{
-    const TFormatSettings& settings = FormatSettings();
-    const Currency cents = ExactMoney::dollarValue(amount);
-    qint64 value = cents.raw() / 100;
-    const bool negative = value < 0;
-    if (negative)
-        value = -value;
-    QString units = QString::number(value / 100);
-    for (int i = units.size() - 3; i > 0; i -= 3)
-        units.insert(i, settings.thousandSeparator);
-    const QString text = settings.currencyString + units + settings.decimalSeparator
-        + QStringLiteral("%1").arg(value % 100, 2, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
-}
-
-QString movementText(const QString& reference, const QString& qty, Currency price)
-{
-    return QStringLiteral("Reference ") + reference + QStringLiteral(", Qty ") + qty + QStringLiteral(" x ")
-        + currencyText(price);
-}
-
-void writeTracker(TData& data, const QString& code, const QString& extra, int event)
-{
-    WriteTrackerEvent({.defaults = data.DefFile, .users = data.UsrFile, .tracker = data.VYRTrk}, code, extra, event);
-}
-
 PurchaseLot readLot(Table& items, int n)
 {
     return {
@@ -221,13 +176,6 @@ void addToFloat(Table& table, const QString& field, double delta)
 {
     const Quantities q{table.fieldByName(field).asFloat(), delta};
     table.fieldByName(field).setAsFloat(toDouble(ExactMoney::add(q.at(0), q.at(1)), q.scale));
-}
-
-// A total that would pass the currency's range raises EConvertError instead of wrapping around.
-void addToCurrency(Table& table, const QString& field, Currency delta)
-{
-    const Int128 sum = ExactMoney::add(table.fieldByName(field).asCurrency().raw(), delta.raw());
-    table.fieldByName(field).setAsCurrency(ExactMoney::currencyOf(sum, 1));
 }
 
 // The item's rows from the day given on (all of them for no day), in date order, through the index

@@ -91,23 +91,6 @@ KeptOpen::~KeptOpen()
         m_table->close();
 }
 
-bool userMay(TData& data, const char* right)
-{
-    return data.UsrFile->active() && !data.UsrFile->eof() && data.UsrFile->fieldByName(right).asBoolean();
-}
-
-QString activeUserName(TData& data)
-{
-    return data.UsrFile->active() && !data.UsrFile->eof() ? data.UsrFile->fieldByName(KvelUsr::UserName).asString()
-                                                          : QString();
-}
-
-void dropPendingChange(Table& table, bool mayModify)
-{
-    if (!mayModify && (table.state() == TableState::Edit || table.state() == TableState::Insert))
-        table.cancel();
-}
-
 void findItem(Table& items, const QString& code, int store)
 {
     ensureOpen(items);
@@ -119,11 +102,6 @@ void addToFloat(Table& table, const QString& field, double delta)
 {
     const Pair p = common(table.fieldByName(field).asFloat(), delta);
     table.fieldByName(field).setAsFloat(double(ExactMoney::add(p.a, p.b)) / double(p.scale));
-}
-
-void addToCurrency(Table& table, const QString& field, Currency delta)
-{
-    table.fieldByName(field).setAsCurrency(table.fieldByName(field).asCurrency() + delta);
 }
 
 Currency quantityTimes(double quantity, Currency price)
@@ -194,33 +172,6 @@ qint64 documentNumber(const QString& text)
 QString wholeQuantity(double q)
 {
     return QString::number(qint64(std::nearbyint(q)));
-}
-
-QString currencyText(Currency amount)
-{
-    const TFormatSettings& settings = FormatSettings();
-    const Currency cents = ExactMoney::dollarValue(amount);
-    qint64 value = cents.raw() / 100;
-    const bool negative = value < 0;
-    if (negative)
-        value = -value;
-    QString units = QString::number(value / 100);
-    for (qsizetype i = units.size() - 3; i > 0; i -= 3)
-        units.insert(i, settings.thousandSeparator);
-    const QString text = settings.currencyString + units + settings.decimalSeparator
-        + QStringLiteral("%1").arg(value % 100, 2, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
-}
-
-QString movementText(const QString& reference, const QString& qty, Currency price)
-{
-    return QStringLiteral("Reference ") + reference + QStringLiteral(", Qty ") + qty + QStringLiteral(" x ")
-        + currencyText(price);
-}
-
-void writeTracker(TData& data, const QString& reference, const QString& extra, int event)
-{
-    WriteTrackerEvent({.defaults = data.DefFile, .users = data.UsrFile, .tracker = data.VYRTrk}, reference, extra, event);
 }
 
 void setRefresh(std::function<void()> refresh)

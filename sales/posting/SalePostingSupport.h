@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "PostingSupport.h"
 
 #include <QDate>
 #include <QString>
@@ -46,16 +47,15 @@ public:
 private:
     Table* m_table = nullptr;
 };
-bool userMay(TData& data, const char* right);
-QString activeUserName(TData& data);
-// Without the right to modify, a change of the shared cursor that a window left pending is dropped.
-void dropPendingChange(Table& table, bool mayModify);
+using PostingSupport::userMay;
+using PostingSupport::activeUserName;
+using PostingSupport::dropPendingChange;
 // Finds (code, store) on the item cursor; raises "<code> - Item does not exist." when it is not there.
 void findItem(Table& items, const QString& code, int store);
 
 // field := field + delta, exactly (quantities as their shortest decimal).
 void addToFloat(Table& table, const QString& field, double delta);
-void addToCurrency(Table& table, const QString& field, Currency delta);
+using PostingSupport::addToCurrency;
 // quantity x price rounded to four decimals, halves to even.
 Currency quantityTimes(double quantity, Currency price);
 // DollarValue(quantity x price): to cents, half a cent away from zero.
@@ -74,11 +74,9 @@ qint64 documentNumber(const QString& text);
 bool isDocumentNumber(const QString& text, qint64* number);
 
 QString wholeQuantity(double q);
-// An amount in the system's currency format with two decimals.
-QString currencyText(Currency amount);
-// "Reference <reference>, Qty <qty> x <price>".
-QString movementText(const QString& reference, const QString& qty, Currency price);
-void writeTracker(TData& data, const QString& reference, const QString& extra, int event);
+using PostingSupport::currencyText;
+using PostingSupport::movementText;
+using PostingSupport::writeTracker;
 
 // The refresh of the open windows after a sale posting (the program sets BroadcastRefresh).
 void setRefresh(std::function<void()> refresh);

@@ -8,6 +8,7 @@
 #include "SaleTestBase.h"
 #include "Schema.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -128,10 +129,18 @@ void TstSaleChild::checkWholeSales() const
 void TstSaleChild::killedChildLeavesWholeSales()
 {
     QRandomGenerator rnd(QRandomGenerator::global()->generate());
+    const QString countSales = QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbTest::from(KvelSal::TableName));
     for (int run = 0; run < 6; ++run) {
+        const double before = m_shop.number(countSales);
         QProcess* p = child(100000, true);
         QVERIFY(p->waitForStarted());
-        QTest::qWait(400 + int(rnd.bounded(1200)));
+        // The child is killed while it posts, however long a loaded machine takes to start it: once its
+        // first sale is in, at a random moment of the sales that follow.
+        QElapsedTimer started;
+        started.start();
+        while (m_shop.number(countSales) == before && started.elapsed() < 120000)
+            QTest::qWait(20);
+        QTest::qWait(int(rnd.bounded(400)));
         p->kill();
         QVERIFY(p->waitForFinished());
         QCOMPARE(p->exitStatus(), QProcess::CrashExit);

@@ -47,23 +47,37 @@ QString AdjustmentEntry::shownCode() const
     return EntryItemCode(m_code, m_defaults.catLength);
 }
 
-Currency AdjustmentEntry::costTotal(int slot) const
+Currency SlotValues::costTotal(int slot) const
 {
-    return EntryExtension(m_current.qty[size_t(slot)], m_current.cost[size_t(slot)]);
+    return EntryExtension(qty[size_t(slot)], cost[size_t(slot)]);
 }
 
-double AdjustmentEntry::totalQty() const
+double SlotValues::totalQty() const
 {
-    const auto& q = m_current.qty;
-    return EntryQuantitySum({q[0], q[1], q[2], q[3], q[4]});
+    return EntryQuantitySum({qty[0], qty[1], qty[2], qty[3], qty[4]});
 }
 
-Currency AdjustmentEntry::totalCost() const
+Currency SlotValues::totalCost() const
 {
     Currency sum;
     for (int i = 0; i < 5; ++i)
         sum += costTotal(i);
     return sum;
+}
+
+Currency AdjustmentEntry::costTotal(int slot) const
+{
+    return m_current.costTotal(slot);
+}
+
+double AdjustmentEntry::totalQty() const
+{
+    return m_current.totalQty();
+}
+
+Currency AdjustmentEntry::totalCost() const
+{
+    return m_current.totalCost();
 }
 
 Currency AdjustmentEntry::adjCostTotal(int slot) const

@@ -17,6 +17,11 @@ struct SlotValues {
     std::array<Currency, 5> cost {};
     double onHand = 0;
     bool operator==(const SlotValues&) const = default;
+
+    // A slot's quantity x cost, the quantities' exact sum and the total cost, as the entry windows show them.
+    Currency costTotal(int slot) const;
+    double totalQty() const;
+    Currency totalCost() const;
 };
 
 class AdjustmentEntry {

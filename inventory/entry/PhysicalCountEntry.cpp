@@ -31,21 +31,17 @@ QString PhysicalCountEntry::shownCode() const
 
 Currency PhysicalCountEntry::costTotal(int slot) const
 {
-    return EntryExtension(m_current.qty[size_t(slot)], m_current.cost[size_t(slot)]);
+    return m_current.costTotal(slot);
 }
 
 double PhysicalCountEntry::totalQty() const
 {
-    const auto& q = m_current.qty;
-    return EntryQuantitySum({q[0], q[1], q[2], q[3], q[4]});
+    return m_current.totalQty();
 }
 
 Currency PhysicalCountEntry::totalCost() const
 {
-    Currency sum;
-    for (int i = 0; i < 5; ++i)
-        sum += costTotal(i);
-    return sum;
+    return m_current.totalCost();
 }
 
 Currency PhysicalCountEntry::adjTotalCost() const

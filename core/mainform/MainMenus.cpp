@@ -175,7 +175,7 @@ MenuAction setupAction(int tag)
     case MenuTag::LabelFormatSetup:
         return open(FormKind::LabelFmtForm);
     }
-    return notAvailable(ModuleNotAvailable);
+    return notAvailable(MenuModuleNotAvailable);
 }
 
 MenuAction utilityAction(int tag)
@@ -192,7 +192,7 @@ MenuAction utilityAction(int tag)
     case MenuTag::BackupDataFiles:
         return simple(MenuActionKind::Backup);
     }
-    return notAvailable(ModuleNotAvailable);
+    return notAvailable(MenuModuleNotAvailable);
 }
 
 MenuAction helpAction(int tag)
@@ -224,7 +224,7 @@ MenuAction windowAction(int tag)
     case MenuTag::CloseAll:
         return simple(MenuActionKind::CloseAll);
     }
-    return notAvailable(ModuleNotAvailable);
+    return notAvailable(MenuModuleNotAvailable);
 }
 
 } // namespace

@@ -135,5 +135,5 @@ struct MenuAction {
 MenuAction ActionForTag(MenuHandler handler, int tag);
 
 // The texts of unknown tags: the report handler's ends in a full stop, the others' do not.
-inline constexpr const char* ModuleNotAvailable = QT_TRANSLATE_NOOP("Kvel", "Module Not Available");
+inline constexpr const char* MenuModuleNotAvailable = QT_TRANSLATE_NOOP("Kvel", "Module Not Available");
 inline constexpr const char* ReportModuleNotAvailable = QT_TRANSLATE_NOOP("Kvel", "Module Not Available.");

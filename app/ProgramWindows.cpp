@@ -4,6 +4,7 @@
 #include "ExchangeFolderChooser.h"
 #include "ListReportForms.h"
 #include "RegisterCategoryForms.h"
+#include "RegisterClientForm.h"
 #include "RegisterCompanyForm.h"
 #include "RegisterExportForm.h"
 #include "RegisterItemUtilities.h"
@@ -38,4 +39,5 @@ void RegisterProgramWindows()
     RegisterBackupDataFiles();
     RegisterAboutForm();
     RegisterSysForm();
+    RegisterClientForm();
 }

@@ -9,6 +9,7 @@
 #include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
+#include "RegisterLayawayForm.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterTransactionEntries.h"
@@ -31,6 +32,7 @@ void RegisterProgramWindows()
     RegisterCompanyForm();
     RegisterListReports();
     RegisterItemForm();
+    RegisterLayawayForm();
     RegisterTransactionEntries();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();

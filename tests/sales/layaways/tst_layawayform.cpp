@@ -12,6 +12,7 @@
 #include "TdcxGrid.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void storeFieldsByVariant_data();
     void storeFieldsByVariant();
     void oneWindowBroughtForward();
+    void cancelFilterActivateDelete();
 
 private:
     std::unique_ptr<TLayawayForm> make(int variant = 1);
@@ -277,6 +279,43 @@ void TstLayawayForm::oneWindowBroughtForward()
     QVERIFY(LayawayForm->field(QStringLiteral("ControlNo"))->text() == QStringLiteral("41"));
     delete LayawayForm.data();
     QVERIFY(!LayawayForm);
+}
+
+// As a user goes: cancel (the layaway leaves the filtered list), filter off, activate, a deposit, the
+// client tab, delete; the window follows each change and the rows are read back.
+void TstLayawayForm::cancelFilterActivateDelete()
+{
+    auto form = make();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    user.press('Y');
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QVERIFY(!form->layaways().hasLayaway());
+    QCOMPARE(form->field(QStringLiteral("ControlNo"))->text(), QString());
+    QCOMPARE(m_shop.itemValue(QStringLiteral("A"), KvelItm::QtyLayAway).toDouble(), 0.0);
+    form->BtnFilterClick();
+    QCOMPARE(form->field(QStringLiteral("ControlNo"))->text(), QStringLiteral("40"));
+    QVERIFY(form->findChildren<QCheckBox*>().size() >= 2);
+    user.press('Y');
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QCOMPARE(user.requests().at(1).text, QStringLiteral("Are you sure to activate this layaway?"));
+    QCOMPARE(m_shop.itemValue(QStringLiteral("A"), KvelItm::QtyLayAway).toDouble(), 3.0);
+    QTest::mouseClick(form->depositButton(1), Qt::LeftButton);
+    form->tabs()->setCurrentIndex(1);
+    QTest::qWait(50);
+    form->tabs()->setCurrentIndex(2);
+    QTest::qWait(50);
+    user.press('Y');
+    QTest::mouseClick(form->deleteButton(), Qt::LeftButton);
+    QVERIFY(!form->layaways().hasLayaway());
+    QCOMPARE(m_shop.number(QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbTest::from(KvelLyd::TableName))), 0.0);
+    QCOMPARE(form->linesGrid()->model()->rowCount(), 0);
+    form->tabs()->setCurrentIndex(0);
+    QTest::qWait(50);
+    QCOMPARE(user.unexpected(), 0);
+    m_shop.checkBooks();
 }
 
 QTEST_MAIN(TstLayawayForm)

@@ -10,6 +10,7 @@
 #include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
+#include "RegisterLayawayForm.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterTransactionEntries.h"
@@ -32,6 +33,7 @@ void RegisterProgramWindows()
     RegisterCompanyForm();
     RegisterListReports();
     RegisterItemForm();
+    RegisterLayawayForm();
     RegisterTransactionEntries();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();

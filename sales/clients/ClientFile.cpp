@@ -109,10 +109,14 @@ ClientFile::~ClientFile() = default;
 void ClientFile::open()
 {
     m_cusTrn->open();
-    m_cusTrn->last();
     m_cusLay->open();
     m_cusRep->open();
     m_cusFile->open();
+    // The histories only ever show one client's rows: they start on the first client's, the sales on
+    // the last one, rather than on the whole of the shop's.
+    ShowClientSales();
+    ShowClientLayaways();
+    ShowClientRepairs();
 }
 
 QString ClientFile::currentTelephone() const
@@ -146,6 +150,21 @@ void ClientFile::beforeJump(const QVariantList& key)
         setFilterOn(false);
 }
 
+bool ClientFile::keyStored(const QVariantList& key)
+{
+    // Telephones are digits: the key is sought exactly, on its unique index, whatever the window's order.
+    const std::unique_ptr<Table> look
+        = OpenTable(*m_cusFile->database(), m_cusFile->tableName(), field(KvelCus::ByClientTelephone), true);
+    return look->findKey(key);
+}
+
+bool ClientFile::moveToClient(const QVariantList& key)
+{
+    if (m_cusFile->indexName() == QLatin1String(KvelCus::ByClientTelephone))
+        return m_cusFile->findKey(key);
+    return m_cusFile->locate(keyFields().join(u';'), key);
+}
+
 bool ClientFile::locateClient(const QString& telephone, int storeNo)
 {
     const QString key = telephoneKey(telephone);
@@ -157,7 +176,8 @@ bool ClientFile::locateClient(const QString& telephone, int storeNo)
         throw EAbort();
     if (m_filterOn && !storedActive({key, storeNo}))
         setFilterOn(false);
-    locateKey({key, storeNo});
+    moveToClient({key, storeNo});
+    Q_EMIT navigatorStateChanged();
     return true;
 }
 
@@ -177,7 +197,7 @@ void ClientFile::setFilterOn(bool on)
         m_cusFile->setFiltered(was);
         throw;
     }
-    if (!hadClient || !m_cusFile->locate(keyFields().join(u';'), key))
+    if (!hadClient || !moveToClient(key))
         m_cusFile->first();
     Q_EMIT navigatorStateChanged();
 }

@@ -145,12 +145,15 @@ protected:
     bool mayDelete() override;
     void afterDeleteWrite(Table& table, const QVariantList& key, bool autoPosting) override;
     void beforeJump(const QVariantList& key) override;
+    bool keyStored(const QVariantList& key) override;
 
 private:
     ClientFile(const ClientFileSetup& setup, std::unique_ptr<Table> cusFile);
     QVariantList historyKey() const;
     bool askDeleteAnyway(const QString& firstLine, const QString& buttons);
     bool storedActive(const QVariantList& key);
+    // Moves the window's cursor to a stored client by the telephone index when it is in force.
+    bool moveToClient(const QVariantList& key);
 
     std::unique_ptr<Table> m_cusFile;
     std::unique_ptr<Table> m_cusTrn;

@@ -427,8 +427,14 @@ void TCusForm::limitHistory()
     Table& clients = m_clients->CusFile();
     if (!clients.active() || clients.isEmpty())
         return;
-    guarded([this] {
-        const int tab = m_tabs->currentIndex();
+    // A field typed into changes the record too: the history is limited again only for another client.
+    const int tab = m_tabs->currentIndex();
+    const QVariantList client {m_clients->currentTelephone(), m_clients->currentStore()};
+    if (tab == m_rangedTab && client == m_rangedClient)
+        return;
+    m_rangedTab = tab;
+    m_rangedClient = client;
+    guarded([this, tab] {
         if (tab == Transactions)
             m_clients->ShowClientSales();
         else if (tab == Layaways)

@@ -120,6 +120,8 @@ private:
     QAction* m_labelAction = nullptr;
     std::array<QAction*, 4> m_reportActions {};
     QList<std::pair<QWidget*, const char*>> m_captions; // labels, boxes and their English captions
+    QVariantList m_rangedClient; // the client the shown history was last limited to
+    int m_rangedTab = -1;
 };
 
 // The one client window of the program, or null.

@@ -1,0 +1,220 @@
+// Speed of the client window on SQLite. Goals: open and type-ahead under 0.3 s; a move under 0.1 s, the
+// long history within 1.5 times the short one; a save under 0.1 s.
+#include "ClientFile.h"
+#include "Database.h"
+#include "ProgramSettings.h"
+#include "Schema.h"
+#include "ScriptedDialogAnswerer.h"
+#include "TCusForm.h"
+#include "TdSearchEdit.h"
+#include "TdcxGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <cstdio>
+
+namespace {
+
+const char* BigClient = "5140050000";   // 20,000 sales, 2,000 layaways, 2,000 repairs
+const char* SmallClient = "5140050001"; // 10 of each
+
+void sql(Database& db, const QString& statement)
+{
+    QSqlQuery q(db.connection());
+    if (!q.exec(statement)) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(statement), qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+void report(const char* what, qint64 ns, double goalSeconds = 0)
+{
+    const double s = double(ns) / 1e9;
+    if (goalSeconds > 0)
+        std::printf("%-44s %8.4f s   (goal %.1f s) %s\n", what, s, goalSeconds, s <= goalSeconds ? "ok" : "SLOW");
+    else
+        std::printf("%-44s %8.4f s\n", what, s);
+}
+
+void settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+}
+
+// The clients 5140000000 + i, the sales spread over them, and the two clients' histories.
+void fill(Database& db, qint64 clients, qint64 sales)
+{
+    for (const auto& dict : {KvelCus::dictionary(), KvelSal::dictionary(), KvelLay::dictionary(), KvelRep::dictionary(),
+             KvelDef::dictionary(), KvelUsr::dictionary(), KvelTrk::dictionary()})
+        db.createTable(dict);
+    db.startTransaction();
+    sql(db, QStringLiteral("INSERT INTO \"KvelDef\" (\"UpdateTracker\", \"CusLanguage\") VALUES (1, 1)"));
+    sql(db, QStringLiteral("INSERT INTO \"KvelUsr\" (\"UserName\") VALUES ('ADMIN')"));
+    sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                           "INSERT INTO \"KvelCus\" (\"Telephone1\", \"StoreNo\", \"Name\", \"City\", \"Active\") "
+                           "SELECT CAST(5140000000 + i AS TEXT), 0, 'Client ' || i, 'Laval', 1 FROM n").arg(clients));
+    const qint64 rest = sales - 20000 - 10;
+    sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                           "INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\", \"Date\", \"SubTotal\") "
+                           "SELECT i + 1, 0, CAST(5140000000 + ((i * 7919) % %2) AS TEXT), date('2020-01-01', '+' || (i % 2000) || ' days'), 10 FROM n")
+                .arg(rest).arg(clients));
+    // Neither of the two clients got any of the spread sales unless it was its turn; they get their own.
+    sql(db, QStringLiteral("DELETE FROM \"KvelSal\" WHERE \"Telephone\" IN ('%1', '%2')").arg(QLatin1String(BigClient), QLatin1String(SmallClient)));
+    const auto history = [&](const char* telephone, int count, qint64 base) {
+        sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                               "INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\", \"Date\", \"SubTotal\") "
+                               "SELECT %2 + i, 0, '%3', date('2020-01-01', '+' || (i % 3000) || ' days'), 20 FROM n")
+                    .arg(count).arg(base).arg(QLatin1String(telephone)));
+        sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                               "INSERT INTO \"KvelLay\" (\"ControlNo\", \"StoreNo\", \"Telephone\", \"SubTotal\") "
+                               "SELECT %2 + i, 0, '%3', 30 FROM n").arg(count / 10).arg(base).arg(QLatin1String(telephone)));
+        sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                               "INSERT INTO \"KvelRep\" (\"RepairNo\", \"RepairStr\", \"StoreNo\", \"Telephone\", \"DateEntered\") "
+                               "SELECT %2 + i, CAST(%2 + i AS TEXT), 0, '%3', '2021-01-01 10:00:00' FROM n").arg(count / 10).arg(base).arg(QLatin1String(telephone)));
+    };
+    history(BigClient, 20000, 100000000);
+    history(SmallClient, 100, 200000000);
+    // The small client: 10 sales, 10 layaways and 10 repairs.
+    sql(db, QStringLiteral("DELETE FROM \"KvelSal\" WHERE \"Telephone\" = '%1' AND \"ReceiptNo\" >= 200000010").arg(QLatin1String(SmallClient)));
+    db.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const qint64 clients = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
+    const qint64 sales = argc > 2 ? QByteArray(argv[2]).toLongLong() : 1000000;
+    const QString folder = QDir::temp().filePath(QStringLiteral("kvel-bench-clients-%1-%2/Dta").arg(clients).arg(sales));
+    const bool fresh = !QFile::exists(folder + QStringLiteral("/Kvel.db"));
+    QDir().mkpath(folder);
+    Database db(ConnectionSpec::embedded(folder));
+    if (fresh) {
+        QElapsedTimer t;
+        t.start();
+        fill(db, clients, sales);
+        report("filling the data file (not a goal)", t.nsecsElapsed());
+    }
+    std::printf("engine SQLite, %lld clients, %lld sales\n", qlonglong(clients), qlonglong(sales));
+    ScriptedDialogAnswerer user;
+    auto defaults = OpenTable(db, QStringLiteral("KvelDef"), QString::fromLatin1(SequentialAccessIndex), true);
+    auto users = OpenTable(db, QStringLiteral("KvelUsr"), QString::fromLatin1(SequentialAccessIndex), true);
+    auto tracker = OpenTable(db, QStringLiteral("KvelTrk"), QString::fromLatin1(SequentialAccessIndex), true);
+    const ClientRights all {true, true, true, true, true, true, true, true, true, true};
+
+    QElapsedTimer t;
+    t.start();
+    auto file = std::make_unique<ClientFile>(ClientFileSetup {.db = &db, .variant = 1, .rights = all,
+        .tracker = {.defaults = defaults.get(), .users = users.get(), .tracker = tracker.get()}, .userName = "ADMIN"});
+    ClientFile* clientFile = file.get();
+    file->open();
+    report("  of which the cursors opened", t.nsecsElapsed());
+    if (qEnvironmentVariableIsSet("BENCH_PROBE")) {
+        QElapsedTimer p;
+        p.start();
+        clientFile->locateClient(QLatin1String(BigClient), 0);
+        report("  probe: locate", p.nsecsElapsed());
+        p.restart();
+        clientFile->ShowClientSales();
+        report("  probe: sales ranged and last, no window", p.nsecsElapsed());
+        p.restart();
+        clientFile->CusTrn().cancelRange();
+        const QVariantList key {QLatin1String(BigClient), 0};
+        clientFile->CusTrn().setRange(key, key);
+        report("  probe: setRange", p.nsecsElapsed());
+        p.restart();
+        clientFile->CusTrn().last();
+        report("  probe: last", p.nsecsElapsed());
+        p.restart();
+        const qint64 row = clientFile->CusTrn().currentRow();
+        report("  probe: the last row's number, no window", p.nsecsElapsed());
+        std::printf("  (row %lld)\n", qlonglong(row));
+        p.restart();
+        clientFile->CusTrn().first();
+        report("  probe: first", p.nsecsElapsed());
+        clientFile->locateClient(QStringLiteral("5140000000"), 0);
+        t.restart();
+    }
+    TCusForm form(std::move(file), {});
+    report("  of which the window made", t.nsecsElapsed());
+    form.resize(800, 600);
+    form.show();
+    settle();
+    report("open to the first screen", t.nsecsElapsed(), 0.3);
+
+    const QString middle = QString::number(5140000000LL + clients / 2 + 17);
+    t.restart();
+    form.searchEdit()->setText(middle);
+    form.searchEdit()->Search();
+    settle();
+    report("type-ahead to a middle telephone", t.nsecsElapsed(), 0.3);
+    if (form.clientTelephone() != middle)
+        std::printf("  (type-ahead reached %s)\n", qPrintable(form.clientTelephone()));
+
+    form.tabs()->setCurrentIndex(TCusForm::Transactions);
+    settle();
+    t.restart();
+    clientFile->locateClient(QLatin1String(BigClient), 0);
+    report("  the cursor alone to the big client", t.nsecsElapsed());
+    t.restart();
+    clientFile->CusTrn().cancelRange();
+    report("  its sales: range off", t.nsecsElapsed());
+    t.restart();
+    {
+        const QVariantList key {QLatin1String(BigClient), 0};
+        clientFile->CusTrn().setRange(key, key);
+    }
+    report("  its sales: range set", t.nsecsElapsed());
+    t.restart();
+    clientFile->CusTrn().last();
+    report("  its sales: on the last", t.nsecsElapsed());
+    t.restart();
+    clientFile->CusTrn().first();
+    report("  its sales: on the first", t.nsecsElapsed());
+    t.restart();
+    clientFile->CusTrn().recordCount();
+    report("  their count", t.nsecsElapsed());
+    t.restart();
+    settle();
+    report("  the grid's screen", t.nsecsElapsed());
+    qint64 moves[2] = {0, 0};
+    for (int round = 0; round < 3; ++round)
+        for (int which = 0; which < 2; ++which) {
+            t.restart();
+            form.LocateClient(QLatin1String(which == 0 ? BigClient : SmallClient), 0);
+            settle();
+            const qint64 ns = t.nsecsElapsed();
+            if (round > 0)
+                moves[which] += ns / 2;
+        }
+    std::printf("  the small client's sales shown: %lld rows\n", qlonglong(clientFile->CusTrn().recordCount()));
+    report("move to the client of 20,000 sales", moves[0], 0.1);
+    report("move to the client of 10 sales", moves[1], 0.1);
+    std::printf("%-44s %8.2f     (goal 1.5) %s\n", "long / short", double(moves[0]) / double(moves[1]),
+        double(moves[0]) <= 1.5 * double(moves[1]) ? "ok" : "SLOW");
+
+    t.restart();
+    clientFile->editor().setValue(KvelCus::City, QStringLiteral("Gatineau"));
+    clientFile->postRecord();
+    settle();
+    report("a save (with its tracker row)", t.nsecsElapsed(), 0.1);
+
+    t.restart();
+    QProcess sqlite3;
+    sqlite3.start(QStringLiteral("sqlite3"), {folder + QStringLiteral("/Kvel.db"),
+        QStringLiteral("SELECT \"ReceiptNo\", \"Date\" FROM \"KvelSal\" WHERE \"Telephone\" = '%1' AND \"StoreNo\" = 0 "
+                       "ORDER BY \"Date\" DESC LIMIT 1").arg(QLatin1String(BigClient))});
+    sqlite3.waitForFinished();
+    report("sqlite3: the big client's last sale", t.nsecsElapsed());
+    std::printf("  sqlite3 answered %s", sqlite3.readAllStandardOutput().constData());
+    return 0;
+}

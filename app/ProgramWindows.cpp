@@ -10,6 +10,7 @@
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
 #include "RegisterRemoteItemForm.h"
+#include "RegisterSaleForm.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterTransactionEntries.h"
 #include "TAboutForm.h"
@@ -32,6 +33,7 @@ void RegisterProgramWindows()
     RegisterListReports();
     RegisterItemForm();
     RegisterTransactionEntries();
+    RegisterSaleForm();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

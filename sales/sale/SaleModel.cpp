@@ -313,6 +313,14 @@ int SaleModel::AppendRevisedLine(const SaleLine& posted)
     return index;
 }
 
+void SaleModel::setLineDescription(int index, const QString& text)
+{
+    if (!EntryMode || LinesLocked)
+        return;
+    line(index).description = text.left(40);
+    storeLine(index);
+}
+
 void SaleModel::deleteLine(int index)
 {
     Table& t = *m_cursors->detById;

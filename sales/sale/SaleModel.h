@@ -136,6 +136,8 @@ public:
     // rules in that order, its stored description, list price, share of the additional discount and
     // tax flags are kept; no description lines follow. Answers its index.
     int AppendRevisedLine(const SaleLine& posted);
+    // The description typed in the grid (a text line's text, or an item line's own wording).
+    void setLineDescription(int index, const QString& text);
     Database& KvelDatabase() { return m_dbKvel; }
     void DetFileCodeChange(int index, const QString& code);
     void DetFileQuantityChange(int index, double quantity);

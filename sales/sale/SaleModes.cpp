@@ -398,3 +398,42 @@ bool OpenPostedSale(const QString& receiptNo, int storeNo, Table& salFile,
     showInNewWindow(salFile);
     return true;
 }
+
+SaleSettings ReadSaleSettings(Table& defFile, Table& cmpFile, const QString& userName, const QString& pictureFolder)
+{
+    SaleSettings s;
+    s.userName = userName;
+    s.pictureFolder = pictureFolder;
+    auto has = [](Table& t) { return t.active() && !(t.bof() && t.eof()); };
+    if (has(cmpFile)) {
+        s.taxes.fedTaxRate = cmpFile.fieldByName(QString::fromLatin1(KvelCmp::FedTaxRate)).asFloat();
+        s.taxes.provTaxRate = cmpFile.fieldByName(QString::fromLatin1(KvelCmp::ProvTaxRate)).asFloat();
+        s.taxes.gstPstTaxable = flag(cmpFile, KvelCmp::GSTPSTTaxable);
+    }
+    if (!has(defFile))
+        return s;
+    auto rate = [&](const char* field) {
+        const Currency r = Currency::fromDouble(defFile.fieldByName(QString::fromLatin1(field)).asFloat());
+        return r;
+    };
+    s.rates = { .currRate1 = rate(KvelDef::CurrRate1), .currRate2 = rate(KvelDef::CurrRate2) };
+    s.strictDiscount = flag(defFile, KvelDef::StrictDiscount);
+    s.printDescription = int(defFile.fieldByName(QString::fromLatin1(KvelDef::PrintDescription)).asInteger());
+    s.printAddDescr = flag(defFile, KvelDef::PrintAddDescr);
+    for (int k = 0; k < 12; ++k) {
+        s.printAddDescrN[size_t(k)] = defFile.fieldByName(KvelDef::PrintAddDescrN(k + 1)).asBoolean();
+        s.descriptionN[size_t(k)] = defFile.fieldByName(KvelDef::Description(k + 1)).asString();
+    }
+    s.retailPriceLevel = int(defFile.fieldByName(QString::fromLatin1(KvelDef::RetailPrice)).asInteger());
+    s.catLength = int(defFile.fieldByName(QString::fromLatin1(KvelDef::CatLength)).asInteger());
+    s.addDiscountPass = text(defFile, KvelDef::AddDiscountPass);
+    s.addFullDiscountPass = text(defFile, KvelDef::AddFullDiscountPass);
+    s.maxAddDiscount = Currency::fromDouble(defFile.fieldByName(QString::fromLatin1(KvelDef::MaxAddDiscount)).asFloat());
+    s.lastLayawayNo = defFile.fieldByName(QString::fromLatin1(KvelDef::LastLayawayNo)).asInteger();
+    s.lastCreditNo = defFile.fieldByName(QString::fromLatin1(KvelDef::LastCreditNo)).asInteger();
+    s.repGSTTaxable = flag(defFile, KvelDef::RepGSTTaxable);
+    s.repPSTTaxable = flag(defFile, KvelDef::RepPSTTaxable);
+    s.repCommission = flag(defFile, KvelDef::RepCommission);
+    s.cusLanguage = int(defFile.fieldByName(QString::fromLatin1(KvelDef::CusLanguage)).asInteger());
+    return s;
+}

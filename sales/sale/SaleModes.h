@@ -21,6 +21,7 @@
 #include <functional>
 
 class SaleModel;
+struct SaleSettings;
 struct SaleLine;
 class Table;
 
@@ -138,3 +139,7 @@ bool StartNewSale(SaleModel& sale, bool revise = false, Table* salFile = nullptr
 bool OpenPostedSale(const QString& receiptNo, int storeNo, Table& salFile,
     const std::function<bool(const QString& caption)>& bringForward,
     const std::function<void(Table& salFile)>& showInNewWindow);
+
+// The sale rules' settings from the defaults record (defFile) and the company record (cmpFile), each on
+// its one row; a table without a row leaves the defaults of SaleSettings.
+SaleSettings ReadSaleSettings(Table& defFile, Table& cmpFile, const QString& userName, const QString& pictureFolder);

@@ -30,8 +30,9 @@ void place(TSaleForm* form)
     if (QMdiArea* area = MainMdiArea()) {
         QMdiSubWindow* sub = area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(std::min(int(ScaleToScreen(900)), area->width()), std::min(int(ScaleToScreen(600)), area->height()));
+        sub->move(0, 0);
         sub->show();
-        sub->resize(int(ScaleToScreen(900)), int(ScaleToScreen(600)));
     } else if (!form->shown().modal) {
         form->show();
     }

@@ -389,7 +389,7 @@ void TSaleForm::buildWindow()
     auto* bar = new QHBoxLayout;
     auto nav = [&](const char* text) {
         auto* b = new QToolButton(this);
-        b->setText(QString::fromLatin1(text));
+        b->setText(QString::fromUtf8(text));
         bar->addWidget(b);
         return b;
     };
@@ -863,6 +863,7 @@ void TSaleForm::placeTotalBoxes()
     const int width = BottomPanel->width();
     SubTotalBox->move(width - int(ScaleToScreen(190)), 0);
     TotalBox->move(width - int(ScaleToScreen(495)), 0);
+    StoreBox->move(TotalBox->x() - StoreBox->width() - int(ScaleToScreen(8)), 0);
 }
 
 void TSaleForm::resizeEvent(QResizeEvent* e)

@@ -56,6 +56,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// The main window's help (MainFormModules.h, whose own "ModuleNotAvailable" names another thing than the
+// till's).
+void ShowHelpContext(int context);
+
 QPointer<TSaleForm> TSaleForm::SaleForm;
 
 namespace {
@@ -425,7 +429,7 @@ void TSaleForm::buildWindow()
     connect(BtnEdit, &QPushButton::clicked, this, [this] { Guarded([this] { BtnEditClick(); }); });
     connect(BtnPost, &QPushButton::clicked, this, [this] { Guarded([this] { BtnPostClick(); }); });
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(BtnHelp, &QPushButton::clicked, this, [] { ShowMessage(tr("Help is not available.")); });
+    connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContext); });
     connect(NavInsert, &QToolButton::clicked, this, [this] {
         if (m_sale->EntryMode && !m_sale->LinesLocked) {
             m_sale->DetFileNewRecord();

@@ -12,6 +12,7 @@
 #include "RegisterLabelPrinting.h"
 #include "RegisterLayawayForm.h"
 #include "RegisterRemoteItemForm.h"
+#include "RegisterSaleForm.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterTransactionEntries.h"
 #include "TAboutForm.h"
@@ -35,6 +36,7 @@ void RegisterProgramWindows()
     RegisterItemForm();
     RegisterLayawayForm();
     RegisterTransactionEntries();
+    RegisterSaleForm();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

@@ -273,6 +273,54 @@ int SaleModel::DetFileNewRecord()
     return int(m_lines.size()) - 1;
 }
 
+void SaleModel::ShowLines(const QList<SaleLine>& lines)
+{
+    m_cursors->det->emptyTable();
+    m_lines.clear();
+    m_nextRecId = 1;
+    for (SaleLine l : lines) {
+        l.recId = m_nextRecId++;
+        l.lineOrder = m_lines.isEmpty() ? LineOrderStep : m_lines.last().lineOrder + LineOrderStep;
+        m_lines.append(l);
+        storeLine(int(m_lines.size()) - 1);
+    }
+}
+
+int SaleModel::AppendRevisedLine(const SaleLine& posted)
+{
+    // The empty line a new sale starts with takes the first posted line.
+    int index = int(m_lines.size()) - 1;
+    if (index < 0 || !m_lines.at(index).code.isEmpty() || !m_lines.at(index).description.isEmpty())
+        index = DetFileNewRecord();
+    const bool wasLoading = LoadingSale;
+    LoadingSale = true;
+    DetFileCodeChange(index, posted.code);
+    SaleLine& l = line(index);
+    l.description = posted.description.left(40);
+    DetFileQuantityChange(index, posted.quantity);
+    line(index).retailPrice = posted.retailPrice;
+    DetFileDiscountRateChange(index, posted.discountRate, false);
+    DetFilePriceChange(index, posted.price);
+    SaleLine& done = line(index);
+    done.addDiscount = posted.addDiscount;
+    done.gstTaxable = posted.gstTaxable;
+    done.pstTaxable = posted.pstTaxable;
+    done.commission = posted.commission;
+    PendingDescriptions = false;
+    storeLine(index);
+    LoadingSale = wasLoading;
+    RecalcSaleTotals();
+    return index;
+}
+
+void SaleModel::setLineDescription(int index, const QString& text)
+{
+    if (!EntryMode || LinesLocked)
+        return;
+    line(index).description = text.left(40);
+    storeLine(index);
+}
+
 void SaleModel::deleteLine(int index)
 {
     Table& t = *m_cursors->detById;

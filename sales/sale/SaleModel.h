@@ -130,6 +130,15 @@ public:
 
     // Lines. index is the line's place in line order.
     int DetFileNewRecord(); // appends an empty line, answers its index
+    // A shown sale's lines, in their order, as they were stored (view mode: nothing recomputes them).
+    void ShowLines(const QList<SaleLine>& lines);
+    // A posted line re-entered for a revision: its code, quantity, rate and price pass through the line
+    // rules in that order, its stored description, list price, share of the additional discount and
+    // tax flags are kept; no description lines follow. Answers its index.
+    int AppendRevisedLine(const SaleLine& posted);
+    // The description typed in the grid (a text line's text, or an item line's own wording).
+    void setLineDescription(int index, const QString& text);
+    Database& KvelDatabase() { return m_dbKvel; }
     void DetFileCodeChange(int index, const QString& code);
     void DetFileQuantityChange(int index, double quantity);
     void DetFileDiscountRateChange(int index, Currency rate, bool typedByUser);

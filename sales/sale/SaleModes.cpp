@@ -2,6 +2,9 @@
 #include "SaleModes.h"
 
 #include "Dialogs.h"
+#include "ExactMoney.h"
+#include "ItemTables.h"
+#include "SettingsFile.h"
 #include "SaleLogin.h"
 #include "SaleModel.h"
 #include "SaleTables.h"
@@ -235,4 +238,202 @@ QList<SaleLine> ReadPostedSaleLines(Table& sldFile, const QString& receiptNo, in
     }
     sldFile.cancelRange();
     return lines;
+}
+
+bool LocatePostedSale(Table& salFile, const QString& receiptNo, int storeNo)
+{
+    return salFile.active() && salFile.findKey({ receiptNo, storeNo });
+}
+
+namespace {
+
+// The lines of a layaway (controlNo, storeNo) as a shown sale lists them.
+QList<SaleLine> readLayawayLines(Database& db, qint64 controlNo, int storeNo)
+{
+    QList<SaleLine> lines;
+    auto lyd = OpenTable(db, QString::fromLatin1(KvelLyd::TableName), QString::fromLatin1(KvelLyd::ByControlCode), true);
+    if (!lyd->active())
+        return lines;
+    lyd->setRange({ controlNo, storeNo }, { controlNo, storeNo });
+    for (lyd->first(); !lyd->eof(); lyd->next()) {
+        SaleLine l;
+        l.code = l.itemCode = text(*lyd, KvelLyd::ItemCode);
+        l.description = text(*lyd, KvelLyd::Description);
+        l.quantity = lyd->fieldByName(QString::fromLatin1(KvelLyd::Quantity)).asFloat();
+        l.retailPrice = cur(*lyd, KvelLyd::RegularPrice);
+        l.discountRate = cur(*lyd, KvelLyd::DiscountRate);
+        l.price = cur(*lyd, KvelLyd::Price);
+        l.addDiscount = cur(*lyd, KvelLyd::AddDiscount);
+        l.gstTaxable = flag(*lyd, KvelLyd::GSTTaxable);
+        l.pstTaxable = flag(*lyd, KvelLyd::PSTTaxable);
+        l.commission = flag(*lyd, KvelLyd::Commission);
+        lines.append(l);
+    }
+    return lines;
+}
+
+void setAddDiscountFromAmount(SaleModel& sale, Currency amount)
+{
+    sale.edAddDiscountAmt = amount;
+    const Currency linesTotal = ExactMoney::dollarValue(sale.FooterSums()[4]);
+    sale.edAddDiscount = linesTotal == Currency()
+        ? Currency()
+        : ExactMoney::currencyOf(ExactMoney::mul(amount.raw(), 100 * Currency::Scale), linesTotal.raw());
+}
+
+} // namespace
+
+void LoadPostedSale(SaleModel& sale, Table& salFile, Table& sldFile)
+{
+    const PostedSaleHeader h = ReadPostedSale(salFile);
+    const int storeNo = h.storeNo.trimmed().toInt();
+    const QList<SaleLine> posted = ReadPostedSaleLines(sldFile, h.receiptNo, storeNo);
+    sale.LoadingSale = true;
+    if (sale.EntryMode) {
+        // A revision: the lines through the line rules, the header as stored.
+        for (const SaleLine& l : posted)
+            sale.AppendRevisedLine(l);
+        sale.SuppressRecalc = true;
+        sale.TelephoneChange(h.telephone);
+        sale.CreditNoRec = h.creditNoRec;
+        sale.CreditNoGiven = h.creditNoGiven;
+        sale.RepairNo = sale.RepairNoLookup = h.repairNo;
+        sale.RepGSTTaxable = h.repGSTTaxable;
+        sale.RepPSTTaxable = h.repPSTTaxable;
+        sale.RepairPrice = h.repairPrice;
+        sale.RepairCost = h.repairCost;
+        sale.RepairDescription = h.repairDescription;
+        sale.SubTotal = h.subTotal;
+        sale.TotalGST = h.totalGST;
+        sale.TotalPST = h.totalPST;
+        sale.OrderTotal = h.orderTotal;
+        sale.PaymentType = h.paymentType;
+        sale.Amount = h.amount;
+        sale.Commission = h.commission;
+        sale.SuppressRecalc = false;
+        sale.ChangeDue = ComputeChangeDue(sale.Layaway, h.paymentType[0], h.paymentType[1], h.orderTotal, sale.Deposit,
+            h.amount[0], h.amount[1], h.amount[2], h.paymentType[2], sale.settings().rates);
+        sale.LoadingSale = false;
+        setAddDiscountFromAmount(sale, h.addDiscountAmt);
+        return;
+    }
+
+    ShowPostedSaleHeader(sale, h);
+    QList<SaleLine> lines = posted;
+    // A layaway transaction lists its layaway's lines while the layaway is kept; its deposits are shown,
+    // its totals, deposit and balance stay those of this transaction.
+    if (h.transType != 0) {
+        bool isNumber = false;
+        const qint64 controlNo = h.layawayNo.trimmed().toLongLong(&isNumber);
+        auto lay = OpenTable(sale.KvelDatabase(), QString::fromLatin1(KvelLay::TableName),
+            QString::fromLatin1(KvelLay::ByControlCode), true);
+        if (lay->active() && lay->findKey({ isNumber ? controlNo : 0, storeNo })) {
+            lines = readLayawayLines(sale.KvelDatabase(), isNumber ? controlNo : 0, storeNo);
+            sale.LayawayDeposits[0] = cur(*lay, KvelLay::Deposit0);
+            for (int k = 1; k <= 9; ++k)
+                sale.LayawayDeposits[size_t(k)] = lay->fieldByName(KvelLay::Deposit(k)).asCurrency();
+        }
+    }
+    auto items = OpenTable(sale.KvelDatabase(), QString::fromLatin1(KvelItm::TableName),
+        QString::fromLatin1(KvelItm::ByItemCode), true);
+    for (SaleLine& l : lines) {
+        if (items->active() && items->findKey({ l.code, storeNo }))
+            l.picture = ItemPictureFileFor(l.code, text(*items, KvelItm::PicFileName)).left(80);
+    }
+    sale.ShowLines(lines);
+    const CurrencyRates rates { .currRate1 = h.currRate1, .currRate2 = h.currRate2 };
+    auto inOther = [&](Currency rate) {
+        return ExactMoney::dollarValue(ExactMoney::mul(h.orderTotal.raw(), Currency::Scale),
+            ExactMoney::mul(rate.raw(), Currency::Scale));
+    };
+    sale.TotalCurrency1 = inOther(h.currRate1);
+    sale.TotalCurrency2 = inOther(h.currRate2);
+    if (!sale.SuppressRecalc)
+        sale.ChangeDue = ComputeChangeDue(h.layaway, h.paymentType[0], h.paymentType[1], h.orderTotal, h.deposit,
+            h.amount[0], h.amount[1], h.amount[2], h.paymentType[2], rates);
+    sale.LoadingSale = false;
+    setAddDiscountFromAmount(sale, h.addDiscountAmt);
+}
+
+QString PostedSaleCaption(const QString& receiptNo)
+{
+    return QCoreApplication::translate("Kvel", "Receipt # - ") + receiptNo;
+}
+
+ShownPostedSale ShowPostedSale(SaleModel& sale, Table& salFile, Table& sldFile, const QString& userName,
+    int variant, bool mdiChild)
+{
+    ShownPostedSale s;
+    sale.EntryMode = false;
+    s.header = ReadPostedSale(salFile);
+    s.shown = SaleScreenPolicy(SaleScreenState::View, userName, s.header.transType, variant, mdiChild);
+    LoadPostedSale(sale, salFile, sldFile);
+    s.caption = PostedSaleCaption(s.header.receiptNo);
+    sale.SuppressRecalc = false;
+    return s;
+}
+
+bool StartNewSale(SaleModel& sale, bool revise, Table* salFile, Table* sldFile)
+{
+    sale.RevisingSale = false;
+    sale.StartNewSale();
+    if (revise && salFile && sldFile) {
+        sale.RevisingSale = true;
+        LoadPostedSale(sale, *salFile, *sldFile);
+        sale.SalesPerson = sale.settings().userName;
+    }
+    return true;
+}
+
+bool OpenPostedSale(const QString& receiptNo, int storeNo, Table& salFile,
+    const std::function<bool(const QString& caption)>& bringForward,
+    const std::function<void(Table& salFile)>& showInNewWindow)
+{
+    if (bringForward && bringForward(PostedSaleCaption(receiptNo)))
+        return true;
+    if (!LocatePostedSale(salFile, receiptNo, storeNo)) {
+        ShowMessage(QCoreApplication::translate("Kvel", "Can not locate the Sale"));
+        return false;
+    }
+    showInNewWindow(salFile);
+    return true;
+}
+
+SaleSettings ReadSaleSettings(Table& defFile, Table& cmpFile, const QString& userName, const QString& pictureFolder)
+{
+    SaleSettings s;
+    s.userName = userName;
+    s.pictureFolder = pictureFolder;
+    auto has = [](Table& t) { return t.active() && !(t.bof() && t.eof()); };
+    if (has(cmpFile)) {
+        s.taxes.fedTaxRate = cmpFile.fieldByName(QString::fromLatin1(KvelCmp::FedTaxRate)).asFloat();
+        s.taxes.provTaxRate = cmpFile.fieldByName(QString::fromLatin1(KvelCmp::ProvTaxRate)).asFloat();
+        s.taxes.gstPstTaxable = flag(cmpFile, KvelCmp::GSTPSTTaxable);
+    }
+    if (!has(defFile))
+        return s;
+    auto rate = [&](const char* field) {
+        const Currency r = Currency::fromDouble(defFile.fieldByName(QString::fromLatin1(field)).asFloat());
+        return r;
+    };
+    s.rates = { .currRate1 = rate(KvelDef::CurrRate1), .currRate2 = rate(KvelDef::CurrRate2) };
+    s.strictDiscount = flag(defFile, KvelDef::StrictDiscount);
+    s.printDescription = int(defFile.fieldByName(QString::fromLatin1(KvelDef::PrintDescription)).asInteger());
+    s.printAddDescr = flag(defFile, KvelDef::PrintAddDescr);
+    for (int k = 0; k < 12; ++k) {
+        s.printAddDescrN[size_t(k)] = defFile.fieldByName(KvelDef::PrintAddDescrN(k + 1)).asBoolean();
+        s.descriptionN[size_t(k)] = defFile.fieldByName(KvelDef::Description(k + 1)).asString();
+    }
+    s.retailPriceLevel = int(defFile.fieldByName(QString::fromLatin1(KvelDef::RetailPrice)).asInteger());
+    s.catLength = int(defFile.fieldByName(QString::fromLatin1(KvelDef::CatLength)).asInteger());
+    s.addDiscountPass = text(defFile, KvelDef::AddDiscountPass);
+    s.addFullDiscountPass = text(defFile, KvelDef::AddFullDiscountPass);
+    s.maxAddDiscount = Currency::fromDouble(defFile.fieldByName(QString::fromLatin1(KvelDef::MaxAddDiscount)).asFloat());
+    s.lastLayawayNo = defFile.fieldByName(QString::fromLatin1(KvelDef::LastLayawayNo)).asInteger();
+    s.lastCreditNo = defFile.fieldByName(QString::fromLatin1(KvelDef::LastCreditNo)).asInteger();
+    s.repGSTTaxable = flag(defFile, KvelDef::RepGSTTaxable);
+    s.repPSTTaxable = flag(defFile, KvelDef::RepPSTTaxable);
+    s.repCommission = flag(defFile, KvelDef::RepCommission);
+    s.cusLanguage = int(defFile.fieldByName(QString::fromLatin1(KvelDef::CusLanguage)).asInteger());
+    return s;
 }

@@ -21,6 +21,7 @@
 #include <functional>
 
 class SaleModel;
+struct SaleSettings;
 struct SaleLine;
 class Table;
 
@@ -102,3 +103,43 @@ bool StartRepairSale(SaleModel& sale, const QString& repairNo);
 // The sale screen is being created: when SaleLoginRequired is set it is cleared and the sales person's
 // log-in runs; false when it refused, and no window is to exist.
 bool SaleScreenLogin(const std::function<int()>& saleLogin);
+
+// Positions salFile (its "By Transaction No" order) on the sale (receiptNo, storeNo); false when there
+// is no such sale.
+bool LocatePostedSale(Table& salFile, const QString& receiptNo, int storeNo);
+
+// Copies the sale salFile stands on and its lines onto the model. In view mode the lines are those
+// stored with the sale, or for a layaway transaction those of its layaway while it exists, with the
+// picture of each line's item; the totals, deposit and balance are the sale record's. In entry mode (a
+// revision) each line passes through the line rules (SaleModel::AppendRevisedLine).
+void LoadPostedSale(SaleModel& sale, Table& salFile, Table& sldFile);
+
+// A posted sale in view mode: what the screen then shows, and its caption.
+struct ShownPostedSale {
+    SaleScreenShown shown;
+    QString caption; // "Receipt # - " and the receipt number
+    PostedSaleHeader header;
+};
+
+// Puts the screen in view mode for the sale salFile stands on (rule 3): EntryMode off, the sale loaded,
+// nothing recomputed. userName is the active user ("User Name" setting).
+ShownPostedSale ShowPostedSale(SaleModel& sale, Table& salFile, Table& sldFile, const QString& userName,
+    int variant, bool mdiChild = true);
+
+// The caption of the window showing a posted sale.
+QString PostedSaleCaption(const QString& receiptNo);
+
+// A new sale; with revise, the sale salFile stands on is then loaded for re-entry (RevisingSale set,
+// the sales person the one of the log-in, the date and numbers those of the posted sale). Always true.
+bool StartNewSale(SaleModel& sale, bool revise = false, Table* salFile = nullptr, Table* sldFile = nullptr);
+
+// Shows a posted sale: a window already showing it is brought forward (bringForward answers whether
+// one was); else the sale is searched in salFile and, when found, showInNewWindow runs with salFile on
+// it; else "Can not locate the Sale" is told. False only in that last case.
+bool OpenPostedSale(const QString& receiptNo, int storeNo, Table& salFile,
+    const std::function<bool(const QString& caption)>& bringForward,
+    const std::function<void(Table& salFile)>& showInNewWindow);
+
+// The sale rules' settings from the defaults record (defFile) and the company record (cmpFile), each on
+// its one row; a table without a row leaves the defaults of SaleSettings.
+SaleSettings ReadSaleSettings(Table& defFile, Table& cmpFile, const QString& userName, const QString& pictureFolder);

@@ -55,6 +55,11 @@ private Q_SLOTS:
     void postedSaleLines();
     void repairPickup_data();
     void repairPickup();
+    void showPostedSale_data();
+    void showPostedSale();
+    void reviseSale();
+    void openPostedSale_data();
+    void openPostedSale();
 };
 
 void TstSaleModes::initTestCase()
@@ -373,6 +378,218 @@ void TstSaleModes::repairPickup()
     } else {
         QCOMPARE(answers.requests().size(), 1);
         QCOMPARE(answers.requests().first().text, QStringLiteral("Can not locate the Repair"));
+    }
+}
+
+namespace {
+
+// A sale of two lines (A1 x 2 at 9.00 listed 10.00, B2 x 1 at 5.00), stored as posting leaves it, with
+// the layaway 41 of store 0 holding one line (C3) and deposits as they stand today.
+struct PostedSaleBase {
+    LoginTestDatabase base;
+    Database tmp { ConnectionSpec::memory() };
+    QTemporaryDir pictures;
+
+    explicit PostedSaleBase(int transType, bool layawayKept = true)
+    {
+        for (const char* code : { "A1", "B2", "C3" }) {
+            QFile f(pictures.filePath(QString::fromLatin1(code) + QStringLiteral(".jpg")));
+            f.open(QIODevice::WriteOnly);
+        }
+        for (const TableDictionary& dict : { KvelItm::dictionary(), KvelCus::dictionary(), KvelLay::dictionary(),
+                 KvelLyd::dictionary(), KvelRep::dictionary(), KvelCdt::dictionary(), KvelSal::dictionary(),
+                 KvelSld::dictionary() })
+            base.db->createTable(dict);
+        for (const char* code : { "A1", "B2", "C3" })
+            addRow(*base.db, KvelItm::TableName, { { KvelItm::Code, code }, { KvelItm::StoreNo, 0 }, { KvelItm::Active, true },
+                { KvelItm::Description1, QString(QString::fromLatin1(code) + QStringLiteral(" today")) },
+                { KvelItm::RegularPrice, 10.0 }, { KvelItm::MaxDiscount, 100 }, { KvelItm::GSTTaxable, true },
+                { KvelItm::PicFileName, pictures.filePath(QString::fromLatin1(code) + QStringLiteral(".jpg")) } });
+        addRow(*base.db, KvelSal::TableName, { { KvelSal::ReceiptNo, "1042" }, { KvelSal::StoreNo, 0 },
+            { KvelSal::Date, QDate(2026, 3, 14) }, { KvelSal::DayReceiptNo, "7" }, { KvelSal::TransType, transType },
+            { KvelSal::UserName, "CLERK" }, { KvelSal::SubTotal, 23.0 }, { KvelSal::TotalGST, 1.15 },
+            { KvelSal::TotalPST, 0.0 }, { KvelSal::LaySubTotal, 100.0 }, { KvelSal::LayTotalGST, 5.0 },
+            { KvelSal::LayTotalPST, 0.0 }, { KvelSal::ControlNo, transType ? "41" : "" }, { KvelSal::Deposit, 24.15 },
+            { KvelSal::Balance, 80.85 }, { KvelSal::GSTRate, 5.0 }, { KvelSal::CurrRate1, 1.25 }, { KvelSal::CurrRate2, 0.0 },
+            { KvelSal::PaymentType(1), 0 }, { KvelSal::PayReceived(1), 30.0 }, { KvelSal::AddDiscount, 0.0 } });
+        auto line = [&](int lineNo, const char* code, double qty, double price) {
+            addRow(*base.db, KvelSld::TableName, { { KvelSld::ReceiptNo, "1042" }, { KvelSld::StoreNo, 0 },
+                { KvelSld::LineNo, lineNo }, { KvelSld::ItemCode, code },
+                { KvelSld::Description, QString(QString::fromLatin1(code) + QStringLiteral(" as sold")) },
+                { KvelSld::Quantity, qty }, { KvelSld::RegularPrice, 10.0 }, { KvelSld::DiscountRate, price == 9.0 ? 10.0 : 50.0 },
+                { KvelSld::Price, price }, { KvelSld::GSTTaxable, true } });
+        };
+        line(1, "A1", 2, 9.0);
+        line(2, "B2", 1, 5.0);
+        if (layawayKept) {
+            addRow(*base.db, KvelLay::TableName, { { KvelLay::ControlNo, 41 }, { KvelLay::StoreNo, 0 }, { KvelLay::ControlStr, "41" },
+                { KvelLay::SubTotal, 100.0 }, { KvelLay::TotalGST, 5.0 }, { KvelLay::Deposit(1), 24.15 },
+                { KvelLay::Deposit(2), 50.0 }, { KvelLay::Completed, false }, { KvelLay::Cancelled, false } });
+            addRow(*base.db, KvelLyd::TableName, { { KvelLyd::ControlNo, 41 }, { KvelLyd::StoreNo, 0 }, { KvelLyd::LineNo, 1 },
+                { KvelLyd::ItemCode, "C3" }, { KvelLyd::Description, "C3 on layaway" }, { KvelLyd::Quantity, 10.0 },
+                { KvelLyd::RegularPrice, 10.0 }, { KvelLyd::Price, 10.0 }, { KvelLyd::GSTTaxable, true } });
+        }
+    }
+    std::unique_ptr<Table> open(const char* table, const char* index)
+    {
+        return OpenTable(*base.db, QString::fromLatin1(table), QString::fromLatin1(index), true);
+    }
+};
+
+} // namespace
+
+void TstSaleModes::showPostedSale_data()
+{
+    QTest::addColumn<int>("transType");
+    QTest::addColumn<bool>("layawayKept");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<bool>("reviseOffered");
+    QTest::newRow("plain sale, administrator") << 0 << true << "Administrator" << "A1 B2" << true;
+    QTest::newRow("plain sale, clerk") << 0 << true << "CLERK" << "A1 B2" << false;
+    QTest::newRow("plain sale, administrator in lower case") << 0 << true << "administrator" << "A1 B2" << false;
+    QTest::newRow("layaway deposit") << 1 << true << "Administrator" << "C3" << false;
+    QTest::newRow("layaway deposit, layaway gone") << 1 << false << "Administrator" << "A1 B2" << false;
+}
+
+void TstSaleModes::showPostedSale()
+{
+    QFETCH(int, transType);
+    QFETCH(bool, layawayKept);
+    QFETCH(QString, user);
+    QFETCH(QString, codes);
+    QFETCH(bool, reviseOffered);
+    PostedSaleBase db(transType, layawayKept);
+    SaleSettings settings;
+    settings.userName = user;
+    SaleModel sale(db.tmp, *db.base.db, settings, [](const SaleMessage&) { return QChar('O'); });
+    auto sal = db.open(KvelSal::TableName, KvelSal::ByTransactionNo);
+    auto sld = db.open(KvelSld::TableName, KvelSld::ByTransactionNo);
+    QVERIFY(LocatePostedSale(*sal, QStringLiteral("1042"), 0));
+    const ShownPostedSale shown = ShowPostedSale(sale, *sal, *sld, user, 3);
+    QCOMPARE(shown.caption, QStringLiteral("Receipt # - 1042"));
+    QVERIFY(!sale.EntryMode);
+    QCOMPARE(shown.shown.editVisible, reviseOffered);
+    QVERIFY(!shown.shown.clearVisible && !shown.shown.postVisible && shown.shown.numbersVisible);
+    QStringList shownCodes;
+    for (const SaleLine& l : sale.lines())
+        shownCodes << l.code;
+    QCOMPARE(shownCodes.join(u' '), codes);
+    // Each shown line as stored, with its item's picture; the memory table holds the same lines.
+    const QStringList rows = db.base.query(QStringLiteral(
+        "SELECT \"ItemCode\", \"Description\", \"Quantity\", \"Price\" FROM \"KvelSld\" ORDER BY \"LineNo\""));
+    if (transType == 0 || !layawayKept) {
+        QCOMPARE(sale.lines().size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList v = rows[i].split(u'|');
+            const SaleLine& l = sale.lines()[i];
+            QCOMPARE(l.code, v[0]);
+            QCOMPARE(l.description, v[1]);
+            QCOMPARE(l.quantity, v[2].toDouble());
+            QCOMPARE(l.price, Currency::fromRaw(v[3].toLongLong()));
+            QVERIFY2(l.picture.endsWith(v[0] + QStringLiteral(".jpg")), qPrintable(l.picture));
+        }
+    } else {
+        QCOMPARE(sale.lines().first().description, QStringLiteral("C3 on layaway"));
+    }
+    int detRows = 0;
+    for (sale.DetFile().first(); !sale.DetFile().eof(); sale.DetFile().next())
+        ++detRows;
+    QCOMPARE(detRows, int(sale.lines().size()));
+    auto col = [&](const QString& c) { return stored(db.base, QStringLiteral("1042"), c); };
+    if (transType == 0) {
+        QCOMPARE(sale.SubTotal, col(KvelSal::SubTotal));
+        QCOMPARE(sale.TotalGST, col(KvelSal::TotalGST));
+        QCOMPARE(sale.OrderTotal, m("24.15"));
+    } else {
+        QCOMPARE(sale.SubTotal, col(KvelSal::LaySubTotal));
+        QCOMPARE(sale.Deposit, m("24.15"));
+        // The deposits and balance as this transaction left them, not today's (74.15 paid by now).
+        QCOMPARE(sale.TotalDeposit, col(KvelSal::Deposit));
+        QCOMPARE(sale.Balance, col(KvelSal::Balance));
+    }
+    QCOMPARE(sale.Amount[0], col(KvelSal::PayReceived(1)));
+    // 24.15 / 1.25; a rate of 0 is shown as 1.
+    QCOMPARE(sale.TotalCurrency1, transType == 0 ? m("19.32") : m("84"));
+    QCOMPARE(sale.TotalCurrency2, sale.OrderTotal);
+    if (transType == 0)
+        QCOMPARE(sale.ChangeDue, m("5.85"));
+    QCOMPARE(sale.SalesPerson, QStringLiteral("CLERK"));
+    // Nothing a cashier does changes a shown sale.
+    sale.AmountChange(1, m("1"), true);
+    QCOMPARE(sale.Amount[0], col(KvelSal::PayReceived(1)));
+}
+
+void TstSaleModes::reviseSale()
+{
+    PostedSaleBase db(0);
+    SaleSettings settings;
+    settings.userName = QStringLiteral("Administrator");
+    SaleModel sale(db.tmp, *db.base.db, settings, [](const SaleMessage&) { return QChar('O'); });
+    auto sal = db.open(KvelSal::TableName, KvelSal::ByTransactionNo);
+    auto sld = db.open(KvelSld::TableName, KvelSld::ByTransactionNo);
+    QVERIFY(LocatePostedSale(*sal, QStringLiteral("1042"), 0));
+    QVERIFY(StartNewSale(sale, true, sal.get(), sld.get()));
+    QVERIFY(sale.EntryMode && sale.RevisingSale);
+    // The sales person of the log-in, not the one who posted it.
+    QCOMPARE(sale.SalesPerson, QStringLiteral("Administrator"));
+    QCOMPARE(sale.lines().size(), 2);
+    QCOMPARE(sale.lines()[0].code, QStringLiteral("A1"));
+    QCOMPARE(sale.lines()[0].description, QStringLiteral("A1 as sold"));
+    QCOMPARE(sale.lines()[0].quantity, 2.0);
+    QCOMPARE(sale.lines()[0].price, m("9"));
+    QCOMPARE(sale.lines()[0].discountRate, m("10"));
+    QCOMPARE(sale.lines()[1].price, m("5"));
+    QCOMPARE(sale.OrderTotal, m("24.15"));
+    // The rules run on a revised sale: a new quantity takes the item's price for it (3 x 10.00 + 5.00).
+    sale.DetFileQuantityChange(0, 3);
+    QCOMPARE(sale.SubTotal, m("35"));
+    // A plain new sale afterwards is no revision.
+    QVERIFY(StartNewSale(sale));
+    QVERIFY(!sale.RevisingSale);
+    QCOMPARE(sale.OrderTotal, Currency());
+}
+
+void TstSaleModes::openPostedSale_data()
+{
+    QTest::addColumn<QString>("receiptNo");
+    QTest::addColumn<int>("storeNo");
+    QTest::addColumn<bool>("windowOpen");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<int>("newWindows");
+    QTest::newRow("found") << "1042" << 0 << false << true << 1;
+    QTest::newRow("already shown") << "1042" << 0 << true << true << 0;
+    QTest::newRow("other store") << "1042" << 1 << false << false << 0;
+    QTest::newRow("no such receipt") << "104" << 0 << false << false << 0;
+}
+
+void TstSaleModes::openPostedSale()
+{
+    QFETCH(QString, receiptNo);
+    QFETCH(int, storeNo);
+    QFETCH(bool, windowOpen);
+    QFETCH(bool, expected);
+    QFETCH(int, newWindows);
+    PostedSaleBase db(0);
+    auto sal = db.open(KvelSal::TableName, KvelSal::ByTransactionNo);
+    ScriptedDialogAnswerer answers;
+    answers.setAcknowledgeMessages(true);
+    QStringList asked;
+    int made = 0;
+    const bool result = OpenPostedSale(receiptNo, storeNo, *sal,
+        [&](const QString& caption) { asked << caption; return windowOpen; },
+        [&](Table& salFile) {
+            ++made;
+            QCOMPARE(salFile.fieldByName(KvelSal::ReceiptNo).asString(), receiptNo);
+        });
+    QCOMPARE(result, expected);
+    QCOMPARE(made, newWindows);
+    QCOMPARE(asked, QStringList { QStringLiteral("Receipt # - ") + receiptNo });
+    if (expected) {
+        QCOMPARE(answers.requests().size(), 0);
+    } else {
+        QCOMPARE(answers.requests().size(), 1);
+        QCOMPARE(answers.requests().first().text, QStringLiteral("Can not locate the Sale"));
     }
 }
 

@@ -1,0 +1,386 @@
+// The sale screen driven offscreen on the program's data: keys typed into the lines grid, "Show
+// Details", Enter in the total, bad input, a posted sale in view mode, and what closing leaves behind
+// (the active user, the grid's layout and placement files read by Python's configparser, the pole's idle
+// bytes).
+#include "../../core/db/DbTestFixture.h"
+#include "FormUtils.h"
+#include "MemoryTransport.h"
+#include "ProgramSettings.h"
+#include "SaleLogin.h"
+#include "SaleTables.h"
+#include "ScriptedDialogAnswerer.h"
+#include "Schema.h"
+#include "SettingsTables.h"
+#include "TData.h"
+#include "TRAWPrinter.h"
+#include "TDataStyle.h"
+#include "TSaleForm.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// The value of key in section of an ini file, as Python's configparser reads it.
+QString iniValue(const QString& file, const QString& section, const QString& key)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), { QStringLiteral("-c"),
+        QStringLiteral("import configparser,sys\nc=configparser.ConfigParser(interpolation=None,strict=False)\n"
+                       "c.optionxform=str\nc.read(sys.argv[1])\nprint(c.get(sys.argv[2],sys.argv[3],fallback='<none>'))"),
+        file, section, key });
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QStringLiteral("<python3 failed: %1>").arg(QString::fromUtf8(python.readAllStandardError()));
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TstSaleForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void typedLines();
+    void showDetails();
+    void badInput_data();
+    void badInput();
+    void orderTotalEnter();
+    void popupMenuCancelled();
+    void viewMode_data();
+    void viewMode();
+    void closing();
+
+private:
+    void prepare();
+    TSaleForm* newSale();
+    void keyInto(TSaleForm& form, int row, int column, const QString& text);
+
+    DbTest::Fixture m_fixture;
+    std::unique_ptr<TData> m_data;
+    TDataStyle m_style;
+    MemoryPrinterLog m_poleLog;
+    QPointer<TSaleForm> m_form;
+};
+
+void TstSaleForm::initTestCase()
+{
+    qputenv("KVEL_HOME", QByteArray());
+}
+
+void TstSaleForm::init()
+{
+    try {
+        prepare();
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstSaleForm::prepare()
+{
+    bool skip = false;
+    const QString why = m_fixture.reset(&skip);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    ProgramVariant = QByteArray(QTest::currentDataTag()).contains("v1") ? 1 : 3;
+    auto db = m_fixture.open();
+    for (const TnxcgTableInfo& info : TableInfo)
+        db->createTable(info.build(), QString::fromLatin1(info.tableName.data(), qsizetype(info.tableName.size())));
+    db.reset();
+    m_data = std::make_unique<TData>();
+    m_data->connect(m_fixture.spec());
+    for (Table* t : { m_data->DefFile, m_data->UsrFile, m_data->ItmFile, m_data->CmpFile })
+        t->open();
+    m_data->CmpFile->append();
+    m_data->CmpFile->setValue(KvelCmp::CompanyName, QStringLiteral("Shop"));
+    m_data->CmpFile->setValue(KvelCmp::FedTaxRate, 5.0);
+    m_data->CmpFile->post();
+    m_data->DefFile->append();
+    m_data->DefFile->setValue(KvelDef::CurrRate1, 1.25);
+    m_data->DefFile->setValue(KvelDef::CurrRate2, 1.0);
+    m_data->DefFile->post();
+    for (const char* user : { "Administrator", "CLERK" }) {
+        m_data->UsrFile->append();
+        m_data->UsrFile->setValue(KvelUsr::UserName, QString::fromLatin1(user));
+        m_data->UsrFile->setValue(KvelUsr::ItmFile, true);
+        m_data->UsrFile->post();
+    }
+    Table& items = *m_data->ItmFile;
+    auto item = [&](const char* code, double price) {
+        items.append();
+        items.setValue(KvelItm::Code, QString::fromLatin1(code));
+        items.setValue(KvelItm::StoreNo, 0);
+        items.setValue(KvelItm::Active, true);
+        items.setValue(KvelItm::Description1, QString(QStringLiteral("Item ") + QString::fromLatin1(code)));
+        items.setValue(KvelItm::RegularPrice, price);
+        items.setValue(KvelItm::MaxDiscount, 20);
+        items.setValue(KvelItm::GSTTaxable, true);
+        items.setValue(KvelItm::Remarks, QStringLiteral("Fragile"));
+        items.post();
+    };
+    item("A1", 10.0);
+    item("B2", 4.5);
+    m_poleLog = {};
+    m_data->Pole->setTransportFactory(MemoryTransport::factory(m_poleLog));
+    Settings() = ProgramSettings {};
+    Settings().poleEnabled = true;
+    Settings().poleDisplay = QStringLiteral("Pole");
+    Settings().userName = QStringLiteral("CLERK");
+    CurrentUserName = QStringLiteral("Administrator");
+    GridSettingsFile = m_fixture.scratch(QStringLiteral("KvelGrid.ini"));
+    QVERIFY(DataStyle());
+    DataStyle()->FormStore.setIniFileName(m_fixture.scratch(QStringLiteral("KvelStore.ini")));
+}
+
+void TstSaleForm::cleanup()
+{
+    delete m_form;
+    m_data.reset();
+}
+
+TSaleForm* TstSaleForm::newSale()
+{
+    m_form = new TSaleForm(*m_data, Settings(), ProgramVariant);
+    m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_form->resize(1000, 640);
+    m_form->show();
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form))
+        qWarning("the sale window did not become active");
+    m_form->StartNewSale();
+    return m_form;
+}
+
+void TstSaleForm::keyInto(TSaleForm& form, int row, int column, const QString& text)
+{
+    form.DetGrid->setFocus();
+    form.DetGrid->setCurrentIndex(form.DetGridView->index(row, column));
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(form.DetGrid, text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != form.DetGrid);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void TstSaleForm::typedLines()
+{
+    TSaleForm& form = *newSale();
+    QVERIFY(form.model().EntryMode);
+    keyInto(form, 0, 0, QStringLiteral("a1"));
+    QCOMPARE(form.model().lines().at(0).code, QStringLiteral("A1"));
+    QCOMPARE(form.model().lines().at(0).description, QStringLiteral("Item A1"));
+    QCOMPARE(form.DetGridView->index(0, 13).data().toString(), QStringLiteral("10.00"));
+    // Quantity 3, then a rate of 10 %.
+    keyInto(form, 0, 9, QStringLiteral("3"));
+    QCOMPARE(form.model().lines().at(0).quantity, 3.0);
+    QCOMPARE(form.SubTotal->text(), QStringLiteral("30.00"));
+    keyInto(form, 0, 10, QStringLiteral("10"));
+    QCOMPARE(form.model().lines().at(0).price, Currency::fromUnits(9));
+    QVERIFY(form.model().lines().at(0).fixedDiscount);
+    QCOMPARE(form.SubTotal->text(), QStringLiteral("27.00"));
+    QCOMPARE(form.TotalGST->text(), QStringLiteral("$1.35"));
+    QCOMPARE(form.OrderTotal->text(), QStringLiteral("28.35"));
+    QCOMPARE(form.LineRemarks->text(), QStringLiteral("Fragile"));
+    // The line's pole line: its description.
+    QVERIFY(!m_poleLog.jobs.isEmpty());
+    QVERIFY(m_poleLog.jobs.last().bytes.contains("Item A1"));
+    // Enter past the last cell opens the next line; an empty description there ends the lines.
+    form.DetGrid->setFocus();
+    form.DetGrid->setCurrentIndex(form.DetGridView->index(0, 11));
+    QTest::keyClick(form.DetGrid, Qt::Key_Return);
+    QCOMPARE(form.model().lines().size(), 2);
+    QCOMPARE(form.DetGrid->currentIndex().row(), 1);
+    form.DetGrid->setCurrentIndex(form.DetGridView->index(1, 2));
+    QTest::keyClick(form.DetGrid, Qt::Key_Tab);
+    QCOMPARE(form.model().lines().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.SubTotal));
+}
+
+void TstSaleForm::showDetails()
+{
+    TSaleForm& form = *newSale();
+    const QList<int> secondary = { 1, 4, 5, 6, 10, 12 };
+    for (int c : secondary)
+        QVERIFY(form.DetGrid->isColumnHidden(c));
+    QVERIFY(form.DetGrid->isColumnHidden(7) && form.DetGrid->isColumnHidden(8));
+    QTest::mouseClick(form.BtnDetail, Qt::LeftButton);
+    for (int c : secondary)
+        QVERIFY(!form.DetGrid->isColumnHidden(c));
+    QCOMPARE(form.DetGrid->columnWidth(10), form.DetGrid->columnWidth(9));
+    QVERIFY(form.DetGrid->isColumnHidden(7) && form.DetGrid->isColumnHidden(8));
+    QTest::mouseClick(form.BtnDetail, Qt::LeftButton);
+    for (int c : secondary)
+        QVERIFY(form.DetGrid->isColumnHidden(c));
+}
+
+void TstSaleForm::badInput_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown code") << 0 << "ZZ9" << "ZZ9 - Item does Not exist";
+    QTest::newRow("rate past the line's bound") << 10 << "150" << "Value out of bounds";
+    QTest::newRow("letters in a quantity") << 9 << "two" << "'two' is not a valid floating point value";
+}
+
+void TstSaleForm::badInput()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TSaleForm& form = *newSale();
+    keyInto(form, 0, 0, QStringLiteral("B2"));
+    QTest::mouseClick(form.BtnDetail, Qt::LeftButton);
+    ScriptedDialogAnswerer answers;
+    answers.setAcknowledgeMessages(true);
+    const int row = column == 0 ? int(form.model().lines().size()) : 0;
+    if (column == 0)
+        form.model().DetFileNewRecord(), form.showModel();
+    keyInto(form, row, column, typed);
+    QCoreApplication::processEvents();
+    QVERIFY(!answers.requests().isEmpty());
+    QVERIFY2(answers.requests().first().text.startsWith(message), qPrintable(answers.requests().first().text));
+    // Nothing lost: the line entered before keeps its values.
+    const SaleLine& kept = form.model().lines().at(0);
+    QCOMPARE(kept.code, QStringLiteral("B2"));
+    QCOMPARE(kept.quantity, 1.0);
+    QCOMPARE(kept.price, Currency::fromCents(450));
+    // Letters never reach a money field.
+    QTest::keyClicks(form.Amount[0], QStringLiteral("abc"));
+    QVERIFY(!form.Amount[0]->text().contains(u'a'));
+}
+
+void TstSaleForm::orderTotalEnter()
+{
+    TSaleForm& form = *newSale();
+    keyInto(form, 0, 0, QStringLiteral("A1"));
+    form.OrderTotal->setFocus();
+    form.OrderTotal->selectAll();
+    QTest::keyClicks(form.OrderTotal, QStringLiteral("9.45"));
+    QTest::keyClick(form.OrderTotal, Qt::Key_Return);
+    QCOMPARE(form.OrderTotal->text(), QStringLiteral("9.45"));
+    QCOMPARE(form.SubTotal->text(), QStringLiteral("9.00"));
+    // Back in the total: the payment page with the first payment type focused.
+    form.OrderTotal->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.cxPageControl1->currentIndex(), 4);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.PaymentType[0]));
+    QCOMPARE(form.Amount[0]->text(), QStringLiteral("9.45"));
+}
+
+void TstSaleForm::popupMenuCancelled()
+{
+    TSaleForm& form = *newSale();
+    keyInto(form, 0, 0, QStringLiteral("A1"));
+    form.inputValue = [](bool, Currency) { return std::optional<Currency>(); };
+    form.SubMenuProcess(1030);
+    QCOMPARE(form.model().lines().at(0).price, Currency::fromUnits(10));
+    form.inputValue = [](bool rate, Currency) { return rate ? std::optional<Currency>(Currency::fromUnits(5)) : std::nullopt; };
+    form.SubMenuProcess(1030);
+    QCOMPARE(form.model().lines().at(0).price, Currency::fromCents(950));
+    form.SubMenuProcess(1020);
+    QCOMPARE(form.model().lines().at(0).price, Currency::fromUnits(10));
+}
+
+void TstSaleForm::viewMode_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("mdiFrame");
+    QTest::addColumn<bool>("revise");
+    QTest::newRow("administrator v3") << "Administrator" << true << true;
+    QTest::newRow("clerk v3") << "CLERK" << true << false;
+    QTest::newRow("administrator v1") << "Administrator" << true << true;
+    QTest::newRow("administrator, no MDI frame v3") << "Administrator" << false << false;
+}
+
+void TstSaleForm::viewMode()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, mdiFrame);
+    QFETCH(bool, revise);
+    Settings().userName = user;
+    QMainWindow main;
+    main.setCentralWidget(new QMdiArea);
+    if (mdiFrame)
+        SetMainForm(&main);
+    auto sal = OpenTable(*m_data->dbKvel, QString::fromLatin1(KvelSal::TableName), QString::fromLatin1(SequentialAccessIndex), true);
+    sal->append();
+    sal->setValue(KvelSal::ReceiptNo, QStringLiteral("77"));
+    sal->setValue(KvelSal::StoreNo, 0);
+    sal->setValue(KvelSal::Date, QDate(2026, 12, 1));
+    sal->setValue(KvelSal::UserName, QStringLiteral("CLERK"));
+    sal->fieldByName(QString::fromLatin1(KvelSal::SubTotal)).setAsCurrency(Currency::fromUnits(20));
+    sal->fieldByName(QString::fromLatin1(KvelSal::TotalGST)).setAsCurrency(Currency::fromUnits(1));
+    sal->setValue(KvelSal::GSTRate, 5.0);
+    sal->post();
+    auto sld = OpenTable(*m_data->dbKvel, QString::fromLatin1(KvelSld::TableName), QString::fromLatin1(SequentialAccessIndex), true);
+    sld->append();
+    sld->setValue(KvelSld::ReceiptNo, QStringLiteral("77"));
+    sld->setValue(KvelSld::StoreNo, 0);
+    sld->setValue(KvelSld::LineNo, 1);
+    sld->setValue(KvelSld::ItemCode, QStringLiteral("A1"));
+    sld->setValue(KvelSld::Description, QStringLiteral("Item A1"));
+    sld->setValue(KvelSld::Quantity, 2.0);
+    sld->fieldByName(QString::fromLatin1(KvelSld::Price)).setAsCurrency(Currency::fromUnits(10));
+    sld->post();
+    auto salByNo = OpenTable(*m_data->dbKvel, QString::fromLatin1(KvelSal::TableName), QString::fromLatin1(KvelSal::ByTransactionNo), true);
+    QVERIFY(salByNo->findKey({ QStringLiteral("77"), 0 }));
+    m_form = new TSaleForm(*m_data, Settings(), ProgramVariant);
+    m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_form->ShowPostedSale(*salByNo);
+    TSaleForm& form = *m_form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Receipt # - 77"));
+    QVERIFY(!form.model().EntryMode);
+    QCOMPARE(form.BtnEdit->isVisibleTo(&form), revise);
+    QVERIFY(!form.BtnClear->isVisibleTo(&form) && !form.BtnPost->isVisibleTo(&form));
+    QCOMPARE(form.StoreBox->isVisibleTo(&form), ProgramVariant == 3);
+    QCOMPARE(form.TransNo->text(), QStringLiteral("77"));
+    QCOMPARE(form.SalesPerson->text(), QStringLiteral("CLERK"));
+    QCOMPARE(form.OrderTotal->text(), QStringLiteral("21.00"));
+    QCOMPARE(form.lbGSTRate->text(), QStringLiteral("5%"));
+    QCOMPARE(form.DetGridView->rowCount(), 1);
+    QCOMPARE(form.DetGridView->index(0, 13).data().toString(), QStringLiteral("20.00"));
+    QVERIFY(!(form.DetGridView->flags(form.DetGridView->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(!form.PaymentsBox->isEnabled() && !form.ClientBox->isEnabled());
+    // The shown line wrote its pole line.
+    QVERIFY(!m_poleLog.jobs.isEmpty());
+    QVERIFY(m_poleLog.jobs.last().bytes.contains("Item A1"));
+    QCOMPARE(form.shown().modal, !mdiFrame);
+    delete m_form;
+    SetMainForm(nullptr);
+}
+
+void TstSaleForm::closing()
+{
+    TSaleForm& form = *newSale();
+    keyInto(form, 0, 0, QStringLiteral("A1"));
+    QTest::mouseClick(form.BtnDetail, Qt::LeftButton);
+    form.DetGrid->setColumnWidth(2, 321);
+    m_poleLog.jobs.clear();
+    // The log-in had made CLERK the active user.
+    QVERIFY(m_data->UsrFile->locate(QString::fromLatin1(KvelUsr::UserName), { QStringLiteral("CLERK") }));
+    QVERIFY(form.close());
+    QCOMPARE(Settings().userName, QStringLiteral("Administrator"));
+    QCOMPARE(m_data->UsrFile->fieldByName(QString::fromLatin1(KvelUsr::UserName)).asString(), QStringLiteral("Administrator"));
+    QCOMPARE(iniValue(GridSettingsFile, QStringLiteral("SaleForm.DetGrid/Description"), QStringLiteral("Width")), QStringLiteral("321"));
+    QCOMPARE(iniValue(GridSettingsFile, QStringLiteral("SaleForm.DetGrid/Barcode"), QStringLiteral("Visible")).toLower(),
+        QStringLiteral("1"));
+    QCOMPARE(iniValue(DataStyle()->FormStore.iniFileName(), QStringLiteral("SaleForm"), QStringLiteral("Width")),
+        QString::number(form.width()));
+    // The pole's idle messages: the display cleared.
+    QVERIFY(!m_poleLog.jobs.isEmpty());
+    QVERIFY(m_poleLog.jobs.last().bytes.startsWith(QByteArray::fromHex("160c")));
+}
+
+QTEST_MAIN(TstSaleForm)
+#include "tst_saleform.moc"

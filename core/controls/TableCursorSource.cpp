@@ -40,6 +40,11 @@ TableCursorSource::TableCursorSource(Table* table, QObject* parent)
         forgetPositions();
         Q_EMIT changed();
     });
+    if (Database* db = table->database())
+        connect(db, &Database::tableChanged, this, [this](const QString& name) {
+            if (m_table && name.compare(m_table->tableName(), Qt::CaseInsensitive) == 0)
+                forgetCount();
+        });
     connect(table, &Table::stateChanged, this, &CursorSource::stateChanged);
     connect(table, &Table::recordChanged, this, &CursorSource::recordChanged);
 }
@@ -78,6 +83,7 @@ QStringList TableCursorSource::indexNames() const
 void TableCursorSource::forgetPositions()
 {
     m_keyCursor.reset();
+    forgetCount();
 }
 
 void TableCursorSource::setIndexName(const QString& name)
@@ -103,7 +109,11 @@ FieldType TableCursorSource::fieldType(const QString& field) const
 
 qint64 TableCursorSource::recordCount() const
 {
-    return isOpen() ? m_table->recordCount() : 0;
+    if (!isOpen())
+        return 0;
+    if (m_count < 0)
+        m_count = m_table->recordCount();
+    return m_count;
 }
 
 qint64 TableCursorSource::currentRow() const
@@ -190,7 +200,7 @@ QVariant TableCursorSource::lastKeyValue(const QString& field) const
     if (!isOpen() || m_table->isEmpty())
         return {};
     if (!m_sorted) {
-        const QList<QVariantList> rows = m_table->readRows(m_table->recordCount() - 1, 1, { field });
+        const QList<QVariantList> rows = m_table->readRows(recordCount() - 1, 1, { field });
         return rows.isEmpty() ? QVariant() : rows.first().value(0);
     }
     Table* keys = keyCursor();
@@ -275,7 +285,7 @@ Currency TableCursorSource::columnSum(const QString& field) const
         qCWarning(lcControls) << "column sum:" << query.lastError().text();
         return CursorSource::columnSum(field);
     }
-    if (query.value(0).toLongLong() != m_table->recordCount())
+    if (query.value(0).toLongLong() != recordCount())
         return CursorSource::columnSum(field);
     const QVariant total = query.value(1);
     if (total.isNull())

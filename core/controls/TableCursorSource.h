@@ -1,5 +1,8 @@
 // The controls' view of a Table cursor. Moves the controls make run with the table's after-scroll
-// handler detached; afterScroll() runs it once. A key search under the grid's own sort goes through a
+// handler detached; afterScroll() runs it once. The number of rows is counted once and kept until the
+// rows can have changed: the cursor's rows, order, filter or range changed (a refresh, a post or a
+// delete included), or another cursor of the connection wrote the table; moves and searches never
+// count it again. A key search under the grid's own sort goes through a
 // second cursor on the table's index and brings the record found back by bookmark. Rows by number,
 // under the index or the grid's sort, are the table's own (Table::readRows, moveToRow).
 #pragma once
@@ -52,8 +55,10 @@ public:
 private:
     Table* keyCursor() const; // a cursor in index order while a sort is in force
     void forgetPositions();
+    void forgetCount() { m_count = -1; }
 
     QPointer<Table> m_table;
     bool m_sorted = false;
     mutable std::unique_ptr<Table> m_keyCursor;
+    mutable qint64 m_count = -1; // the rows the cursor sees, once counted
 };

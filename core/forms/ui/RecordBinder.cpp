@@ -8,9 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 RecordBinder::RecordBinder(RecordEditor& editor, QObject* parent)
     : QObject(parent)
@@ -162,6 +164,52 @@ void RecordBinder::bind(QPlainTextEdit* memo, const QString& field)
     loadOne(m_bindings.last());
 }
 
+void RecordBinder::bind(QDoubleSpinBox* box, const QString& field)
+{
+    m_bindings.append({.widget = box, .field = field});
+    const int index = int(m_bindings.size()) - 1;
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this, index, field](double value) {
+        if (!m_loading)
+            userChange(index, [&] { write(field, value); });
+    });
+    loadOne(m_bindings.last());
+}
+
+void RecordBinder::bind(QSpinBox* box, const QString& field)
+{
+    m_bindings.append({.widget = box, .field = field});
+    const int index = int(m_bindings.size()) - 1;
+    connect(box, &QSpinBox::valueChanged, this, [this, index, field](int value) {
+        if (!m_loading)
+            userChange(index, [&] { write(field, value); });
+    });
+    loadOne(m_bindings.last());
+}
+
+void RecordBinder::bindChoice(QComboBox* box, const QString& field, Choice choice)
+{
+    m_bindings.append({.widget = box, .field = field, .choice = choice});
+    const int binding = int(m_bindings.size()) - 1;
+    if (choice == Choice::ByData && box->isEditable())
+        limitLength(box->lineEdit(), field);
+    if (choice == Choice::ByIndex) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, binding, field](int index) {
+            if (!m_loading && index >= 0)
+                userChange(binding, [&] { write(field, index); });
+        });
+    } else {
+        connect(box, &QComboBox::currentTextChanged, this, [this, binding, box, field](const QString& text) {
+            if (m_loading)
+                return;
+            // The caption of a listed field stands for its name; any other text is kept as typed.
+            const int listed = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            const QVariant data = listed >= 0 ? box->itemData(listed) : QVariant();
+            userChange(binding, [&] { write(field, data.isValid() ? data.toString() : text); });
+        });
+    }
+    loadOne(m_bindings.last());
+}
+
 void RecordBinder::write(const QString& field, const QVariant& value)
 {
     try {
@@ -195,6 +243,20 @@ void RecordBinder::loadOne(Binding& b)
             edit->setText(text);
     } else if (auto* box = qobject_cast<QCheckBox*>(b.widget.data())) {
         box->setChecked(v.toBool());
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.widget.data()); combo && b.choice) {
+        if (*b.choice == Choice::ByIndex) {
+            combo->setCurrentIndex(v.isNull() || !v.isValid() ? -1 : v.toInt());
+        } else {
+            const int listed = text.isEmpty() ? -1 : combo->findData(text);
+            if (listed >= 0)
+                combo->setCurrentIndex(listed);
+            else
+                combo->setCurrentText(text);
+        }
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(b.widget.data())) {
+        spin->setValue(v.toDouble());
+    } else if (auto* count = qobject_cast<QSpinBox*>(b.widget.data())) {
+        count->setValue(v.toInt());
     } else if (auto* combo = qobject_cast<QComboBox*>(b.widget.data())) {
         if (b.byText) {
             const int i = combo->findText(text, Qt::MatchFixedString);

@@ -13,12 +13,15 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class QWidget;
 
 class RecordBinder : public QObject {
@@ -36,6 +39,15 @@ public:
     // item's text is the value (a list of codes).
     void bind(QComboBox* box, const QString& field, bool byText = false);
     void bind(QPlainTextEdit* memo, const QString& field);
+    // A number box: every change of its value goes into the record.
+    void bind(QDoubleSpinBox* box, const QString& field);
+    void bind(QSpinBox* box, const QString& field);
+    // A list of choices whose every change of choice goes into the record, made by the user or by the
+    // window (never by the binder's own loading). ByIndex stores the item number; ByData the item's data
+    // (a field name behind its caption), or the text itself when no item shows it (typed in an editable
+    // list). A list being filled again is held with a QSignalBlocker and loaded afterwards.
+    enum class Choice { ByIndex, ByData };
+    void bindChoice(QComboBox* box, const QString& field, Choice choice);
     // A read-only caption of the field.
     void bindDisplay(QLabel* label, const QString& field, DisplayFormat display = {});
 
@@ -44,6 +56,10 @@ public:
     // Reads every box whose text is still waiting (a number being typed); false, after showing the
     // message and focusing the box, when one holds no value of its field.
     bool commitPending();
+
+    // True while a change the user made in a bound editor is being written (an edit it begins may
+    // announce a new record meanwhile).
+    bool takingUserChange() const { return m_typing >= 0; }
 
     // The editor bound to a field (the first one), or nullptr.
     QWidget* editorFor(const QString& field) const;
@@ -54,6 +70,7 @@ private:
         QString field = {};
         DisplayFormat display = {};
         bool byText = false;
+        std::optional<Choice> choice = {};
         bool pending = false; // a line editor's text not yet read into the record
         QString refused = {}; // the text whose refusal was shown last (shown once)
     };

@@ -10,6 +10,7 @@
 #include "MainFormModules.h"
 #include "PageTabs.h"
 #include "ProgramSettings.h"
+#include "RecordBinder.h"
 #include "Schema.h"
 #include "TDBFindDlg.h"
 #include "TDBNavigator.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -114,13 +116,6 @@ QComboBox* fontBox(QWidget* parent)
 
 } // namespace
 
-struct TLabelFmtForm::Binding {
-    enum class Kind { Line, Text, Index, Check, Number, Count };
-    QPointer<QWidget> control;
-    QString field;
-    Kind kind = Kind::Line;
-};
-
 TLabelFmtForm::TLabelFmtForm(const LabelFmtFormContext& context, QWidget* parent)
     : QWidget(parent)
     , m_ctx(context)
@@ -131,6 +126,7 @@ TLabelFmtForm::TLabelFmtForm(const LabelFmtFormContext& context, QWidget* parent
         m_ctx.selectLanguage(m_ctx.settings->language);
 
     m_source = new TableCursorSource(m_editor.formats(), this);
+    m_binder = new RecordBinder(m_editor.file().editor(), this);
     m_askPictureFile = [this](const QString& current) -> std::optional<QString> {
         const QString name = QFileDialog::getOpenFileName(
             this, tr("Open"), current, tr("Pictures (*.jpg *.jpeg *.bmp *.png *.gif);;All Files (*)"));
@@ -202,7 +198,7 @@ TLabelFmtForm::TLabelFmtForm(const LabelFmtFormContext& context, QWidget* parent
     connect(&file, &MasterFile::deleted, this, [this] { ShowFormatCounts(); });
     connect(&file, &MasterFile::focusRequested, this, [this](const QString& field) {
         // Not while the user's typing begins a new format: the focus stays where the typing is.
-        if (QWidget* control = bound(field); control && !m_writing)
+        if (QWidget* control = bound(field); control && !m_writing && !m_binder->takingUserChange())
             control->setFocus();
     });
     file.setRefreshNotifier(BroadcastRefresh);
@@ -274,8 +270,8 @@ void TLabelFmtForm::buildEditPanel()
     m_description = new QLineEdit(this);
     m_description->setMaxLength(40);
     m_descriptionLabel->setBuddy(m_description);
-    bindLine(m_name, QString::fromLatin1(Name));
-    bindLine(m_description, QString::fromLatin1(Description));
+    m_binder->bind(m_name, QString::fromLatin1(Name));
+    m_binder->bind(m_description, QString::fromLatin1(Description));
 
     m_pages = new QTabWidget(this);
     m_pages->addTab(buildDimensionPage(), QString());
@@ -307,7 +303,7 @@ QWidget* TLabelFmtForm::buildDimensionPage()
         auto* label = new QLabel(page);
         m_captions.append({label, row.caption});
         auto* box = new MillimetreBox(page);
-        bindNumber(box, QString::fromLatin1(row.field));
+        m_binder->bind(box, QString::fromLatin1(row.field));
         grid->addWidget(label, i % 4, (i / 4) * 2);
         grid->addWidget(box, i % 4, (i / 4) * 2 + 1);
         ++i;
@@ -315,11 +311,11 @@ QWidget* TLabelFmtForm::buildDimensionPage()
     auto* columnsLabel = new QLabel(page);
     m_captions.append({columnsLabel, QT_TRANSLATE_NOOP("Kvel", "Columns")});
     auto* columns = countBox(page, 99);
-    bindNumber(columns, QString::fromLatin1(NoofColumns));
+    m_binder->bind(columns, QString::fromLatin1(NoofColumns));
     auto* rowsLabel = new QLabel(page);
     m_captions.append({rowsLabel, QT_TRANSLATE_NOOP("Kvel", "Rows")});
     auto* rows = countBox(page, 999);
-    bindNumber(rows, QString::fromLatin1(NoofRows));
+    m_binder->bind(rows, QString::fromLatin1(NoofRows));
     grid->addWidget(columnsLabel, 4, 0);
     grid->addWidget(columns, 4, 1);
     grid->addWidget(rowsLabel, 4, 2);
@@ -343,10 +339,10 @@ QWidget* TLabelFmtForm::buildDetailsPage()
         m_lineField[n - 1]->setEditable(true);
         m_lineField[n - 1]->setInsertPolicy(QComboBox::NoInsert);
         m_lineField[n - 1]->lineEdit()->setMaxLength(40);
-        bindText(m_lineField[n - 1], LabelFormat::Field(n));
+        m_binder->bindChoice(m_lineField[n - 1], LabelFormat::Field(n), RecordBinder::Choice::ByData);
         auto* format = new QLineEdit(page);
         format->setMaxLength(40);
-        bindLine(format, FieldFormat(n));
+        m_binder->bind(format, FieldFormat(n));
         label->setBuddy(m_lineField[n - 1]);
         grid->addWidget(label, n, 0);
         grid->addWidget(m_lineField[n - 1], n, 1);
@@ -379,28 +375,28 @@ QWidget* TLabelFmtForm::buildFieldPage()
     for (int n = 1; n <= LineCount; ++n) {
         grid->addWidget(new QLabel(QStringLiteral("#%1").arg(n), page), n, 0);
         auto* print = new QCheckBox(page);
-        bindCheck(print, PrintField(n));
+        m_binder->bind(print, PrintField(n));
         auto* x = new MillimetreBox(page);
-        bindNumber(x, FieldX(n));
+        m_binder->bind(x, FieldX(n));
         auto* y = new MillimetreBox(page);
-        bindNumber(y, FieldY(n));
+        m_binder->bind(y, FieldY(n));
         auto* w = new MillimetreBox(page);
-        bindNumber(w, FieldW(n));
+        m_binder->bind(w, FieldW(n));
         auto* align = new QComboBox(page);
         for (int a = 0; a < 3; ++a)
             align->addItem(QString());
         align->setProperty("alignmentBox", true);
-        bindIndex(align, FieldAlign(n));
+        m_binder->bindChoice(align, FieldAlign(n), RecordBinder::Choice::ByIndex);
         QCheckBox* styles[4];
         const NumberedField styleFields[] = {FieldBold, FieldItalic, FieldUnderline, FieldStrike};
         for (int s = 0; s < 4; ++s) {
             styles[s] = new QCheckBox(page);
-            bindCheck(styles[s], styleFields[s](n));
+            m_binder->bind(styles[s], styleFields[s](n));
         }
         auto* size = countBox(page, 999);
-        bindNumber(size, FieldSize(n));
+        m_binder->bind(size, FieldSize(n));
         QComboBox* font = fontBox(page);
-        bindText(font, FieldFont(n));
+        m_binder->bindChoice(font, FieldFont(n), RecordBinder::Choice::ByData);
         grid->addWidget(print, n, 1, Qt::AlignCenter);
         grid->addWidget(x, n, 2);
         grid->addWidget(y, n, 3);
@@ -445,43 +441,43 @@ QWidget* TLabelFmtForm::buildBarcodePage()
     auto* bg = new QGridLayout(barcode);
     auto* printBarcode = new QCheckBox(barcode);
     m_captions.append({printBarcode, QT_TRANSLATE_NOOP("Kvel", "Barcode Print")});
-    bindCheck(printBarcode, QString::fromLatin1(PrintBarcode));
+    m_binder->bind(printBarcode, QString::fromLatin1(PrintBarcode));
     bg->addWidget(printBarcode, 0, 0, 1, 4);
     const QList<MillimetreBox*> barcodeBox = placeBox(bg, 1, barcode);
     const char* barcodeBoxFields[] = {BarcodeX, BarcodeY, BarcodeW, BarcodeH};
     for (int i = 0; i < 4; ++i)
-        bindNumber(barcodeBox[i], QString::fromLatin1(barcodeBoxFields[i]));
+        m_binder->bind(barcodeBox[i], QString::fromLatin1(barcodeBoxFields[i]));
     m_symbology = new QComboBox(barcode);
     for (const char* name : SymbologyNames)
         m_symbology->addItem(QString::fromLatin1(name));
-    bindIndex(m_symbology, QString::fromLatin1(BarcodeType));
+    m_binder->bindChoice(m_symbology, QString::fromLatin1(BarcodeType), RecordBinder::Choice::ByIndex);
     bg->addWidget(m_symbology, 3, 0, 1, 4);
     auto* angle = new QDoubleSpinBox(barcode);
     angle->setDecimals(0);
     angle->setRange(-360, 360);
-    bindNumber(angle, QString::fromLatin1(BarcodeAngle));
+    m_binder->bind(angle, QString::fromLatin1(BarcodeAngle));
     bg->addWidget(caption(barcode, QT_TRANSLATE_NOOP("Kvel", "Angle:")), 4, 0);
     bg->addWidget(angle, 4, 1);
     auto* checksum = new QCheckBox(barcode);
     m_captions.append({checksum, QT_TRANSLATE_NOOP("Kvel", "Checksum")});
-    bindCheck(checksum, QString::fromLatin1(BarcodeChecksum));
+    m_binder->bind(checksum, QString::fromLatin1(BarcodeChecksum));
     bg->addWidget(checksum, 4, 2, 1, 2);
     QComboBox* textFont = fontBox(barcode);
-    bindText(textFont, QString::fromLatin1(BarcodeTextFont));
+    m_binder->bindChoice(textFont, QString::fromLatin1(BarcodeTextFont), RecordBinder::Choice::ByData);
     auto* textSize = countBox(barcode, 999);
-    bindNumber(textSize, QString::fromLatin1(BarcodeTextSize));
+    m_binder->bind(textSize, QString::fromLatin1(BarcodeTextSize));
     bg->addWidget(caption(barcode, QT_TRANSLATE_NOOP("Kvel", "Font Name")), 5, 0);
     bg->addWidget(textFont, 5, 1, 1, 2);
     bg->addWidget(textSize, 5, 3);
     auto* showText = new QCheckBox(barcode);
     m_captions.append({showText, QT_TRANSLATE_NOOP("Kvel", "ShowText")});
-    bindCheck(showText, QString::fromLatin1(BarcodeText));
+    m_binder->bind(showText, QString::fromLatin1(BarcodeText));
     bg->addWidget(showText, 6, 0, 1, 2);
     m_barcodeField = new QComboBox(barcode);
     m_barcodeField->setEditable(true);
     m_barcodeField->setInsertPolicy(QComboBox::NoInsert);
     m_barcodeField->lineEdit()->setMaxLength(40);
-    bindText(m_barcodeField, QString::fromLatin1(LabelFormat::Barcode));
+    m_binder->bindChoice(m_barcodeField, QString::fromLatin1(LabelFormat::Barcode), RecordBinder::Choice::ByData);
     bg->addWidget(caption(barcode, QT_TRANSLATE_NOOP("Kvel", "Barcode")), 7, 0);
     bg->addWidget(m_barcodeField, 7, 1, 1, 3);
     bg->setRowStretch(8, 1);
@@ -491,23 +487,23 @@ QWidget* TLabelFmtForm::buildBarcodePage()
     auto* ig = new QGridLayout(image);
     auto* printImage = new QCheckBox(image);
     m_captions.append({printImage, QT_TRANSLATE_NOOP("Kvel", "Image Print")});
-    bindCheck(printImage, QString::fromLatin1(PrintImage));
+    m_binder->bind(printImage, QString::fromLatin1(PrintImage));
     ig->addWidget(printImage, 0, 0, 1, 4);
     const QList<MillimetreBox*> imageBox = placeBox(ig, 1, image);
     const char* imageBoxFields[] = {ImageX, ImageY, ImageW, ImageH};
     for (int i = 0; i < 4; ++i)
-        bindNumber(imageBox[i], QString::fromLatin1(imageBoxFields[i]));
+        m_binder->bind(imageBox[i], QString::fromLatin1(imageBoxFields[i]));
     m_imageFieldLabel = caption(image, QT_TRANSLATE_NOOP("Kvel", "Image Field"));
     m_imageField = new QComboBox(image);
     m_imageField->setEditable(true);
     m_imageField->setInsertPolicy(QComboBox::NoInsert);
     m_imageField->lineEdit()->setMaxLength(40);
-    bindText(m_imageField, QString::fromLatin1(ImageF));
+    m_binder->bindChoice(m_imageField, QString::fromLatin1(ImageF), RecordBinder::Choice::ByData);
     ig->addWidget(m_imageFieldLabel, 3, 0);
     ig->addWidget(m_imageField, 3, 1, 1, 3);
     m_imageFile = new QLineEdit(image);
     m_imageFile->setMaxLength(80);
-    bindLine(m_imageFile, QString::fromLatin1(LabelFormat::Image));
+    m_binder->bind(m_imageFile, QString::fromLatin1(LabelFormat::Image));
     m_imageBrowse = new QToolButton(image);
     m_imageBrowse->setText(QStringLiteral("..."));
     connect(m_imageBrowse, &QToolButton::clicked, this, [this] { BtnImageFileClick(); });
@@ -520,7 +516,7 @@ QWidget* TLabelFmtForm::buildBarcodePage()
     for (int a = 0; a < 3; ++a)
         imageAlign->addItem(QString());
     imageAlign->setProperty("alignmentBox", true);
-    bindIndex(imageAlign, QString::fromLatin1(ImageAlign));
+    m_binder->bindChoice(imageAlign, QString::fromLatin1(ImageAlign), RecordBinder::Choice::ByIndex);
     ig->addWidget(caption(image, QT_TRANSLATE_NOOP("Kvel", "Alignment")), 5, 0);
     ig->addWidget(imageAlign, 5, 1, 1, 3);
     ig->setRowStretch(6, 1);
@@ -622,15 +618,14 @@ void TLabelFmtForm::fillFieldChoices()
     QList<QComboBox*> boxes(std::begin(m_lineField), std::end(m_lineField));
     boxes << m_barcodeField << m_imageField;
     for (QComboBox* box : boxes) {
-        const bool wasLoading = m_loading;
-        m_loading = true;
+        // The lists are filled again without writing into the format; loadControls shows its values.
+        const QSignalBlocker quiet(box);
         box->clear();
         box->addItem(QString());
         // The list shows each field's caption in the language of the screens; the format keeps the name.
         if (box != m_imageField || m_editor.hasImageField())
             for (const QString& name : m_editor.fieldChoices())
                 box->addItem(FieldCaption(name), name);
-        m_loading = wasLoading;
     }
 }
 
@@ -689,142 +684,26 @@ void TLabelFmtForm::BtnImageFileClick()
 {
     const QString current = m_editor.file().editor().value(QString::fromLatin1(LabelFormat::Image)).toString();
     const std::optional<QString> chosen = m_askPictureFile(current);
-    userChanged(nullptr, QString::fromLatin1(LabelFormat::Image), chosen.value_or(current));
+    if (!m_editor.isSetUp())
+        return;
+    try {
+        m_editor.file().editor().setValue(QString::fromLatin1(LabelFormat::Image), chosen.value_or(current));
+    } catch (const EAbort&) {
+        loadControls();
+    } catch (const Exception& e) {
+        loadControls();
+        showError(e.message());
+    }
 }
 
 QWidget* TLabelFmtForm::bound(const QString& field) const
 {
-    for (const Binding& b : m_bindings) {
-        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
-            return b.control;
-    }
-    return nullptr;
+    return m_binder->editorFor(field);
 }
 
-void TLabelFmtForm::bindLine(QLineEdit* edit, const QString& field)
+void TLabelFmtForm::loadControls()
 {
-    m_bindings.append({.control = edit, .field = field, .kind = Binding::Kind::Line});
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString& text) {
-        userChanged(edit, field, text);
-    });
-}
-
-void TLabelFmtForm::bindText(QComboBox* box, const QString& field)
-{
-    m_bindings.append({.control = box, .field = field, .kind = Binding::Kind::Text});
-    connect(box, &QComboBox::currentTextChanged, this, [this, box, field](const QString& text) {
-        if (!m_loading)
-            userChanged(box, field, storedText(box, text));
-    });
-}
-
-// The name kept for a text shown in a field list: a caption of the list stands for its field's name; any
-// other text is kept as typed.
-QString TLabelFmtForm::storedText(const QComboBox* box, const QString& text)
-{
-    const int listed = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (listed < 0)
-        return text;
-    const QVariant name = box->itemData(listed);
-    return name.isValid() ? name.toString() : text;
-}
-
-void TLabelFmtForm::bindIndex(QComboBox* box, const QString& field)
-{
-    m_bindings.append({.control = box, .field = field, .kind = Binding::Kind::Index});
-    connect(box, &QComboBox::currentIndexChanged, this, [this, box, field](int index) {
-        if (!m_loading && index >= 0)
-            userChanged(box, field, index);
-    });
-}
-
-void TLabelFmtForm::bindCheck(QCheckBox* box, const QString& field)
-{
-    m_bindings.append({.control = box, .field = field, .kind = Binding::Kind::Check});
-    connect(box, &QCheckBox::toggled, this, [this, box, field](bool on) {
-        if (!m_loading)
-            userChanged(box, field, on);
-    });
-}
-
-void TLabelFmtForm::bindNumber(QDoubleSpinBox* box, const QString& field)
-{
-    m_bindings.append({.control = box, .field = field, .kind = Binding::Kind::Number});
-    connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, field](double value) {
-        if (!m_loading)
-            userChanged(box, field, value);
-    });
-}
-
-void TLabelFmtForm::bindNumber(QSpinBox* box, const QString& field)
-{
-    m_bindings.append({.control = box, .field = field, .kind = Binding::Kind::Count});
-    connect(box, &QSpinBox::valueChanged, this, [this, box, field](int value) {
-        if (!m_loading)
-            userChanged(box, field, value);
-    });
-}
-
-void TLabelFmtForm::loadControls(const QWidget* except)
-{
-    const RecordEditor& record = m_editor.file().editor();
-    const bool hasRecord = m_editor.isSetUp() && record.hasRecord();
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    for (const Binding& b : m_bindings) {
-        if (!b.control || b.control == except)
-            continue;
-        const QVariant value = hasRecord ? record.value(b.field) : QVariant();
-        switch (b.kind) {
-        case Binding::Kind::Line:
-            static_cast<QLineEdit*>(b.control.data())->setText(value.toString());
-            break;
-        case Binding::Kind::Text: {
-            auto* box = static_cast<QComboBox*>(b.control.data());
-            const int listed = value.toString().isEmpty() ? -1 : box->findData(value.toString());
-            if (listed >= 0)
-                box->setCurrentIndex(listed);
-            else
-                box->setCurrentText(value.toString());
-            break;
-        }
-        case Binding::Kind::Index:
-            static_cast<QComboBox*>(b.control.data())->setCurrentIndex(value.isNull() ? -1 : value.toInt());
-            break;
-        case Binding::Kind::Check:
-            static_cast<QCheckBox*>(b.control.data())->setChecked(value.toBool());
-            break;
-        case Binding::Kind::Number:
-            static_cast<QDoubleSpinBox*>(b.control.data())->setValue(value.toDouble());
-            break;
-        case Binding::Kind::Count:
-            static_cast<QSpinBox*>(b.control.data())->setValue(value.toInt());
-            break;
-        }
-    }
-    m_loading = wasLoading;
-}
-
-void TLabelFmtForm::userChanged(QWidget* control, const QString& field, const QVariant& value)
-{
-    if (m_loading || !m_editor.isSetUp())
-        return;
-    try {
-        m_writing = true;
-        LabelFormatFile& file = m_editor.file();
-        if (!file.isEditing() && file.isEmpty())
-            file.insertRecord(); // the first format of the table, with the new-format values
-        file.editor().setValue(field, value);
-        m_writing = false;
-        loadControls(control);
-    } catch (const EAbort&) {
-        m_writing = false;
-        loadControls();
-    } catch (const Exception& e) {
-        m_writing = false;
-        loadControls();
-        showError(e.message());
-    }
+    m_binder->load();
 }
 
 void TLabelFmtForm::showError(const QString& message)

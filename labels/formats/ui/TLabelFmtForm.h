@@ -38,6 +38,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class RecordBinder;
 class TableCursorSource;
 class TDBFindDlg;
 class TDBNavigator;
@@ -116,8 +117,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Binding;
-
     void buildToolBar();
     void buildEditPanel();
     QWidget* buildDimensionPage();
@@ -130,16 +129,7 @@ private:
     void placeSearchPanel();
     void fillFieldChoices();
 
-    // Binding of the controls to the current record.
-    void bindLine(QLineEdit* edit, const QString& field);
-    void bindText(QComboBox* box, const QString& field);
-    static QString storedText(const QComboBox* box, const QString& text);
-    void bindIndex(QComboBox* box, const QString& field);
-    void bindCheck(QCheckBox* box, const QString& field);
-    void bindNumber(QDoubleSpinBox* box, const QString& field);
-    void bindNumber(QSpinBox* box, const QString& field);
-    void loadControls(const QWidget* except = nullptr);
-    void userChanged(QWidget* control, const QString& field, const QVariant& value);
+    void loadControls();
     void showError(const QString& message);
 
     LabelFmtFormContext m_ctx;
@@ -148,8 +138,7 @@ private:
     QPointer<TDBFindDlg> m_findDialog;
     PictureFileAsker m_askPictureFile;
     LabelSetRunner m_runLabelSet;
-    QList<Binding> m_bindings;
-    bool m_loading = false;
+    RecordBinder* m_binder = nullptr; // every control bound to a field of the current format
     bool m_writing = false;
     bool m_placementRestored = false;
 

@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "GridExport.h"
 #include "RecordFinder.h"
+#include "SqlDialect.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
 #include "TypeAheadSearch.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <numeric>
@@ -92,6 +96,8 @@ private Q_SLOTS:
     void findAndExport();
     void farRowsUnderSort_data() { backendRows(); }
     void farRowsUnderSort();
+    void typeAheadKeepsTheCount_data() { backendRows(); }
+    void typeAheadKeepsTheCount();
 
 private:
     static void backendRows()
@@ -284,6 +290,150 @@ void TstGridSql::farRowsUnderSort()
     QCOMPARE(source.readRows(2480, 40, fields), expectedRows(2480, 40));
     QVERIFY(source.moveToRow(Rows - 1));
     QCOMPARE(table->currentRow(), Rows - 1);
+}
+
+namespace {
+
+// The statements the cursors run, caught from their log while a Watch lives.
+struct StatementWatch {
+    StatementWatch()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("kvel.db.table.sql.debug=true"));
+        statements().clear();
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (qstrcmp(context.category, "kvel.db.table.sql") == 0)
+                statements() << text;
+            else if (previous())
+                previous()(type, context, text);
+        });
+    }
+    ~StatementWatch()
+    {
+        qInstallMessageHandler(previous());
+        QLoggingCategory::setFilterRules(QString());
+    }
+    // The counts of every row of the table (the cursor has no filter) among the statements run since
+    // the last call; the log shows each statement, a space and its values.
+    QStringList takeFullCounts(const QString& table)
+    {
+        QStringList counts;
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + SqlDialect::quote(table) + QStringLiteral(" [");
+        for (const QString& s : std::as_const(statements()))
+            if (s.startsWith(count))
+                counts << s;
+        statements().clear();
+        return counts;
+    }
+    static QStringList& statements()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
+
+} // namespace
+
+// The rows are counted when they can have changed, never because a key was typed: each keystroke of
+// the type-ahead, in the index's order and under the grid's sort, runs no count of the whole table,
+// while a refresh after another workstation's insert shows the new number of rows.
+void TstGridSql::typeAheadKeepsTheCount()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto table = tdb.open(name, QStringLiteral("By Item Code"));
+    constexpr int Rows = 6000;
+    tdb.db().startTransaction();
+    for (int i = 0; i < Rows; ++i) {
+        table->append();
+        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));
+        table->setValue("Qty", i);
+        table->post();
+    }
+    tdb.db().commit();
+    table->first();
+    TableCursorSource source(table.get());
+    TdcxGrid grid;
+    grid.setSource(&source,
+        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
+            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
+    grid.resize(500, 300);
+    grid.show();
+    grid.viewport()->grab();
+    QCOMPARE(grid.model()->rowCount(), Rows);
+
+    StatementWatch watch;
+    const auto typeOneByOne = [&](const QString& text) {
+        QStringList counted;
+        for (const QChar ch : text) {
+            QTest::keyClick(&grid, ch.toLatin1());
+            grid.viewport()->grab();
+            counted << watch.takeFullCounts(name);
+        }
+        return counted;
+    };
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    watch.takeFullCounts(name);
+    QCOMPARE(typeOneByOne(QStringLiteral("c04123")), QStringList());
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C04123"));
+    QCOMPARE(grid.currentIndex().row(), 4123);
+
+    // A numeric key looks for the highest key on each keystroke: read from the end the rows are known
+    // to have, not by counting them again.
+    {
+        auto byQty = tdb.open(name, QStringLiteral("By Qty"));
+        TableCursorSource qtySource(byQty.get());
+        TdcxGrid qtyGrid;
+        qtyGrid.setSource(&qtySource, { { .field = "Qty", .caption = "Qty", .type = FieldType::Int32 } });
+        qtyGrid.resize(300, 300);
+        qtyGrid.show();
+        qtyGrid.viewport()->grab();
+        watch.takeFullCounts(name);
+        QStringList counted;
+        for (const QChar ch : QStringLiteral("5123")) {
+            QTest::keyClick(&qtyGrid, ch.toLatin1());
+            qtyGrid.viewport()->grab();
+            counted << watch.takeFullCounts(name);
+        }
+        QCOMPARE(counted, QStringList());
+        QCOMPARE(byQty->value("Qty").toInt(), 5123);
+        QCOMPARE(qtyGrid.currentIndex().row(), 5123);
+    }
+
+    grid.runMenuCommand(TdcxGrid::LoadAllTag);
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    grid.viewport()->grab();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    watch.takeFullCounts(name);
+    QCOMPARE(typeOneByOne(QStringLiteral("c0300")), QStringList());
+    QVERIFY(table->value("Code").toString().startsWith(QStringLiteral("C0300")));
+    QCOMPARE(grid.currentIndex().row(), int(table->currentRow()));
+
+    // An item added past the cursor (as another workstation adds it) shows after the window's refresh.
+    {
+        QSqlQuery insert(tdb.db().connection());
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                                   .arg(SqlDialect::quote(name), SqlDialect::quote(QStringLiteral("Code")),
+                                        SqlDialect::quote(QStringLiteral("Description")))));
+        insert.addBindValue(QStringLiteral("C99999"));
+        insert.addBindValue(QStringLiteral("D999"));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    table->refresh();
+    grid.viewport()->grab();
+    QCOMPARE(grid.model()->rowCount(), Rows + 1);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("C99999"));
+    // The grid's own insert and delete are counted again too.
+    table->first();
+    table->deleteRecord();
+    QCOMPARE(grid.model()->rowCount(), Rows);
 }
 
 QTEST_MAIN(TstGridSql)

@@ -62,7 +62,8 @@ ProductionEntry::ProductionEntry(TData& data)
     m_items->setFilter(QStringLiteral("Active = True"));
     m_items->setFiltered(true);
     m_items->open();
-    // The costs are read from a cursor of their own, so that the item window's stays where it is.
+    // The lines' items and costs are read from a cursor of their own: the item window's stays where it
+    // is, and the list's follows the drop-down.
     m_costItems = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByItemCode), true);
 }
 
@@ -100,7 +101,7 @@ void ProductionEntry::beforePost(Table& lines)
     } else if (item == m_code.trimmed()) {
         ShowMessage(QStringLiteral("%s is not a valid item.").replace(QLatin1String("%s"), m_code.trimmed()));
         m_refusal = Refusal::Cancel;
-    } else if (!m_items->findKey({item, 0})) {
+    } else if (!m_costItems->findKey({item, 0}) || !m_costItems->fieldByName(KvelItm::Active).asBoolean()) {
         // No active item of that code: a stored line goes, a new one is given up.
         m_refusal = Refusal::Drop;
     }
@@ -111,8 +112,8 @@ void ProductionEntry::beforePost(Table& lines)
     }
     if (item != lines.value(Item).toString())
         lines.setValue(Item, item);
-    lines.setValue(Code, m_items->value(QString::fromLatin1(KvelItm::Code)));
-    lines.setValue(Description, m_items->value(QString::fromLatin1(KvelItm::Description1)));
+    lines.setValue(Code, m_costItems->value(QString::fromLatin1(KvelItm::Code)));
+    lines.setValue(Description, m_costItems->value(QString::fromLatin1(KvelItm::Description1)));
     if (lines.value(Quantity).toLongLong() < 0)
         lines.setValue(Quantity, 0);
     lines.setValue(TotalCost, QVariant::fromValue(lineCost(item, double(lines.value(Quantity).toLongLong()))));
@@ -201,6 +202,9 @@ void ProductionEntry::calculateUnitCost()
 
 EntryPostResult ProductionEntry::post(const PostingNotice& notice)
 {
+    // A new line still without a code is dropped rather than refused.
+    if (m_lines->state() == TableState::Insert && m_lines->value(Item).toString().trimmed().isEmpty())
+        m_lines->cancel();
     if (editing(*m_lines)) {
         try {
             m_lines->post();

@@ -165,6 +165,8 @@ void TstProductionForm::costs()
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
     ProductionEntry& entry = form.entry();
+    // The drop-down list sorted by another column does not hide its items from the line check.
+    entry.ItmFile().setSortOrder({SortField{.field = QString::fromLatin1(KvelItm::Description1), .descending = true}});
     entry.EnterLines();
     addLine(entry, QStringLiteral("A"), 6, user);
     addLine(entry, QStringLiteral("B"), 0, user);
@@ -234,6 +236,8 @@ void TstProductionForm::posting()
     form.quantityBox()->setValue(quantity);
     form.QuantityExit();
     form.referenceEdit()->setText(QStringLiteral("RUN1"));
+    // A new line left without a code is dropped, not refused.
+    form.entry().ProData().append();
     if (!dated)
         form.dateEdit()->clear();
     const QStringList before = PostingTest::dump(m.fixture);

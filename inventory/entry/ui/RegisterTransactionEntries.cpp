@@ -9,6 +9,7 @@
 #include "TInvTranForm.h"
 #include "TItmAdjForm.h"
 #include "TItmPhyForm.h"
+#include "TItmProdForm.h"
 #include "TItmTrnForm.h"
 #include "Table.h"
 #include "Translation.h"
@@ -48,6 +49,11 @@ void RegisterTransactionEntries()
         selectLanguage();
         TItmPhyForm form(*Data(), &Settings(), owner);
         form.EnterPhysicalCount(items);
+    });
+    RegisterTransactionEntry(ItemEntry::Production, [](QWidget* owner, Table& items) {
+        selectLanguage();
+        TItmProdForm form(*Data(), &Settings(), owner);
+        form.EnterProduction(items);
     });
     RegisterTransactionViewer(showTransaction);
     SetSupplierTransactionViewer([](Table& transactions) {

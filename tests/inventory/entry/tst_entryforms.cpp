@@ -291,7 +291,7 @@ void TstEntryForms::registration()
     QVERIFY(TransactionEntry(ItemEntry::Purchase));
     QVERIFY(TransactionEntry(ItemEntry::Adjustment));
     QVERIFY(TransactionEntry(ItemEntry::PhysicalInventory));
-    QVERIFY(!TransactionEntry(ItemEntry::Production));
+    QVERIFY(TransactionEntry(ItemEntry::Production));
     QVERIFY(TransactionViewer());
     ClearItemWindowLinks();
 }

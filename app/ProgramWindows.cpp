@@ -11,6 +11,7 @@
 #include "RegisterLabelPrinting.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSupplierForm.h"
+#include "RegisterRepairForm.h"
 #include "RegisterTransactionEntries.h"
 #include "TAboutForm.h"
 #include "TBackupRestoreForm.h"
@@ -32,6 +33,7 @@ void RegisterProgramWindows()
     RegisterListReports();
     RegisterItemForm();
     RegisterTransactionEntries();
+    RegisterRepairForm();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

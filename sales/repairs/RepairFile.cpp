@@ -1,6 +1,7 @@
 #include "RepairFile.h"
 
 #include "Database.h"
+#include "SqlDialect.h"
 #include "DateText.h"
 #include "DateTime.h"
 #include "FormatSettings.h"
@@ -20,6 +21,9 @@
 #include "Table.h"
 #include "Tracker.h"
 #include "TrackerEvents.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -271,11 +275,24 @@ QString RepairFile::nextFreeRepairNo() const
 {
     auto defaults = cursor(KvelDef::TableName, SequentialAccessIndex);
     defaults->first();
-    qint64 number = defaults->value(f(KvelDef::LastRepairNo)).toLongLong() + 1;
-    auto repairs = cursor(KvelRep::TableName, KvelRep::ByRepairNo);
-    while (repairs->findKey({number, values.storeNo}))
-        ++number;
-    return QString::number(number);
+    const qint64 start = defaults->value(f(KvelDef::LastRepairNo)).toLongLong() + 1;
+    // The first number from start on that the store has not used: start itself, or the first used one
+    // whose successor is free. The repair number's index answers both without walking the numbers.
+    const QString table = SqlDialect::quote(f(KvelRep::TableName));
+    const QString number = SqlDialect::quote(f(KvelRep::RepairNo));
+    const QString store = SqlDialect::quote(f(KvelRep::StoreNo));
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?) THEN ? "
+                                 "ELSE (SELECT MIN(r.%2) + 1 FROM %1 r WHERE r.%3 = ? AND r.%2 >= ? AND NOT EXISTS "
+                                 "(SELECT 1 FROM %1 n WHERE n.%2 = r.%2 + 1 AND n.%3 = ?)) END")
+                      .arg(table, number, store));
+    for (const QVariant& value : {QVariant(start), QVariant(values.storeNo), QVariant(start), QVariant(values.storeNo),
+                                  QVariant(start), QVariant(values.storeNo)})
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        throw EDatabaseError(query.lastError().text());
+    return QString::number(query.value(0).toLongLong());
 }
 
 bool RepairFile::RepairNoExit()

@@ -91,7 +91,8 @@ QString series(qint64 rows)
 QString padded(const QString& value, int width)
 {
     return pg ? QStringLiteral("lpad((%1)::text, %2, '0')").arg(value).arg(width)
-              : QStringLiteral("printf('%0%2d', %1)").arg(value).arg(width);
+              : QStringLiteral("printf('%") + QLatin1Char('0') + QString::number(width) + QStringLiteral("d', ") + value
+                    + QLatin1Char(')');
 }
 
 void makeFile()
@@ -130,7 +131,7 @@ void makeFile()
                       pg ? QStringLiteral("true") : QStringLiteral("1"))
                  .arg(FreeNumber));
     exec(db, QStringLiteral("INSERT INTO \"KvelDef\" (\"LastRepairNo\", \"CusLanguage\") VALUES (%1, 1)").arg(LastRepairNo));
-    exec(db, QStringLiteral("INSERT INTO \"KvelCmp\" (\"FedTaxRate\", \"ProvTaxRate\") VALUES (5, 9.975)"));
+    exec(db, QStringLiteral("INSERT INTO \"KvelCmp\" (\"CompanyName\", \"FedTaxRate\", \"ProvTaxRate\") VALUES ('Bench', 5, 9.975)"));
     exec(db, QStringLiteral("INSERT INTO \"KvelUsr\" (\"UserName\") VALUES ('Administrator')"));
     exec(db, pg ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE"));
 }

@@ -14,6 +14,7 @@
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSaleForm.h"
 #include "RegisterSupplierForm.h"
+#include "RegisterRepairForm.h"
 #include "RegisterTransactionEntries.h"
 #include "TAboutForm.h"
 #include "TBackupRestoreForm.h"
@@ -37,6 +38,7 @@ void RegisterProgramWindows()
     RegisterLayawayForm();
     RegisterTransactionEntries();
     RegisterSaleForm();
+    RegisterRepairForm();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

@@ -70,6 +70,13 @@ void SaleLogin::close()
     m_usrFile.locate(userNameField(), { Settings().userName });
 }
 
+void EndSalesPersonLogin(Table& usrFile)
+{
+    Settings().userName = CurrentUserName;
+    if (usrFile.active())
+        usrFile.locate(userNameField(), { CurrentUserName }, { .caseInsensitive = true });
+}
+
 QString SaleLogin::refusalText(const QString& userName)
 {
     return userName + u'\r' + QCoreApplication::translate("Kvel", "Invalid password.") + u'\r'

@@ -43,6 +43,10 @@ private:
     Table& m_usrFile;
 };
 
+// A sale or repair window closes: the "User Name" setting goes back to the user who started the program
+// and the users table to that user's row, which ends a sales person's log-in.
+void EndSalesPersonLogin(Table& usrFile);
+
 // Set by a window right before it creates the sale screen for a purpose that needs a sales person; the
 // sale screen clears it and runs the log-in first.
 extern bool SaleLoginRequired;

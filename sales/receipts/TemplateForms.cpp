@@ -51,6 +51,11 @@ QString RepairInfoText(const RepairInfo& info, int code)
     case 1:
         return info.clientName;
     case 11:
+        // A repair without a supplier gives nothing, rather than a line of blanks and mask literals.
+        if (info.supplierName.isEmpty() && info.supplierAddress1.isEmpty() && info.supplierAddress2.isEmpty()
+            && info.supplierCity.isEmpty() && info.supplierProvince.isEmpty() && info.supplierPostCode.isEmpty()
+            && info.supplierTelephone.isEmpty() && info.supplierEmail.isEmpty())
+            return {};
         return info.supplierName + QStringLiteral("\r\n")
             + QStringList{info.supplierAddress1, info.supplierAddress2, info.supplierCity, info.supplierProvince,
                           info.supplierPostCode,

@@ -1441,9 +1441,8 @@ void TSaleForm::closeEvent(QCloseEvent* e)
     Guarded([this] { saveGridLayout(); });
     if (DataStyle())
         Guarded([this] { SaveFormState(DataStyle()->FormStore, this, true, true); });
-    Settings().userName = CurrentUserName;
-    if (m_data.UsrFile && m_data.UsrFile->active())
-        m_data.UsrFile->locate(QString::fromLatin1(KvelUsr::UserName), { CurrentUserName });
+    if (m_data.UsrFile)
+        EndSalesPersonLogin(*m_data.UsrFile);
     if (m_data.Pole) {
         const RawPrintSettings raw = RawPrintSettingsFor(m_settings);
         PoleDisplay(*m_data.Pole, raw).ShowPoleIdleMessages();

@@ -1,8 +1,8 @@
 // The ways to the entry windows from the item window, by program variant (offscreen, every table of the
-// variant): each of "Enter Purchase", "Enter Adjustment" and "Enter Physical Inventory" reaches its entry
-// for a product of store 0 with the item window's cursor on that item; a service and an item of another
-// store get the item window's own messages and no entry; without the right to enter purchases that command
-// is disabled and the button says why; the labels variant offers no way at all.
+// variant): each of "Enter Purchase", "Enter Adjustment", "Enter Physical Inventory" and "Enter Production"
+// reaches its entry for a product of store 0 with the item window's cursor on that item; a service and an
+// item of another store get the item window's own messages and no entry; without its right a command is
+// disabled (and the button, which enters a purchase, says why); the labels variant offers no way at all.
 #include "FormUtils.h"
 #include "ItemTestDatabase.h"
 #include "ItemWindowLinks.h"
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr ItemEntry Entries[] = {ItemEntry::Purchase, ItemEntry::Adjustment, ItemEntry::PhysicalInventory};
+constexpr ItemEntry Entries[] = {ItemEntry::Purchase, ItemEntry::Adjustment, ItemEntry::PhysicalInventory,
+                                 ItemEntry::Production};
 
 // The toolbar's action carrying a widget (a tool button is shown and hidden through it).
 QAction* actionOf(QToolBar* bar, QWidget* widget)
@@ -100,15 +101,13 @@ TItemForm* TstEntryPaths::open(int variant, const ItemUserRights& rights)
     return m_form;
 }
 
-// The program's registration puts a window behind each of the three entries and the viewer; the
-// production entry belongs to another part.
+// The program's registration puts a window behind each of the four entries and the viewer.
 void TstEntryPaths::entriesAreRegistered()
 {
     ClearItemWindowLinks();
     RegisterTransactionEntries();
     for (const ItemEntry e : Entries)
         QVERIFY2(TransactionEntry(e), qPrintable(QString::number(int(e))));
-    QVERIFY(!TransactionEntry(ItemEntry::Production));
     QVERIFY(TransactionViewer());
 }
 
@@ -117,23 +116,23 @@ void TstEntryPaths::commandsByVariant_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("itemType");
     QTest::addColumn<int>("storeNo");
-    QTest::addColumn<bool>("mayEnterPurchase");
+    QTest::addColumn<int>("denied");  // the entry whose right is withdrawn, -1 none
     QTest::addColumn<QStringList>("reached");
     QTest::addColumn<QString>("message");
-    const QStringList all{QStringLiteral("0 P1"), QStringLiteral("1 P1"), QStringLiteral("2 P1")};
+    const QStringList all{QStringLiteral("0 P1"), QStringLiteral("1 P1"), QStringLiteral("2 P1"), QStringLiteral("3 P1")};
     const QString product = QStringLiteral("Only product transactions are allowed.");
     const QString mainOffice = QStringLiteral("Only Main Office transactions are allowed.");
-    QTest::newRow("full, product of store 0") << 1 << 0 << 0 << true << all << QString();
-    QTest::newRow("stores, product of store 0") << 3 << 0 << 0 << true << all << QString();
-    QTest::newRow("full, service") << 1 << 1 << 0 << true << QStringList() << product;
-    QTest::newRow("stores, service") << 3 << 1 << 0 << true << QStringList() << product;
-    QTest::newRow("stores, item of store 2") << 3 << 0 << 2 << true << QStringList() << mainOffice;
-    QTest::newRow("full, item of store 2") << 1 << 0 << 2 << true << QStringList() << mainOffice;
-    // Without ItmTrans01 the purchase command is disabled; the other two still reach their entries.
-    QTest::newRow("full, no purchase right") << 1 << 0 << 0 << false
-                                             << QStringList{QStringLiteral("1 P1"), QStringLiteral("2 P1")} << QString();
-    QTest::newRow("stores, no purchase right") << 3 << 0 << 0 << false
-                                               << QStringList{QStringLiteral("1 P1"), QStringLiteral("2 P1")} << QString();
+    QTest::newRow("full, product of store 0") << 1 << 0 << 0 << -1 << all << QString();
+    QTest::newRow("stores, product of store 0") << 3 << 0 << 0 << -1 << all << QString();
+    QTest::newRow("full, service") << 1 << 1 << 0 << -1 << QStringList() << product;
+    QTest::newRow("stores, service") << 3 << 1 << 0 << -1 << QStringList() << product;
+    QTest::newRow("stores, item of store 2") << 3 << 0 << 2 << -1 << QStringList() << mainOffice;
+    QTest::newRow("full, item of store 2") << 1 << 0 << 2 << -1 << QStringList() << mainOffice;
+    // Without ItmTrans01 the purchase command is disabled, without ItmTrans04 the production command; the
+    // others still reach their entries.
+    QTest::newRow("full, no purchase right") << 1 << 0 << 0 << 0 << all.mid(1) << QString();
+    QTest::newRow("stores, no purchase right") << 3 << 0 << 0 << 0 << all.mid(1) << QString();
+    QTest::newRow("stores, no production right") << 3 << 0 << 0 << 3 << all.mid(0, 3) << QString();
 }
 
 void TstEntryPaths::commandsByVariant()
@@ -141,7 +140,8 @@ void TstEntryPaths::commandsByVariant()
     QFETCH(int, variant);
     QFETCH(int, itemType);
     QFETCH(int, storeNo);
-    QFETCH(bool, mayEnterPurchase);
+    QFETCH(int, denied);
+    const bool mayEnterPurchase = denied != 0;
     QFETCH(QStringList, reached);
     QFETCH(QString, message);
     db.add(KvelItm::TableName, {{KvelItm::Code, QStringLiteral("P1")},
@@ -149,7 +149,8 @@ void TstEntryPaths::commandsByVariant()
                                 {KvelItm::Type, itemType},
                                 {KvelItm::Active, true}});
     ItemUserRights rights = ItemUserRights::all();
-    rights.itmTrans[0] = mayEnterPurchase;
+    if (denied >= 0)
+        rights.itmTrans[size_t(denied)] = false;
     TItemForm* form = open(variant, rights);
     QCOMPARE(form->logic().value(KvelItm::Code).toString(), QStringLiteral("P1"));
 
@@ -162,7 +163,7 @@ void TstEntryPaths::commandsByVariant()
     user.setAcknowledgeMessages(true);
     for (const ItemEntry e : Entries) {
         QAction* command = commands.at(int(e));
-        QCOMPARE(command->isEnabled(), e != ItemEntry::Purchase || mayEnterPurchase);
+        QCOMPARE(command->isEnabled(), int(e) != denied);
         if (command->isEnabled())
             command->trigger();
     }
@@ -170,7 +171,7 @@ void TstEntryPaths::commandsByVariant()
     QStringList messages;
     for (const DialogRequest& r : user.requests())
         messages << r.text;
-    const int refused = int(std::size(Entries)) - (mayEnterPurchase ? 0 : 1);
+    const int refused = int(std::size(Entries)) - (denied >= 0 ? 1 : 0);
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList(refused, message));
 
     // The button itself opens the purchase: refused with the reason when the user may not enter one.

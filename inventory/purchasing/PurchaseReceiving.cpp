@@ -305,7 +305,13 @@ void PurchaseReceiving::beforePost(Table& lines)
     if (lines.value(Quantity).toLongLong() < 0 && !mayReturn())
         throw Exception(tr("Value out of bounds") + CR
                         + OutOfBoundsErrrorText(tr("Quantity"), true, false, 0, 0, 0));
+    // A code changed in the grid since the line was last looked up takes its item's recent cost.
+    const bool codeChanged = lines.value(Code).toString() != lines.value(ItemCode).toString();
     lookUpLine(lines);
+    if (codeChanged && lines.value(ItemCode).toString() == lines.value(Code).toString()) {
+        lines.setValue(Cost, lines.value(RecentCost));
+        lookUpLine(lines);
+    }
 }
 
 void PurchaseReceiving::SetLineCode(const QString& code)
@@ -483,6 +489,20 @@ int PurchaseReceiving::ImportFromTerminal(bool byBarcode, PortableLink& link, co
         return 0;
     if (!ImportFromPortable(Settings().comPort, QString(), link, clock))
         return 0;
+    return ImportTerminalFile(byBarcode);
+}
+
+int PurchaseReceiving::ImportFromTerminal(bool byBarcode)
+{
+    if (m_posted)
+        return 0;
+    if (!ImportFromPortable(Settings().comPort, QString()))
+        return 0;
+    return ImportTerminalFile(byBarcode);
+}
+
+int PurchaseReceiving::ImportTerminalFile(bool byBarcode)
+{
     if (pause)
         pause(40);
     else

@@ -149,6 +149,8 @@ public:
     int ImportLineFile(const QString& fileName, bool byBarcode);
     // The data terminal's transfer on "Com Port", then its file by barcode or item code.
     int ImportFromTerminal(bool byBarcode, PortableLink& link, const PortableClock& clock);
+    // The same through the serial port of "Com Port".
+    int ImportFromTerminal(bool byBarcode);
     // The text file: the confirmation, the open dialog in exportDir on "PurItem.Txt", the file.
     int ImportFromTextFile(bool byBarcode, const QString& exportDir);
     // The confirmation text of a text-file import.
@@ -180,6 +182,7 @@ private:
     double priceCostRatio() const;
     void postLines(double ratio);
     void appendLine(const QString& code, int quantity);
+    int ImportTerminalFile(bool byBarcode);
     bool askYesNo(const QString& caption, const QString& text) const;
 
     TData& m_data;

@@ -28,15 +28,20 @@ struct OrderLine {
 
 class Shop {
 public:
-    explicit Shop(DbTest::Fixture& fixture)
+    // A new database with every table, or (existing) the one the fixture holds.
+    explicit Shop(DbTest::Fixture& fixture, bool existing = false)
         : m_fixture(fixture)
     {
         db = fixture.open();
         data = std::make_unique<TData>();
-        PostingTest::prepareDatabase(*db, *data, fixture.spec());
-        setRight(KvelUsr::AllowReturn, true);
-        orders = OpenTable(*db, QString::fromLatin1(KvelPos::TableName), QString::fromLatin1(KvelPos::ByPONumber), true);
-        orderLines = OpenTable(*db, QString::fromLatin1(KvelPod::TableName), QString::fromLatin1(KvelPod::ByPONumber), true);
+        if (existing) {
+            PostingTest::openDatabase(*data, fixture.spec());
+        } else {
+            PostingTest::prepareDatabase(*db, *data, fixture.spec());
+            setRight(KvelUsr::AllowReturn, true);
+        }
+        orders = OpenTable(*data->dbKvel, QString::fromLatin1(KvelPos::TableName), QString::fromLatin1(KvelPos::ByPONumber), true);
+        orderLines = OpenTable(*data->dbKvel, QString::fromLatin1(KvelPod::TableName), QString::fromLatin1(KvelPod::ByPONumber), true);
         printer.setTransportFactory(MemoryTransport::factory(log));
         settings.receiptPrinter = QStringLiteral("Receipts");
     }

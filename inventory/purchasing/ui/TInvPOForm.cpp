@@ -207,6 +207,8 @@ void TInvPOForm::SetupFromOrder(const QString& orderNo, bool costMode)
     m_receiving->SetupFromOrder(orderNo, costMode);
     m_suppCode->setCurrentText(m_receiving->supplierCode());
     retranslate();
+    // The footer's sums are of the lines just read.
+    m_grid->gridModel()->reload();
 }
 
 void TInvPOForm::retranslate()
@@ -280,13 +282,13 @@ void TInvPOForm::retranslate()
         GridColumn {.field = ItemCode, .caption = tr("Item Code"), .width = 130, .editable = true, .upperCase = true,
          .maxLength = 15, .lookup = itemLookup,
          .display = [this](const QVariant& v) { return v.toString().isEmpty() ? QString() : FormatItemCode(v.toString().trimmed(), *m_data.DefFile); }},
-        GridColumn {.field = Barcode, .caption = tr("Barcode"), .width = 80, .editable = true, .maxLength = 8, .lookup = barcodeLookup},
-        GridColumn {.field = Picture, .caption = tr("Picture"), .width = 50, .editable = true,
+        GridColumn {.field = Barcode, .caption = tr("Barcode"), .width = 70, .editable = true, .maxLength = 8, .lookup = barcodeLookup},
+        GridColumn {.field = Picture, .caption = tr("Picture"), .width = 45, .editable = true,
          .pictureFile = [this](qint64 row) {
              const QList<QVariantList> rows = m_receiving->TrnData().readRows(row, 1, {Code, Picture});
              return rows.isEmpty() ? QString() : ItemPictureFileFor(rows.first().at(0).toString(), rows.first().at(1).toString());
          }},
-        GridColumn {.field = Description, .caption = tr("Description"), .width = 200, .focusable = false},
+        GridColumn {.field = Description, .caption = tr("Description"), .width = 160, .focusable = false},
         GridColumn {.field = Quantity, .caption = tr("Quantity"), .type = FieldType::Int32, .width = 60,
          .summary = FooterSummary::Sum, .editable = true, .focusableAt = itemFound},
         GridColumn {.field = Price, .caption = tr("Retail Price"), .type = FieldType::Currency, .width = 80, .focusable = false,

@@ -104,7 +104,6 @@ void TstReceivingForm::sumsAndFocus()
     m_form->SetupFromOrder("10", true);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->grid()->gridModel()->reload();
     settle();
     // Cost mode: 5 x 12.00 + 2 x 4.00.
     QCOMPARE(m_form->footerText(Quantity), "7");
@@ -154,6 +153,9 @@ void TstReceivingForm::closeQuestions()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     if (qEnvironmentVariableIsSet("KVEL_SHOTS"))
         m_form->grab().save(qEnvironmentVariable("KVEL_SHOTS") + "/receiving-cost.png");
+    // A look at the window on a display of one's own: KVEL_HOLD_MS keeps it up that long.
+    if (qEnvironmentVariableIsSet("KVEL_HOLD_MS"))
+        QTest::qWait(qEnvironmentVariableIntValue("KVEL_HOLD_MS"));
     ScriptedDialogAnswerer user;
     // Yes to post, No at the confirmation: the window stays open.
     user.press('Y').press('N');

@@ -46,6 +46,13 @@ struct GridColumn {
     // The cell's text in place of the value's own; also the footer's text of its sum.
     CellDisplay display = {};
     bool checkBox = false; // a Boolean shown as a check box rather than as a text
+    // Whether the cell of a row can be current, asked again on every move; unset: as focusable says.
+    std::function<bool(qint64 row)> focusableAt = {};
+    // A picture cell: the picture file of a row ("" for none); its editor shows the picture in a pop-up.
+    std::function<QString(qint64 row)> pictureFile = {};
+
+    // The cell of row can be current (a row below 0: the column as a whole).
+    bool focusableIn(qint64 row) const { return focusable && (!focusableAt || row < 0 || focusableAt(row)); }
 
     bool computed() const { return bool(compute); }
     // The stored field that filters, sorts and sums work on; empty for a computed column without one.

@@ -60,7 +60,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
     const GridColumn& column = m_columns.at(index.column());
-    if (column.focusable)
+    if (column.focusableIn(index.row()))
         flags |= Qt::ItemIsSelectable;
     if (m_editable && column.editable && m_source && m_source->canEdit())
         flags |= Qt::ItemIsEditable;

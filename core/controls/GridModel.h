@@ -32,6 +32,8 @@
 // A drop-down list for a cell: the rows of another cursor, read a page at a time. The cell shows and
 // takes the list's textField; choosing a row (or typing its text) stores the row's keyField into the
 // grid's own lineField.
+class GridLookupEdit; // ui/GridCellEditors.h
+
 struct GridLookup {
     QPointer<CursorSource> list = {};
     QString textField = {};
@@ -39,6 +41,12 @@ struct GridLookup {
     QString lineField = {};
     QList<GridColumn> columns = {}; // the list's columns
     int dropDownWidth = 0; // pixels; 0 the column's width
+    // A text button beside the list's ("Add"): its caption, and what a click does with the box.
+    QString textButton = {};
+    std::function<void(GridLookupEdit& box)> onTextButton = {};
+    // A typed text that no row has: the key to store for it, or an invalid value to give the input up
+    // (the box is emptied, nothing stored). Unset: nothing is stored and the grid beeps.
+    std::function<QVariant(const QString& text, GridLookupEdit& box)> onUnknownText = {};
 };
 
 // Colours a row takes in place of the grid's own.

@@ -2,10 +2,13 @@
 #include "GridCellEditors.h"
 
 #include "CellText.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTableView>
@@ -47,6 +50,16 @@ GridLookupEdit::GridLookupEdit(std::shared_ptr<const GridLookup> lookup, const G
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_edit);
+    if (!m_lookup->textButton.isEmpty()) {
+        m_textButton = new QToolButton(this);
+        m_textButton->setText(m_lookup->textButton);
+        m_textButton->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(m_textButton);
+        connect(m_textButton, &QToolButton::clicked, this, [this] {
+            if (m_lookup->onTextButton)
+                m_lookup->onTextButton(*this);
+        });
+    }
     layout->addWidget(m_button);
     setFocusProxy(m_edit);
     m_edit->installEventFilter(this);
@@ -103,6 +116,14 @@ QVariant GridLookupEdit::key() const
         || list->value(m_lookup->textField).toString() != text)
         return QVariant();
     return list->value(m_lookup->keyField);
+}
+
+bool GridLookupEdit::listHas(const QString& text) const
+{
+    if (m_chosenKey.isValid() && text == m_chosenText)
+        return true;
+    CursorSource* list = m_lookup->list;
+    return list && list->locatePrefix(m_lookup->textField, text) && list->value(m_lookup->textField).toString().trimmed() == text;
 }
 
 bool GridLookupEdit::listVisible() const
@@ -185,12 +206,98 @@ bool GridLookupEdit::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+GridPictureEdit::GridPictureEdit(QString fileName, QWidget* parent)
+    : QWidget(parent)
+    , m_fileName(std::move(fileName))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    m_button = new QToolButton(this);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_button);
+    setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(this);
+    connect(m_button, &QToolButton::clicked, this, [this] { pictureVisible() ? hidePicture() : void(showPicture()); });
+    m_popup = new QFrame(this, Qt::Popup);
+    m_popup->setFrameShape(QFrame::Box);
+    auto* popupLayout = new QVBoxLayout(m_popup);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+    m_picture = new QLabel(m_popup);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setFocusPolicy(Qt::StrongFocus);
+    m_picture->installEventFilter(this);
+    popupLayout->addWidget(m_picture);
+}
+
+bool GridPictureEdit::showPicture()
+{
+    if (m_fileName.isEmpty()) {
+        Q_EMIT closed();
+        return false;
+    }
+    QImageReader reader(m_fileName);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ShowMessage(m_fileName + QCoreApplication::translate("Kvel", " is not a valid picture file.") + QLatin1Char('\r')
+                    + reader.errorString());
+        Q_EMIT closed();
+        return false;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(image.width() > 320 || image.height() > 240
+                                                  ? image.scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                  : image);
+    m_picture->setPixmap(pixmap);
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    m_popup->setGeometry(QRect(at, pixmap.size() + QSize(4, 4)));
+    m_popup->show();
+    m_picture->setFocus();
+    return true;
+}
+
+void GridPictureEdit::hidePicture()
+{
+    if (!m_popup->isVisible())
+        return;
+    m_popup->hide();
+    Q_EMIT closed();
+}
+
+bool GridPictureEdit::pictureVisible() const
+{
+    return m_popup->isVisible();
+}
+
+bool GridPictureEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == m_picture && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+            hidePicture();
+            return true;
+        }
+        if (watched == this && (key == Qt::Key_F4 || key == Qt::Key_Down)) {
+            showPicture();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const GridModel*>(index.model());
     if (!model)
         return nullptr;
     const GridColumn& column = model->columns().at(index.column());
+    if (column.pictureFile) {
+        auto* picture = new GridPictureEdit(column.pictureFile(index.row()), parent);
+        auto* self = const_cast<GridCellDelegate*>(this);
+        connect(picture, &GridPictureEdit::closed, self,
+                [self, picture] { Q_EMIT self->closeEditor(picture, QAbstractItemDelegate::NoHint); });
+        return picture;
+    }
     if (column.lookup) {
         auto* box = new GridLookupEdit(column.lookup, column, parent);
         auto* self = const_cast<GridCellDelegate*>(this);
@@ -227,7 +334,15 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     if (auto* box = qobject_cast<GridLookupEdit*>(editor)) {
         if (!box->modified())
             return;
-        const QVariant key = box->key();
+        QVariant key = box->key();
+        if (!box->text().trimmed().isEmpty() && box->lookup().onUnknownText && !box->listHas(box->text().trimmed())) {
+            key = box->lookup().onUnknownText(box->text().trimmed(), *box);
+            if (!key.isValid()) {
+                box->setText(QString());
+                return;
+            }
+            box->setText(key.toString());
+        }
         if (key.isValid())
             model->setData(index, key);
         else

@@ -8,7 +8,10 @@
 //      stands for it, and the choice is stored at once (chosen());
 //  (3) a typed text stands for the row whose text equals it; when the text field is the key itself the
 //      typed text is stored as it is (the grid's own check refuses one that is not in the list); a text
-//      that no row has stores nothing.
+//      that no row has stores nothing, unless the lookup's onUnknownText gives the key to store;
+//  (4) a text button (the lookup's textButton) beside the list's hands the box to onTextButton.
+// A picture cell's editor shows the picture file of its row in a pop-up under the cell: a row without a
+// picture opens nothing, a file that is no picture is named in a message; Enter or Escape closes it.
 #pragma once
 
 #include "GridModel.h"
@@ -18,6 +21,7 @@
 #include <QStyledItemDelegate>
 
 class QFrame;
+class QLabel;
 class QTableView;
 class QToolButton;
 
@@ -28,12 +32,16 @@ public:
     ~GridLookupEdit() override;
 
     QLineEdit* lineEdit() const { return m_edit; }
+    QToolButton* textButton() const { return m_textButton; }
+    const GridLookup& lookup() const { return *m_lookup; }
     void setText(const QString& text);
     QString text() const;
     // Typed into or chosen since the cell's value was put in.
     bool modified() const;
     // The key to store (rule 3), or an invalid value when the text stands for no row.
     QVariant key() const;
+    // A row of the list has this text.
+    bool listHas(const QString& text) const;
 
     void showList();
     void hideList();
@@ -52,11 +60,39 @@ private:
     std::shared_ptr<const GridLookup> m_lookup;
     QLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
+    QToolButton* m_textButton = nullptr;
     QFrame* m_popup = nullptr;
     QTableView* m_view = nullptr;
     GridModel* m_model = nullptr;
     QVariant m_chosenKey;
     QString m_chosenText;
+};
+
+// The editor of a picture cell.
+class GridPictureEdit : public QWidget {
+    Q_OBJECT
+public:
+    GridPictureEdit(QString fileName, QWidget* parent = nullptr);
+
+    // Opens the pop-up; false (nothing opened) for a row without a picture or a file that is not one,
+    // which is named in a message.
+    bool showPicture();
+    void hidePicture();
+    bool pictureVisible() const;
+    QLabel* pictureLabel() const { return m_picture; }
+
+Q_SIGNALS:
+    // The pop-up closed, or did not open.
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_fileName;
+    QToolButton* m_button = nullptr;
+    QFrame* m_popup = nullptr;
+    QLabel* m_picture = nullptr;
 };
 
 // Makes the editors and moves values between them and the model; Enter in an editor moves on as Tab does.

@@ -221,7 +221,7 @@ void TdcxGrid::followSource()
         : m_currentColumn >= 0 && m_currentColumn < m_model->columnCount() ? m_currentColumn
                                                                           : horizontalHeader()->logicalIndex(0);
     if (m_cellEditing)
-        column = focusableColumn(newRow ? horizontalHeader()->logicalIndex(0) : column, 1);
+        column = focusableColumn(newRow ? horizontalHeader()->logicalIndex(0) : column, 1, row);
     const QModelIndex index = m_model->index(int(row), std::max(column, 0));
     setCurrentIndex(index);
     scrollTo(index);
@@ -279,15 +279,17 @@ void TdcxGrid::setCellEditing(bool on)
         m_model->setEditable(on);
 }
 
-int TdcxGrid::focusableColumn(int from, int step) const
+int TdcxGrid::focusableColumn(int from, int step, qint64 row) const
 {
     if (!m_model)
         return from;
+    if (row == -2)
+        row = currentIndex().isValid() ? currentIndex().row() : -1;
     const QHeaderView* header = horizontalHeader();
     const int count = header->count();
     for (int v = std::clamp(header->visualIndex(from), 0, count - 1); v >= 0 && v < count; v += step) {
         const int logical = header->logicalIndex(v);
-        if (!header->isSectionHidden(logical) && m_model->columns().at(logical).focusable)
+        if (!header->isSectionHidden(logical) && m_model->columns().at(logical).focusableIn(row))
             return logical;
     }
     return -1;
@@ -331,7 +333,7 @@ void TdcxGrid::appendRow()
     }
     if (m_model->pendingRow() < 0)
         m_model->reload();
-    const int column = focusableColumn(horizontalHeader()->logicalIndex(0), 1);
+    const int column = focusableColumn(horizontalHeader()->logicalIndex(0), 1, m_model->pendingRow());
     if (m_model->pendingRow() >= 0 && column >= 0) {
         m_following = true;
         setCurrentIndex(m_model->index(m_model->pendingRow(), column));
@@ -353,7 +355,7 @@ void TdcxGrid::moveToNextCell()
         return;
     }
     if (current.row() + 1 < m_model->rowCount()) {
-        setCurrentIndex(m_model->index(current.row() + 1, focusableColumn(horizontalHeader()->logicalIndex(0), 1)));
+        setCurrentIndex(m_model->index(current.row() + 1, focusableColumn(horizontalHeader()->logicalIndex(0), 1, current.row() + 1)));
         return;
     }
     appendRow();

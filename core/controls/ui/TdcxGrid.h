@@ -129,7 +129,8 @@ private:
     void placeFooter();
     void askColumnFilter(int logical);
     void exportTo(int tag);
-    int focusableColumn(int from, int step) const;
+    // The first column from `from` on (by step) whose cell of row can be current; row -2: the current row.
+    int focusableColumn(int from, int step, qint64 row = -2) const;
     void postEdits();
     void moveToNextCell();
     void showEditor();

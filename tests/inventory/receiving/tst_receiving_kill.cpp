@@ -1,0 +1,177 @@
+// A workstation receiving 1,000 lines against an order is killed with SIGKILL at random moments, many
+// times over, on SQLite and on the test cluster: after each run the database is sound, the receipt is
+// posted whole or not at all, and the books agree.
+//
+// The same executable is the workstation when started with "--worker <location> <reference>".
+// KVEL_SEED replays the kill moments (the seed is printed).
+#include "ProgramSettings.h"
+#include "ReceivingFixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <cstdio>
+
+using namespace ReceivingTest;
+
+namespace {
+
+constexpr int Lines = 1000;
+
+QString locationOf(const DbTest::Fixture& fixture)
+{
+    return DbTest::Engine == DatabaseEngine::SQLite ? QStringLiteral("sqlite:") + fixture.dataFolder()
+                                                    : QStringLiteral("pg:") + DbTest::pgDatabaseName();
+}
+
+ConnectionSpec specOf(const QString& location)
+{
+    const QString where = location.section(QLatin1Char(':'), 1);
+    if (location.startsWith(QLatin1String("sqlite:")))
+        return ConnectionSpec::embedded(where);
+    return ConnectionSpec::server(TestCluster::host(), TestCluster::port(), where);
+}
+
+void say(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QList<OrderLine> orderLines()
+{
+    QList<OrderLine> order;
+    for (int i = 0; i < Lines; ++i)
+        order << OrderLine {QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0')), 4, QStringLiteral("2.5")};
+    return order;
+}
+
+// The workstation: the order's lines (or, once the order is gone, the same items) received at cost.
+int runWorker(const QStringList& args)
+{
+    TData data;
+    PostingTest::openDatabase(data, specOf(args.value(0)));
+    PurchaseReceiving receipt(data);
+    receipt.SetupFromOrder(QStringLiteral("10"), true);
+    if (receipt.TrnData().isEmpty()) {
+        for (int i = 0; i < Lines; ++i) {
+            Table& lines = receipt.TrnData();
+            lines.append();
+            receipt.SetLineCode(QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0')));
+            lines.setValue(QString::fromLatin1(PurchaseLineFields::Quantity), 5);
+            lines.post();
+        }
+    }
+    receipt.reference = args.value(1);
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    user.press('Y').press('N');
+    TRAWPrinter printer;
+    RawPrintSettings settings;
+    say("posting");
+    const ReceivingPostResult result = receipt.Post(printer, settings);
+    say(result == ReceivingPostResult::Posted ? "posted" : "failed");
+    return result == ReceivingPostResult::Posted ? 0 : 1;
+}
+
+}  // namespace
+
+class TstReceivingKill : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void killedWhilePosting();
+
+private:
+    DbTest::Fixture m_fixture;
+};
+
+void TstReceivingKill::initTestCase()
+{
+    ProgramVariant = 3;
+}
+
+void TstReceivingKill::killedWhilePosting()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    {
+        Shop shop(m_fixture);
+        TransactionGuard transaction(*shop.data->dbKvel);
+        shop.addSupplier(QStringLiteral("SUP"), QStringLiteral("Supplier"));
+        for (int i = 0; i < Lines; ++i) {
+            const QString code = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
+            shop.addItem(code, QStringLiteral("9"), QStringLiteral("3"));
+        }
+        shop.addOrder(10, QStringLiteral("SUP"), orderLines());
+        transaction.commit();
+    }
+    const quint32 seed = qEnvironmentVariableIsSet("KVEL_SEED") ? quint32(qEnvironmentVariableIntValue("KVEL_SEED"))
+                                                               : QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    const int runs = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 6;
+    qint64 postingMs = 0;
+    int killedInFlight = 0;
+    for (int run = 0; run <= runs; ++run) {
+        const QString reference = QStringLiteral("RUN%1").arg(run);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--worker"), locationOf(m_fixture), reference});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
+        while (!said.contains("posting\n") && child.state() == QProcess::Running && clock.elapsed() < 120000) {
+            child.waitForReadyRead(100);
+            said += child.readAllStandardOutput();
+        }
+        QVERIFY2(said.contains("posting\n"), qPrintable(QString::fromUtf8(said + child.readAllStandardError())));
+        QElapsedTimer posting;
+        posting.start();
+        if (run == 0) {
+            // The first run goes through: how long a posting takes here.
+            QVERIFY(child.waitForFinished(300000));
+            postingMs = posting.elapsed();
+            QCOMPARE(child.exitCode(), 0);
+        } else {
+            const int delayMs = int(random.bounded(quint32(qMax<qint64>(postingMs, 1) * 5 / 4)));
+            QThread::msleep(quint32(delayMs));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            said += child.readAllStandardOutput();
+            if (!said.contains("posted\n"))
+                ++killedInFlight;
+            qInfo("run %d: killed %d ms after the posting began (a posting takes %lld ms)", run, delayMs, postingMs);
+        }
+        if (DbTest::Engine == DatabaseEngine::SQLite)
+            QCOMPARE(DatabaseClients::single(m_fixture.client(QStringLiteral("PRAGMA integrity_check"))), "ok");
+        const QString rows = DatabaseClients::single(m_fixture.client(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '%3'").arg(DbTest::from(KvelItr::TableName), PostingTest::q("Reference"), reference)));
+        QVERIFY2(rows == "0" || rows == QString::number(Lines), qPrintable(reference + ": " + rows + " rows"));
+        const QStringList faults = PostingTest::stockFaults(m_fixture);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("seed %1, run %2: ").arg(seed).arg(run) + faults.join('\n')));
+        if (DatabaseClients::single(m_fixture.client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbTest::from(KvelPos::TableName)))) == "0") {
+            // Received in full: the next run receives a new order of the same lines.
+            Shop shop(m_fixture, true);
+            TransactionGuard transaction(*shop.data->dbKvel);
+            shop.addOrder(10, QStringLiteral("SUP"), orderLines());
+            transaction.commit();
+        }
+    }
+    qInfo("%d of %d runs killed with the posting in flight", killedInFlight, runs);
+    QVERIFY(killedInFlight > 0);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--worker") == 0)
+        return runWorker(app.arguments().mid(2));
+    TstReceivingKill test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_receiving_kill.moc"

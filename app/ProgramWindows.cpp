@@ -9,6 +9,7 @@
 #include "RegisterItemUtilities.h"
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
+#include "RegisterSaleCheckout.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSupplierForm.h"
 #include "RegisterTransactionEntries.h"
@@ -32,6 +33,7 @@ void RegisterProgramWindows()
     RegisterListReports();
     RegisterItemForm();
     RegisterTransactionEntries();
+    RegisterSaleCheckout();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

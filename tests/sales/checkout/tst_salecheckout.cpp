@@ -53,6 +53,7 @@ private Q_SLOTS:
     void dayNumbers();
     void receiptNotPrinted();
     void drawer();
+    void copiesAndCreditNote();
     void revision();
     void revisionRefused_data();
     void revisionRefused();
@@ -313,6 +314,21 @@ void TstSaleCheckout::failureLeavesSaleAsEntered()
     QCOMPARE(sale->SubTotal, subTotal);
     QCOMPARE(sale->lines().size(), 1);
     QCOMPARE(m_logins, 0);
+
+    // The layaway put on file, the same sale posted again: stored once, its deposit counted once.
+    Table& layaways = *m_data->LayFile;
+    layaways.append();
+    layaways.setValue(KvelLay::ControlNo, 77);
+    layaways.setValue(KvelLay::StoreNo, 0);
+    layaways.setValue(KvelLay::ControlStr, QStringLiteral("77"));
+    layaways.setValue(KvelLay::SubTotal, QVariant::fromValue(m("100")));
+    layaways.setValue(KvelLay::Deposit(1), QVariant::fromValue(m("5")));
+    layaways.post();
+    user.press('Y');
+    QVERIFY(till->BtnPostClick());
+    QCOMPARE(rows(QStringLiteral("SELECT %1, %2, %3 FROM \"KvelSal\"").arg(q(KvelSal::TransType), q(KvelSal::ControlNo), q(KvelSal::Deposit))),
+        QStringList { QStringLiteral("2|77|150000") });
+    QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelLay\"").arg(SqlDialect::quote(KvelLay::Deposit(2)))), QStringLiteral("100000"));
 }
 
 void TstSaleCheckout::dayNumbers()
@@ -384,6 +400,38 @@ void TstSaleCheckout::drawer()
     ClearSaleWindowLinks();
 }
 
+void TstSaleCheckout::copiesAndCreditNote()
+{
+    // Three text receipts, 4 s apart, the second and third with the second-copy message, then the
+    // credit-note ticket; the printer's bytes read back in CP850.
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    auto sale = newModel();
+    QList<int> pauses;
+    SaleCheckoutHooks hooks;
+    hooks.pause = [&](int ms) { pauses << ms; };
+    auto till = checkout(*sale, hooks);
+    const_cast<SaleCheckoutSettings&>(till->settings()).numberOfCopies = 3;
+    enter(*sale, QStringLiteral("RING"), -1);
+    sale->TelephoneChange(QStringLiteral("5145550199"));
+    sale->Client.custName = QStringLiteral("ÉLODIE CÔTÉ");
+    sale->PaymentTypeChange(1, 1); // the amount given back as a credit note
+    QVERIFY2(!sale->CreditNoGiven.isEmpty(), "a return proposes a credit note");
+    const QString note = sale->CreditNoGiven;
+    user.press('Y');
+    QVERIFY(till->BtnPostClick());
+    QCOMPARE(pauses, (QList<int> { 4000, 4000 }));
+    const TestTools::ToolRun text = TestTools::run(QStringLiteral("iconv"), { QStringLiteral("-f"), QStringLiteral("CP850"), QStringLiteral("-t"), QStringLiteral("UTF-8"), m_receiptFile });
+    QVERIFY2(text.ok, qPrintable(text.failure));
+    const QString printed = QString::fromUtf8(text.out);
+    QCOMPARE(printed.count(QStringLiteral("ITEM RING")), 3);
+    QCOMPARE(printed.count(QStringLiteral("SECOND COPY")), 2);
+    QVERIFY2(printed.lastIndexOf(note) > printed.lastIndexOf(QStringLiteral("ITEM RING")), qPrintable(printed));
+    QCOMPARE(rows(QStringLiteral("SELECT %1, %2 FROM \"KvelCdt\"").arg(q(KvelCdt::CreditStr), q(KvelCdt::CdtAmtGiven))),
+        QStringList { note + QStringLiteral("|1149800") });
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelTrk\" WHERE %1 = 506").arg(q(KvelTrk::Code))), QStringLiteral("1"));
+}
+
 void TstSaleCheckout::revision()
 {
     ScriptedDialogAnswerer user;
@@ -422,6 +470,16 @@ void TstSaleCheckout::revision()
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelSld\" WHERE CAST(%1 AS INTEGER) = 1").arg(q(KvelSld::ReceiptNo))), QStringLiteral("0"));
     QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE %2 = 'RING'").arg(q(KvelItm::QtyOnHand), q(KvelItm::Code))).toDouble(), 10.0);
 
+    // Another window's sale meanwhile takes the usual path: a new number, today's time; the revision
+    // stays pending in its own window.
+    m_now = QDateTime(QDate::currentDate(), QTime(11, 30));
+    enter(*sale, QStringLiteral("PIN"), 1);
+    user.press('Y');
+    QVERIFY(till->BtnPostClick());
+    QVERIFY(revisedSale->RevisingSale);
+    QCOMPARE(one(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM \"KvelSal\" WHERE %2 = 3").arg(q(KvelSal::DayReceiptNo), q(KvelSal::ReceiptNo))),
+        QStringLiteral("3"));
+
     m_now = QDateTime(QDate::currentDate(), QTime(12, 0));
     user.press('Y');
     QVERIFY(revisedTill->BtnPostClick());
@@ -429,7 +487,7 @@ void TstSaleCheckout::revision()
     // Number, date and day number kept; the reviser is the sales person; the new quantity posted.
     QCOMPARE(rows(QStringLiteral("SELECT %1, CAST(%2 AS INTEGER), %3, %4 FROM \"KvelSal\" ORDER BY %1")
                       .arg(q(KvelSal::ReceiptNo), q(KvelSal::DayReceiptNo), q(KvelSal::UserName), q(KvelSal::SubTotal))),
-        (QStringList { "1|1|CLERK|2000000", "2|2|Administrator|125000" }));
+        (QStringList { "1|1|CLERK|2000000", "2|2|Administrator|125000", "3|3|Administrator|125000" }));
     QVERIFY(m_data->SalFile->findKey({ 1, 0 }));
     QCOMPARE(m_data->SalFile->fieldByName(KvelSal::Date).value().toDateTime(), QDateTime(QDate::currentDate(), QTime(9, 30, 15)));
     QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE %2 = 'RING'").arg(q(KvelItm::QtyOnHand), q(KvelItm::Code))).toDouble(), 8.0);

@@ -54,6 +54,9 @@ private Q_SLOTS:
     void receiptNotPrinted();
     void drawer();
     void copiesAndCreditNote();
+    void receiptTemplate();
+    void missingTemplate();
+    void reprintAsText();
     void revision();
     void revisionRefused_data();
     void revisionRefused();
@@ -430,6 +433,79 @@ void TstSaleCheckout::copiesAndCreditNote()
     QCOMPARE(rows(QStringLiteral("SELECT %1, %2 FROM \"KvelCdt\"").arg(q(KvelCdt::CreditStr), q(KvelCdt::CdtAmtGiven))),
         QStringList { note + QStringLiteral("|1149800") });
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelTrk\" WHERE %1 = 506").arg(q(KvelTrk::Code))), QStringLiteral("1"));
+}
+
+void TstSaleCheckout::receiptTemplate()
+{
+    // The sample template printed to a PDF: the receipt record's and the lines' values on it, two copies
+    // asked at once, no pause, no tracker event 506 and no credit-note ticket.
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    auto sale = newModel();
+    int pauses = 0;
+    SaleCheckoutHooks hooks;
+    hooks.pause = [&](int) { ++pauses; };
+    m_receiptFile = m_fixture.scratch(QStringLiteral("receipt.pdf"));
+    auto till = checkout(*sale, hooks);
+    auto& settings = const_cast<SaleCheckoutSettings&>(till->settings());
+    settings.receiptForm = QStringLiteral("Receipt");
+    settings.programFolder = QStringLiteral(KVEL_BINARY_DIR "/bin/");
+    settings.numberOfCopies = 2;
+    enter(*sale, QStringLiteral("RING"), -1);
+    sale->TelephoneChange(QStringLiteral("5145550199"));
+    sale->Client.custName = QStringLiteral("TEMPLATE CLIENT");
+    sale->PaymentTypeChange(1, 1);
+    user.press('Y');
+    QVERIFY(till->BtnPostClick());
+    QCOMPARE(texts(user).size(), 1); // the question only: nothing failed
+    QCOMPARE(pauses, 0);
+    const TestTools::ToolRun pdf = TestTools::run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), m_receiptFile, QStringLiteral("-") });
+    QVERIFY2(pdf.ok, qPrintable(pdf.failure));
+    const QString text = QString::fromUtf8(pdf.out);
+    for (const char* shown : { "TEMPLATE CLIENT", "ITEM RING", "TEST SHOP", "701" })
+        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(QLatin1String(shown) + QLatin1Char('\n') + text));
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelTrk\" WHERE %1 = 506").arg(q(KvelTrk::Code))), QStringLiteral("0"));
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelCdt\"")), QStringLiteral("1"));
+}
+
+void TstSaleCheckout::missingTemplate()
+{
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    auto sale = newModel();
+    auto till = checkout(*sale);
+    auto& settings = const_cast<SaleCheckoutSettings&>(till->settings());
+    settings.receiptForm = QStringLiteral("NoSuchForm");
+    settings.programFolder = m_fixture.scratch(QString()) + QLatin1Char('/');
+    enter(*sale, QStringLiteral("PIN"), 1);
+    user.press('Y');
+    QVERIFY(till->BtnPostClick());
+    QCOMPARE(user.requests().value(1).text, QStringLiteral("Specified Receipt Form Not Available - NoSuchForm"));
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelSal\"")), QStringLiteral("1"));
+    QCOMPARE(m_logins, 1);
+}
+
+void TstSaleCheckout::reprintAsText()
+{
+    // A shown sale printed again: the copy message on it, tracker event 507.
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    m_data->DefFile->edit();
+    m_data->DefFile->setValue(KvelDef::AddCopyMessage, QStringLiteral("DUPLICATE"));
+    m_data->DefFile->post();
+    auto sale = newModel();
+    auto till = checkout(*sale);
+    enter(*sale, QStringLiteral("PIN"), 3);
+    till->TransNo = QStringLiteral("12");
+    till->BtnPrintClick();
+    QCOMPARE(user.requests().size(), 0);
+    QFile receipt(m_receiptFile);
+    QVERIFY(receipt.open(QIODevice::ReadOnly));
+    const QByteArray printed = receipt.readAll();
+    QVERIFY(printed.contains("DUPLICATE"));
+    QVERIFY(printed.contains("ITEM PIN"));
+    QCOMPARE(rows(QStringLiteral("SELECT %1, %2 FROM \"KvelTrk\"").arg(q(KvelTrk::Code), q(KvelTrk::Reference))),
+        QStringList { QStringLiteral("507|12") });
 }
 
 void TstSaleCheckout::revision()

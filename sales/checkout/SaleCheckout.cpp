@@ -95,6 +95,24 @@ std::map<const void*, SaleCheckout*>& windowCheckouts()
 
 } // namespace
 
+PoleLineState SalePoleState(const SaleModel& sale, int focusedLine, bool gridFocused)
+{
+    PoleLineState state;
+    state.suppressRecalc = sale.SuppressRecalc;
+    state.gridFocused = gridFocused && focusedLine >= 0 && focusedLine < sale.lines().size();
+    if (state.gridFocused) {
+        const SaleLine& line = sale.lines().at(focusedLine);
+        state.description = line.description;
+        state.quantityText = sale.QuantityDisplayText(focusedLine);
+        state.price = line.price;
+    }
+    state.amount1 = sale.Amount[0];
+    state.amount2 = sale.Amount[1];
+    state.amount3 = sale.Amount[2];
+    state.changeDueText = SaleModel::MoneyDisplayText(sale.ChangeDue);
+    return state;
+}
+
 void SetWindowCheckout(const void* saleWindow, SaleCheckout* checkout)
 {
     if (checkout)

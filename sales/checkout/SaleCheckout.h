@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "PoleLine.h"
 #include "RawPrintSettings.h"
 #include "SaleModes.h"
 
@@ -101,6 +102,11 @@ private:
     SaleCheckoutSettings m_settings;
     SaleCheckoutHooks m_hooks;
 };
+
+// What the customer pole display follows of the sale being entered: the focused line (its place in
+// the model's line order; -1 none) while the lines grid has the focus, the payment amounts and the change
+// as the screen shows it. ShowPoleDisplayLine takes it from there.
+PoleLineState SalePoleState(const SaleModel& sale, int focusedLine, bool gridFocused);
 
 // The checkout a sale window holds, so that the registered handlers find it: the window sets it when
 // it makes its checkout; a checkout that goes is forgotten with it.

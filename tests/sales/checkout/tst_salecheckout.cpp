@@ -10,6 +10,7 @@
 #include "SaleModes.h"
 #include "SalePosting.h"
 #include "SalePostingSupport.h"
+#include "PoleDisplay.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void dayNumbers();
     void receiptNotPrinted();
     void drawer();
+    void poleDisplay();
     void copiesAndCreditNote();
     void receiptTemplate();
     void missingTemplate();
@@ -401,6 +403,43 @@ void TstSaleCheckout::drawer()
     till.reset();
     QCOMPARE(WindowCheckout(&window), nullptr);
     ClearSaleWindowLinks();
+}
+
+void TstSaleCheckout::poleDisplay()
+{
+    // The line being entered, then what was tendered and the change, then the idle messages; nothing
+    // at all with the display disabled.
+    RawPrintSettings settings;
+    settings.poleEnabled = true;
+    settings.poleDisplay = m_fixture.scratch(QStringLiteral("pole.out"));
+    settings.displayColumn = 20;
+    settings.clearCmd.clear();
+    settings.start1.clear();
+    settings.start2.clear();
+    TRAWPrinter prn;
+    prn.setPrinterName(settings.poleDisplay);
+    PoleDisplay pole(prn, settings);
+    auto sale = newModel();
+    enter(*sale, QStringLiteral("PIN"), 2);
+    const auto shown = [&] {
+        QFile file(settings.poleDisplay);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        QFile::remove(settings.poleDisplay);
+        return QString::fromLatin1(bytes);
+    };
+    ShowPoleDisplayLine(pole, settings, SalePoleState(*sale, 0, true));
+    QString text = shown();
+    QVERIFY2(text.contains(QStringLiteral("ITEM PIN")) && text.contains(QStringLiteral("2 @ 12.5")), qPrintable(text));
+    sale->AmountChange(1, m("30"), true);
+    ShowPoleDisplayLine(pole, settings, SalePoleState(*sale, 0, false));
+    text = shown();
+    QVERIFY2(text.contains(QStringLiteral("TOTAL")) && text.contains(QStringLiteral("$30.00")) && text.contains(QStringLiteral("MONNAIE"))
+            && text.contains(SaleModel::MoneyDisplayText(sale->ChangeDue)),
+        qPrintable(text));
+    settings.poleEnabled = false;
+    ShowPoleDisplayLine(pole, settings, SalePoleState(*sale, 0, true));
+    QVERIFY(!QFile::exists(settings.poleDisplay));
 }
 
 void TstSaleCheckout::copiesAndCreditNote()

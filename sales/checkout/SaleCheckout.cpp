@@ -7,6 +7,7 @@
 #include "ProgramSettings.h"
 #include "InvoiceReversal.h"
 #include "PostingSupport.h"
+#include "Preferences.h"
 #include "ReceiptPrinter.h"
 #include "RecordRules.h"
 #include "SaleLines.h"
@@ -94,6 +95,19 @@ std::map<const void*, SaleCheckout*>& windowCheckouts()
 }
 
 } // namespace
+
+SaleCheckoutSettings ProgramCheckoutSettings()
+{
+    const ProgramSettings& program = Settings();
+    SaleCheckoutSettings s;
+    s.print = RawPrintSettingsFor(program);
+    s.receiptForm = program.receiptForm;
+    s.numberOfCopies = program.numberOfCopies;
+    s.programFolder = ProgramFolder;
+    s.userName = program.userName;
+    s.companyDisplayName = CompanyDisplayName;
+    return s;
+}
 
 PoleLineState SalePoleState(const SaleModel& sale, int focusedLine, bool gridFocused)
 {

@@ -58,6 +58,9 @@ struct SaleCheckoutSettings {
     QString companyDisplayName;
 };
 
+// The program's own: its settings files, its folder, the log-in's user and the company's name.
+SaleCheckoutSettings ProgramCheckoutSettings();
+
 class SaleCheckout {
 public:
     SaleCheckout(SaleModel& sale, TData& data, SaleCheckoutSettings settings, SaleCheckoutHooks hooks);

@@ -11,6 +11,7 @@
 #include "SalePosting.h"
 #include "SalePostingSupport.h"
 #include "PoleDisplay.h"
+#include "ReceiptPrinter.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void receiptNotPrinted();
     void drawer();
     void poleDisplay();
+    void programSettings();
     void copiesAndCreditNote();
     void receiptTemplate();
     void missingTemplate();
@@ -403,6 +405,23 @@ void TstSaleCheckout::drawer()
     till.reset();
     QCOMPARE(WindowCheckout(&window), nullptr);
     ClearSaleWindowLinks();
+}
+
+void TstSaleCheckout::programSettings()
+{
+    // What the window hands its checkout comes from the program's settings.
+    const ProgramSettings saved = Settings();
+    Settings().receiptForm = QStringLiteral("Receipt");
+    Settings().numberOfCopies = 3;
+    Settings().receiptPrinter = QStringLiteral("/tmp/till");
+    Settings().printerDrawer = { 27, 112, 1, 25, 250 };
+    const SaleCheckoutSettings s = ProgramCheckoutSettings();
+    QCOMPARE(s.receiptForm, QStringLiteral("Receipt"));
+    QCOMPARE(s.numberOfCopies, 3);
+    QCOMPARE(s.print.receiptPrinter, QStringLiteral("/tmp/till"));
+    QCOMPARE(CodeBlockBytes(s.print.drawerChars), QByteArray("\x1bp\x01\x19\xfa", 5));
+    Settings() = saved;
+    QCOMPARE(s.programFolder, ProgramFolder);
 }
 
 void TstSaleCheckout::poleDisplay()

@@ -107,7 +107,7 @@ void makeShop(const QString& name, int items, int sales, int today)
     const QString series = pg ? QStringLiteral("SELECT x FROM generate_series(0, %1) AS s(x)")
                               : QStringLiteral("WITH RECURSIVE s(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM s WHERE x < %1) SELECT x FROM s");
     const QString codeOf = pg ? QStringLiteral("'I' || lpad(x::text, 7, '0')") : QStringLiteral("'I' || substr('0000000' || x, -7)");
-    exec(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) SELECT %13, 0, 0, 1000, 20000, 1000, 30000, %14, %14, %14, 100000 FROM (%15) AS n")
+    exec(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) SELECT %13, 0, 0, 1000, 20000, 1000, 30000, %14, %14, 100, 100000 FROM (%15) AS n")
                  .arg(t(KvelItm::TableName), f(KvelItm::Code), f(KvelItm::StoreNo), f(KvelItm::Type), f(KvelItm::LastQty(1)),
                      f(KvelItm::LastCost(1)), f(KvelItm::QtyOnHand), f(KvelItm::RecentCost), f(KvelItm::Active), f(KvelItm::GSTTaxable))
                  .arg(f(KvelItm::MaxDiscount), f(KvelItm::RegularPrice), codeOf, yes, series.arg(items - 1)));

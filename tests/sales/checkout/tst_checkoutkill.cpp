@@ -86,12 +86,25 @@ int runChild()
     auto sale = newSale(data);
     auto till = checkout(*sale, data);
     QTextStream out(stdout);
-    for (int i = 1;; ++i) {
-        enter(*sale, 2);
-        sale->TelephoneChange(QStringLiteral("5550001"));
+    // With a count: that many sales, no revision; a posting that found the other till busy is posted
+    // again from the sale as entered.
+    const int count = qEnvironmentVariableIntValue("KVEL_CHECKOUT_CHILD_COUNT");
+    bool entered = false;
+    for (int i = 1, posted = 0;; ++i) {
+        if (!entered) {
+            enter(*sale, 2);
+            sale->TelephoneChange(QStringLiteral("5550001"));
+            entered = true;
+        }
         if (!till->BtnPostClick())
             continue;
+        entered = false;
         out << "posted" << Qt::endl;
+        if (count > 0) {
+            if (++posted == count)
+                return 0;
+            continue;
+        }
         if (i % 3 != 0)
             continue;
         data.SalFile->last();
@@ -118,8 +131,10 @@ class TstCheckoutKill : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void killedTillLeavesWholeSales();
+    void twoTillsNeverShareADayNumber();
 
 private:
+    void makeShop();
     QStringList rows(const QString& sql) const { return m_fixture.client(sql); }
     void checkBooks() const;
 
@@ -146,9 +161,8 @@ void TstCheckoutKill::checkBooks() const
         QCOMPARE(rows(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
 }
 
-void TstCheckoutKill::killedTillLeavesWholeSales()
+void TstCheckoutKill::makeShop()
 {
-    KVEL_FRESH_DATABASE(m_fixture);
     {
         auto db = m_fixture.open();
         for (const TnxcgTableInfo& info : TableInfo)
@@ -182,6 +196,41 @@ void TstCheckoutKill::killedTillLeavesWholeSales()
         items.setValue(KvelItm::QtyOnHand, 1000.0);
         items.post();
     }
+}
+
+void TstCheckoutKill::twoTillsNeverShareADayNumber()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    makeShop();
+    constexpr int Sales = 10;
+    std::vector<std::unique_ptr<QProcess>> tills;
+    for (int k = 0; k < 2; ++k) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KVEL_CHECKOUT_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("KVEL_CHECKOUT_CHILD_COUNT"), QString::number(Sales));
+        if (DbTest::Engine == DatabaseEngine::SQLite)
+            env.insert(QStringLiteral("KVEL_CHECKOUT_CHILD_DIR"), m_fixture.dataFolder());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        tills.push_back(std::move(p));
+    }
+    for (auto& p : tills) {
+        QVERIFY(p->waitForFinished(600000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    const QString sal = DbTest::from(KvelSal::TableName);
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(DISTINCT %1), MIN(%1), MAX(%1) FROM %2").arg(QStringLiteral("CAST(%1 AS INTEGER)").arg(q(KvelSal::DayReceiptNo)), sal)),
+        QStringList { QStringLiteral("%1|1|%1").arg(2 * Sales) });
+    checkBooks();
+}
+
+void TstCheckoutKill::killedTillLeavesWholeSales()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    makeShop();
     const QString countSales = QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbTest::from(KvelSal::TableName));
     QRandomGenerator rnd(QRandomGenerator::global()->generate());
     QByteArray output;

@@ -115,10 +115,11 @@ void makeShop(const QString& name, int items, int sales, int today)
                  .arg(t(KvelItr::TableName), f(KvelItr::Code), f(KvelItr::StoreNo), f(KvelItr::Date), f(KvelItr::Type), f(KvelItr::Quantity))
                  .arg(codeOf, series.arg(items - 1)));
     const QString todayText = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 08:00:00");
-    exec(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) SELECT 0, CASE WHEN x < %6 THEN '%7' ELSE '2020-01-01 10:00:00' END, 0, x + 1 FROM (%8) AS n")
+    const QString dateCase = QStringLiteral("CASE WHEN x < %1 THEN '%2' ELSE '2020-01-01 10:00:00' END");
+    exec(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) SELECT 0, %6, 0, x + 1 FROM (%7) AS n")
                  .arg(t(KvelSal::TableName), f(KvelSal::StoreNo), f(KvelSal::Date), f(KvelSal::TransType), f(KvelSal::DayReceiptNo))
-                 .arg(today)
-                 .arg(todayText, series.arg(sales - 1)));
+                 .arg(pg ? QStringLiteral("CAST(%1 AS TIMESTAMP)").arg(dateCase.arg(today).arg(todayText)) : dateCase.arg(today).arg(todayText),
+                     series.arg(sales - 1)));
     db.commit();
     if (pg)
         exec(db, QStringLiteral("ANALYZE"));

@@ -11,6 +11,7 @@
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
 #include "RegisterLayawayForm.h"
+#include "RegisterSaleCheckout.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSaleForm.h"
 #include "RegisterSupplierForm.h"
@@ -39,6 +40,7 @@ void RegisterProgramWindows()
     RegisterTransactionEntries();
     RegisterSaleForm();
     RegisterRepairForm();
+    RegisterSaleCheckout();
     InstallExchangeFolderChooser();
     RegisterTransferOutForm();
     RegisterSysSetupForm();

@@ -97,7 +97,7 @@ void makeFile(const QString& engine, qint64 rows)
     const QString columns = QStringLiteral("\"Code\", \"StoreNo\", \"Date\", \"Description\", \"InvTransNo\", \"Reference\", "
                                            "\"Type\", \"Quantity\", \"Price\", \"Amount\", \"Supplier\", \"UserName\"");
     if (postgres(engine))
-        exec(db, QStringLiteral("INSERT INTO \"KvelItr\" (%1) SELECT 'C' || lpad(((i * 7919) %% 50000)::text, 7, '0'), i %% 4, "
+        exec(db, QStringLiteral("INSERT INTO \"KvelItr\" (%1) SELECT 'C' || lpad(((i::bigint * 7919) %% 50000)::text, 7, '0'), i %% 4, "
                                 "DATE '2020-01-01' + (i %% 1500)::int, 'Item ' || i, i, 'R' || i, i %% 7, i %% 13, 20000, "
                                 "40000, 'SUP', 'ADMIN' FROM generate_series(1, %2) AS s(i)")
                      .arg(columns)

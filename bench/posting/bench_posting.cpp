@@ -103,7 +103,7 @@ std::unique_ptr<Database> pgAdmin()
 // spread over the others.
 QString rowItemSql(bool pg)
 {
-    const QString code = pg ? QStringLiteral("'C' || lpad(%1::text, 8, '0')") : QStringLiteral("printf('C%08d', %1)");
+    const QString code = pg ? QStringLiteral("'C' || lpad((%1)::text, 8, '0')") : QStringLiteral("printf('C%08d', %1)");
     const QString other = QStringLiteral("2 + (i * 7919) % %1").arg(Items - 2);
     return QStringLiteral("CASE WHEN i <= 100000 THEN %1 WHEN i <= 101000 THEN %2 ELSE %3 END")
         .arg(code.arg(ManyRowsItem), code.arg(FewRowsItem), code.arg(other));
@@ -115,9 +115,17 @@ void makePristine(const QString& engine)
     const bool pg = postgres(engine);
     const BenchItems items = OpenBenchItemsAt(Items, pg, pg ? pgName(QStringLiteral("pristine")) : folderFor(QStringLiteral("pristine")));
     Database& db = *items.db;
+    // The numbering of the rows, as a shop's file has it: made from the largest number on the file's
+    // first numbered row (a scan of the whole file), which every later row takes up from.
+    const auto counters = [&db] {
+        db.nextAutoInc(QString::fromLatin1(KvelItr::TableName), QString::fromLatin1(KvelItr::InvTransNo));
+        db.nextAutoInc(QString::fromLatin1(KvelTrk::TableName), QString::fromLatin1(KvelTrk::TransNo));
+    };
     if (db.tableExists(QString::fromLatin1(KvelItr::TableName)) && count(db, KvelItr::TableName) == Rows
-        && db.tableExists(QString::fromLatin1(KvelSup::TableName)) && count(db, KvelSup::TableName) == Suppliers)
+        && db.tableExists(QString::fromLatin1(KvelSup::TableName)) && count(db, KvelSup::TableName) == Suppliers) {
+        counters();
         return;
+    }
     out() << "making the pristine " << engine << " file ..." << Qt::endl;
     for (const TnxcgTableInfo& info : TableInfo) {
         const QString name = QString::fromLatin1(info.tableName.data(), qsizetype(info.tableName.size()));
@@ -142,6 +150,7 @@ void makePristine(const QString& engine)
                  .arg(series.arg(Rows)));
     db.commit();
     exec(db, QStringLiteral("ANALYZE"));
+    counters();
 }
 
 void copyPristine(const QString& engine, const QString& copy)
@@ -336,7 +345,7 @@ qint64 runScript(const QString& engine, const QString& sql)
 }
 
 // A purchase of the item dated today, then (timed) its removal, or a count of the item.
-qint64 removeTodaysPurchase(Workstation& w, qint64 item)
+qint64 removeTodaysPurchase(Workstation& w, qint64 item) // microseconds
 {
     const QString code = BenchItemCode(item);
     const QDate today = QDate::currentDate();
@@ -353,18 +362,21 @@ qint64 removeTodaysPurchase(Workstation& w, qint64 item)
     QElapsedTimer timer;
     timer.start();
     PostingTransaction(w.data, [&] { RemovePurchase(*viewer, w.data); });
-    return timer.elapsed();
+    return timer.nsecsElapsed() / 1000;
 }
 
-qint64 countItem(Workstation& w, qint64 item, double counted)
+// A count of the item dated yesterday: it sums what moved since (today's purchases), and leaves the
+// purchases of today removable, which a count of today would not.
+qint64 countItem(Workstation& w, qint64 item, double counted) // microseconds
 {
     QElapsedTimer timer;
     timer.start();
     PostingTransaction(w.data, [&] {
-        fillRow(w.data, BenchItemCode(item), QDate::currentDate(), counted, Currency::fromCents(300), QStringLiteral("COUNT"), QString(), 4);
+        fillRow(w.data, BenchItemCode(item), QDate::currentDate().addDays(-1), counted, Currency::fromCents(300),
+            QStringLiteral("COUNT"), QString(), 4);
         PostPhysicalCount(w.data);
     });
-    return timer.elapsed();
+    return timer.nsecsElapsed() / 1000;
 }
 
 QString ratio(double a, double b)
@@ -425,11 +437,12 @@ int main(int argc, char** argv)
                 counting[item] = round == 0 ? c : std::min(counting[item], c);
             }
         }
-        out() << engine << " removal of today's purchase (best of 5): 1,000 rows " << removal[FewRowsItem] << " ms, 100,000 rows "
-              << removal[ManyRowsItem] << " ms, ratio " << ratio(double(removal[ManyRowsItem]), double(std::max<qint64>(1, removal[FewRowsItem])))
+        const auto ms = [](qint64 us) { return QString::number(double(us) / 1000.0, 'f', 2); };
+        out() << engine << " removal of today's purchase (best of 5): 1,000 rows " << ms(removal[FewRowsItem]) << " ms, 100,000 rows "
+              << ms(removal[ManyRowsItem]) << " ms, ratio " << ratio(double(removal[ManyRowsItem]), double(std::max<qint64>(1, removal[FewRowsItem])))
               << "; load " << load() << Qt::endl;
-        out() << engine << " physical count (best of 5): 1,000 rows " << counting[FewRowsItem] << " ms, 100,000 rows "
-              << counting[ManyRowsItem] << " ms, ratio " << ratio(double(counting[ManyRowsItem]), double(std::max<qint64>(1, counting[FewRowsItem])))
+        out() << engine << " physical count (best of 5): 1,000 rows " << ms(counting[FewRowsItem]) << " ms, 100,000 rows "
+              << ms(counting[ManyRowsItem]) << " ms, ratio " << ratio(double(counting[ManyRowsItem]), double(std::max<qint64>(1, counting[FewRowsItem])))
               << "; load " << load() << Qt::endl;
     } catch (const Exception& e) {
         out() << e.message() << Qt::endl;

@@ -450,6 +450,7 @@ Database::~Database()
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCWarning(lcDb) << "rollback on close failed:" << q.lastError().text();
     }
+    d->autoIncStep.reset();
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->connectionName);
@@ -785,16 +786,29 @@ qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
     UnitOfWork work(*d, userText);
     qint64 value = 0;
     {
-        QSqlQuery q(d->db);
-        q.prepare(QStringLiteral("UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? AND field_key = ? "
-                                 "RETURNING last_value")
-                      .arg(SqlDialect::quote(AutoIncTable)));
-        q.addBindValue(nameKey(tableName));
-        q.addBindValue(nameKey(fieldName));
-        exec(q, userText);
-        if (q.next()) {
+        if (!d->autoIncStep) {
+            auto step = std::make_unique<QSqlQuery>(d->db);
+            step->setForwardOnly(true);
+            if (!step->prepare(QStringLiteral("UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? AND "
+                                              "field_key = ? RETURNING last_value")
+                                   .arg(SqlDialect::quote(AutoIncTable))))
+                fail(userText, *step);
+            d->autoIncStep = std::move(step);
+        }
+        QSqlQuery& q = *d->autoIncStep;
+        q.bindValue(0, nameKey(tableName));
+        q.bindValue(1, nameKey(fieldName));
+        if (!q.exec()) {
+            // Prepared afresh next time.
+            const QSqlQuery failed = q;
+            d->autoIncStep.reset();
+            fail(userText, failed);
+        }
+        const bool counted = q.next();
+        if (counted)
             value = q.value(0).toLongLong();
-        } else {
+        q.finish();
+        if (!counted) {
             QSqlQuery top(d->db);
             top.prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
                             .arg(SqlDialect::quote(fieldName), SqlDialect::quote(tableName)));

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
@@ -91,6 +92,8 @@ struct Database::Private {
     bool inTransaction = false;
     int savepointCount = 0;
     quint64 rollbacks = 0;
+    // The AutoInc counter's step, prepared once: every record added with a number runs it.
+    std::unique_ptr<QSqlQuery> autoIncStep;
 
     explicit Private(const ConnectionSpec& s) : spec(s), dialect(s.engine) {}
 };

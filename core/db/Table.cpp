@@ -37,7 +37,7 @@ void Table::setTableName(const QString& name)
         d->error(tr("Table '%1' must be closed to change its name.").arg(d->tableName));
     d->tableName = name;
     if (!d->haveDefs)
-        d->dict = TableDictionary();
+        d->setDictionary(TableDictionary());
 }
 
 const QString& Table::tableName() const
@@ -49,7 +49,7 @@ void Table::setFieldDefs(const TableDictionary& defs)
 {
     if (d->open)
         d->error(tr("Table '%1' must be closed to change its fields.").arg(d->tableName));
-    d->dict = defs;
+    d->setDictionary(defs);
     d->haveDefs = true;
 }
 
@@ -147,7 +147,7 @@ void Table::open()
         const auto stored = d->db->storedDictionary(d->tableName);
         if (!stored)
             d->error(tr("Table %1 does not exist.").arg(d->tableName));
-        d->dict = *stored;
+        d->setDictionary(*stored);
     }
     d->prepareColumns();
     d->buildOrder();
@@ -782,7 +782,9 @@ void Table::Private::writeRecord()
 {
     const bool inserting = state == TableState::Insert;
     const QString writeFail = tr("Table '%1' cannot be written.").arg(tableName);
-    QSqlQuery query(db->connection());
+    // On the server the statement gives back the row as written, which spares a round trip to read it
+    // again; on SQLite the row is read again through the engine's own API, which costs less.
+    const bool pg = dialect().isPostgres();
     QVariantList values;
     QString sql;
     if (inserting) {
@@ -793,7 +795,8 @@ void Table::Private::writeRecord()
             values << dialect().toStorage(dict.fields[i], editValues[i]);
         }
         sql = QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')' + SqlDialect::returningRowId();
+            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')'
+            + (pg ? QStringLiteral(" RETURNING ") + selectList() : SqlDialect::returningRowId());
     } else {
         QStringList sets;
         for (int i = 0; i < dict.fields.size(); ++i) {
@@ -805,21 +808,27 @@ void Table::Private::writeRecord()
         if (sets.isEmpty())
             return;
         sql = QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE ") + rid() + QStringLiteral(" = ?");
+            + QStringLiteral(" WHERE ") + rid() + QStringLiteral(" = ?")
+            + (pg ? QStringLiteral(" RETURNING ") + selectList() : QString());
         values << current.rid;
     }
     // On the server a failed statement spoils the whole transaction; a save point keeps the failure
     // to this record so that the user can correct it and post again.
-    const bool savepoint = dialect().isPostgres() && db->inTransaction();
+    const bool savepoint = pg && db->inTransaction();
     if (savepoint)
         execPlain(QStringLiteral("SAVEPOINT kvel_post"));
-    bool ok = query.prepare(sql);
+    QSqlQuery failed(db->connection());
+    const std::shared_ptr<QSqlQuery> statement = writeStatement(sql, failed);
+    QSqlQuery& query = statement ? *statement : failed;
+    bool ok = statement != nullptr;
     if (ok) {
-        for (const QVariant& v : values)
-            query.addBindValue(v);
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values[i]);
         ok = query.exec();
     }
     if (!ok) {
+        // A statement that failed is prepared afresh next time.
+        writeStatements.remove(sql);
         const QSqlError err = query.lastError();
         if (savepoint)
             execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
@@ -830,23 +839,35 @@ void Table::Private::writeRecord()
         sqlError(query, writeFail);
     }
     qint64 rowId = current.rid;
-    if (inserting) {
+    Row fresh;
+    if (pg) {
         if (!query.next()) {
             if (savepoint)
                 execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
-            sqlError(query, writeFail);
+            if (inserting)
+                sqlError(query, writeFail);
+            query.finish();
+            error(tr("The record of table '%1' was deleted by another user.").arg(tableName));
         }
-        rowId = query.value(0).toLongLong();
-    } else if (query.numRowsAffected() == 0) {
-        if (savepoint)
-            execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
-        error(tr("The record of table '%1' was deleted by another user.").arg(tableName));
+        fresh.rid = query.value(0).toLongLong();
+        fresh.stored.reserve(dict.fields.size());
+        for (int i = 0; i < dict.fields.size(); ++i)
+            fresh.stored.append(query.value(i + 1));
+        query.finish();
+    } else {
+        if (inserting) {
+            if (!query.next())
+                sqlError(query, writeFail);
+            rowId = query.value(0).toLongLong();
+        } else if (query.numRowsAffected() == 0) {
+            query.finish();
+            error(tr("The record of table '%1' was deleted by another user.").arg(tableName));
+        }
+        query.finish();
     }
-    query.finish();
     if (savepoint)
         execPlain(QStringLiteral("RELEASE SAVEPOINT kvel_post"));
-    Row fresh;
-    if (!readByRowId(rowId, fresh, false))
+    if (!pg && !readByRowId(rowId, fresh, false))
         error(tr("Table '%1' cannot be read.").arg(tableName));
     dropBuffers();
     setCurrent(fresh);

@@ -301,6 +301,7 @@ struct Table::Private {
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements;
     mutable QHash<QString, sqlite3_stmt*> rawStatements;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> writeStatements;
     QString selectColumns;  // "_rid" and every field, as the dialect selects them
 
     QHash<QString, GetTextHandler> getText;  // by lower-case field name
@@ -326,13 +327,25 @@ struct Table::Private {
             error(tr("Table '%1' is not open.").arg(tableName));
     }
 
+    // The field's place, by its name as the callers write it (a posting names hundreds of fields a
+    // record); the names met are kept until the dictionary changes.
     int fieldIndexOrThrow(const QString& name) const
     {
+        const auto known = fieldPlaces.constFind(name);
+        if (known != fieldPlaces.cend())
+            return *known;
         const int i = dict.fieldIndex(name);
         if (i < 0)
             error(tr("Field '%1' not found").arg(name));
+        fieldPlaces.insert(name, i);
         return i;
     }
+    void setDictionary(const TableDictionary& d)
+    {
+        dict = d;
+        fieldPlaces.clear();
+    }
+    mutable QHash<QString, int> fieldPlaces;
 
     QString columnExpr(int field, KeyCompare compare) const
     {
@@ -561,20 +574,51 @@ struct Table::Private {
         return Statement(cached);
     }
 
-    // A change of rows, through the driver so that its errors are the driver's.
+    // A statement that changes rows, through the driver so that its errors are the driver's, prepared
+    // once per text and kept while the cursor is open (on a server a statement prepared afresh costs a
+    // round trip to prepare it and one to drop it, besides its own). Null when it cannot be prepared;
+    // the query given then holds the error.
+    std::shared_ptr<QSqlQuery> writeStatement(const QString& sql, QSqlQuery& failed) const
+    {
+        std::shared_ptr<QSqlQuery>& cached = writeStatements[sql];
+        if (!cached) {
+            if (writeStatements.size() > MaxCachedStatements) {
+                writeStatements.clear();
+                return writeStatement(sql, failed);
+            }
+            auto query = std::make_shared<QSqlQuery>(db->connection());
+            query->setForwardOnly(true);
+            if (!query->prepare(sql)) {
+                writeStatements.remove(sql);
+                failed = *query;
+                return {};
+            }
+            cached = query;
+        }
+        return cached;
+    }
+
+    // A change of rows.
     void write(const QString& sql, const QVariantList& values) const
     {
-        QSqlQuery query(db->connection());
-        bool ok = query.prepare(sql);
-        for (int i = 0; ok && i < values.size(); ++i)
-            query.bindValue(i, values[i]);
-        if (!ok || !query.exec())
-            sqlError(query, tr("Table '%1' cannot be written.").arg(tableName));
+        QSqlQuery failed(db->connection());
+        const std::shared_ptr<QSqlQuery> query = writeStatement(sql, failed);
+        if (!query)
+            sqlError(failed, tr("Table '%1' cannot be written.").arg(tableName));
+        for (int i = 0; i < values.size(); ++i)
+            query->bindValue(i, values[i]);
+        if (!query->exec()) {
+            // A statement that failed is prepared afresh next time.
+            writeStatements.remove(sql);
+            sqlError(*query, tr("Table '%1' cannot be written.").arg(tableName));
+        }
+        query->finish();
     }
 
     void dropStatements() const
     {
         statements.clear();
+        writeStatements.clear();
         for (sqlite3_stmt* stmt : std::as_const(rawStatements))
             sqlite3_finalize(stmt);
         rawStatements.clear();

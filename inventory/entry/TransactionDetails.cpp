@@ -46,21 +46,20 @@ TransactionDetails::TransactionDetails(TData& data)
 
 TransactionDetails::~TransactionDetails() = default;
 
-// No index serves (StoreNo, InvTransNo): one plain scan finds the row id, as the database's own client
-// would, and the cursor goes there by it, instead of walking its "By Item Code" order row by row.
-// Among rows sharing the pair (none should), the first in that order is taken.
+// No index serves (StoreNo, InvTransNo). The number is drawn from the file's counter, so the pair names
+// one row, and the rows looked at are mostly recent ones: the file is walked from its newest row back
+// (the row id's own key, on either engine) and the walk stops at the first hit, which for a recent row
+// reads only the end of the file. The cursor then goes to that row by its row id.
 bool TransactionDetails::locateRow(int storeNo, qint64 invTransNo)
 {
     Database& db = *m_data.dbKvel;
     const QString rid = SqlDialect::rowIdColumn();
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5, %3, %6, %1 LIMIT 1")
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1 DESC LIMIT 1")
                             .arg(SqlDialect::quote(rid), SqlDialect::quote(QString::fromLatin1(KvelItr::TableName)),
                                 SqlDialect::quote(QString::fromLatin1(KvelItr::StoreNo)),
-                                SqlDialect::quote(QString::fromLatin1(KvelItr::InvTransNo)),
-                                SqlDialect::quote(QString::fromLatin1(KvelItr::Code)),
-                                SqlDialect::quote(QString::fromLatin1(KvelItr::Date)));
+                                SqlDialect::quote(QString::fromLatin1(KvelItr::InvTransNo)));
     if (!query.prepare(sql))
         throw EDatabaseError(query.lastError().text());
     query.addBindValue(storeNo);

@@ -278,7 +278,10 @@ QString scriptOf(const char* change)
         s << QStringLiteral("UPDATE \"KvelCus\" SET \"TotalOrders\" = \"TotalOrders\" - %1 WHERE %2;").arg(total, client);
         s << QStringLiteral("DELETE FROM \"KvelLay\" WHERE %1;").arg(key);
     }
-    s << QStringLiteral("INSERT INTO \"KvelTrk\" (\"Reference\", \"Code\", \"UserName\") VALUES ('%1', %2, 'Administrator');")
+    // The tracker's reference index sorts with the program's own collation, which sqlite3 has not: its
+    // row is written by the PostgreSQL script only.
+    if (pg)
+        s << QStringLiteral("INSERT INTO \"KvelTrk\" (\"Reference\", \"Code\", \"UserName\") VALUES ('%1', %2, 'Administrator');")
              .arg(Big)
              .arg(change_ == QLatin1String("delete") ? 803 : 804);
     s << QStringLiteral("COMMIT;");

@@ -191,7 +191,7 @@ void makeFile()
                             "\"Description\", \"Quantity\", \"RegularPrice\", \"Price\", \"Completed\") "
                             "SELECT 1 + (i - 1) / 10, 0, 1 + (i - 1) / 10, 1 + (i - 1) % 10, %1, 'Line ' || i, 1, 100000, 100000, "
                             "%2 FROM %3")
-                 .arg(itemCode(QStringLiteral("1 + (i * 7919) % 1000000")),
+                 .arg(itemCode(QStringLiteral("1 + (CAST(i AS BIGINT) * 7919) % 1000000")),
                      boolean(QStringLiteral("(1 + (i - 1) / 10) % 50 <> 0")), series(Lines - BigLines)));
     exec(db, QStringLiteral("INSERT INTO \"KvelDef\" (\"CusLanguage\") VALUES (1)"));
     exec(db, QStringLiteral("INSERT INTO \"KvelCmp\" (\"CompanyName\", \"FedTaxRate\", \"ProvTaxRate\") VALUES ('Bench', 5, 9.975)"));

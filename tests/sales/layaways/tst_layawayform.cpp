@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void storeFieldsByVariant();
     void oneWindowBroughtForward();
     void cancelFilterActivateDelete();
+    void depositWithoutSaleWindowThenClientTab();
 
 private:
     std::unique_ptr<TLayawayForm> make(int variant = 1);
@@ -316,6 +318,48 @@ void TstLayawayForm::cancelFilterActivateDelete()
     QTest::qWait(50);
     QCOMPARE(user.unexpected(), 0);
     m_shop.checkBooks();
+}
+
+// A deposit with no sale window to open it ("Module Not Available."), then the client page: the window
+// as an MDI child in variant 3, as the item window's layaway locator leaves it.
+void TstLayawayForm::depositWithoutSaleWindowThenClientTab()
+{
+    m_shop.data->UsrFile->refresh();
+    auto file = std::make_unique<LayawayFile>(LayawayFileSetup {.data = m_shop.data.get(), .variant = 3,
+        .rights = ReadLayawayRights(*m_shop.data->UsrFile), .refresh = [] {}});
+    file->open();
+    LayawayFormLinks bare = links();
+    bare.openPostedSale = {};
+    QMdiArea area;
+    area.resize(900, 700);
+    QMdiSubWindow* sub = area.addSubWindow(new TLayawayForm(std::move(file), bare));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    auto* form = qobject_cast<TLayawayForm*>(sub->widget());
+    form->refreshRights();
+    form->LocateLayaway(40, 0, true);
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    for (int round = 0; round < 3; ++round) {
+        form->tabs()->setCurrentIndex(0);
+        QVERIFY(form->depositButton(1)->isVisible());
+        QTest::mouseClick(form->depositButton(1), Qt::LeftButton);
+        QCOMPARE(user.requests().size(), round + 1);
+        QCOMPARE(user.requests().last().text, QStringLiteral("Module Not Available."));
+        QTabBar* bar = form->tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QCOMPARE(form->tabs()->currentIndex(), 1);
+        QCoreApplication::processEvents();
+        form->grab();
+        QCOMPARE(form->field(QStringLiteral("Name"))->text(), QStringLiteral("Jeanne Tremblay"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QCOMPARE(form->linesGrid()->model()->rowCount(), 2);
+        form->grab();
+    }
+    QVERIFY(m_sales.isEmpty());
+    sub->close();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TstLayawayForm)

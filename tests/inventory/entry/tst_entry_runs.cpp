@@ -271,7 +271,16 @@ void TstEntryRuns::killedWorkstationLeavesWholePostings()
     int next = 1;
     int inFlight = 0; // runs killed between "posting" and "posted"
     QSet<QString> kinds;
-    for (int run = 1; run <= runs; ++run) {
+    const auto allKinds = [&kinds] {
+        for (const char* kind : {"1", "3", "4", "revision"})
+            if (!kinds.contains(QString::fromLatin1(kind)))
+                return false;
+        return true;
+    };
+    // The kinds are drawn at random: a run of few postings can miss one, so more runs follow (up to three
+    // times as many) until every kind has been posted and killed around.
+    int run = 1;
+    for (; run <= runs || (!allKinds() && run <= 3 * runs); ++run) {
         const quint64 seed = std::random_device{}() ^ (quint64(std::random_device{}()) << 32);
         const int postingsBefore = std::uniform_int_distribution<int>(1, 12)(moments);
         const int delayUs = std::uniform_int_distribution<int>(0, 20000)(moments);
@@ -313,7 +322,7 @@ void TstEntryRuns::killedWorkstationLeavesWholePostings()
                                   .arg(q("Reference"), from(KvelItr::TableName), q("Type"))).isEmpty())
             kinds.insert(QStringLiteral("revision"));
     }
-    qInfo("%d of %d runs killed with an entry in flight", inFlight, runs);
+    qInfo("%d of %d runs killed with an entry in flight", inFlight, run - 1);
     QVERIFY(inFlight > 0);
     // The runs reached purchases, revisions, adjustments and counts.
     for (const char* kind : {"1", "3", "4", "revision"})

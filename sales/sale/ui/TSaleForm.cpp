@@ -387,9 +387,9 @@ void TSaleForm::makeCheckout()
         m_waitBox = nullptr;
     };
     hooks.postEnabled = [this](bool enabled) { BtnPost->setEnabled(enabled); };
-    hooks.pause = [this](int ms) {
-        // The window painted, the cashier's input held back until the pause is over.
-        WorkEvents events(this);
+    hooks.pause = [](int ms) {
+        // The windows painted, the cashier's input held back everywhere until the pause is over.
+        WorkEvents events;
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < ms) {

@@ -14,11 +14,11 @@
 #include "PayImage.h"
 #include "PoleDisplay.h"
 #include "PoleLine.h"
+#include "Preferences.h"
+#include "ProgramSettings.h"
 #include "ReceiptPrinter.h"
 #include "RegisterSaleForm.h"
 #include "SaleCheckout.h"
-#include "Preferences.h"
-#include "ProgramSettings.h"
 #include "SaleLogin.h"
 #include "SaleTables.h"
 #include "SaleWindowLinks.h"
@@ -40,8 +40,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>

@@ -410,9 +410,8 @@ void TSaleForm::makeCheckout()
         SaleLoginRequired = false;
         if (!allowed)
             return nullptr;
+        // The new window keeps its own log-in and value dialog: this window goes once the sale is reversed.
         auto* form = new TSaleForm(m_data, m_settings, m_variant);
-        form->saleLogin = saleLogin;
-        form->inputValue = inputValue;
         ShowSaleForm(form);
         if (!form->StartRevisedSale(header)) {
             form->close();

@@ -52,6 +52,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -398,7 +399,13 @@ void TSaleForm::makeCheckout()
         }
     };
     hooks.saleLogin = [this] { return saleLogin ? saleLogin() : 1; };
-    hooks.closeWindow = [this] { close(); };
+    hooks.closeWindow = [this] {
+        // In the main window's frame the frame goes with the window.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    };
     hooks.newSale = [this] { showNewSale(false); };
     hooks.broadcastRefresh = [] { BroadcastRefresh(); };
     hooks.now = [] { return QDateTime::currentDateTime(); };

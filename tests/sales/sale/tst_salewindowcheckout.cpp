@@ -336,7 +336,8 @@ void TstSaleWindowCheckout::reviseShownSale()
     QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE %2 = 'RING'").arg(q(KvelItm::QtyOnHand), q(KvelItm::Code))).toDouble(), 10.0);
 
     // Two of them this time, paid in cash, posted under the same number and date.
-    revised->saleLogin = [this] { return ++m_logins, 1; };
+    // The next sales person's log-in is refused: the window and its frame close after the posting.
+    revised->saleLogin = [] { return 0; };
     view = nullptr;
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -356,8 +357,8 @@ void TstSaleWindowCheckout::reviseShownSale()
                       .arg(q(KvelSal::ReceiptNo), q(KvelSal::Date), q(KvelSal::SubTotal))),
         QStringList { receiptNo + u'|' + storedDate + QStringLiteral("|2000000") });
     QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE %2 = 'RING'").arg(q(KvelItm::QtyOnHand), q(KvelItm::Code))).toDouble(), 8.0);
-    QVERIFY(!revised->model().RevisingSale);
-    QVERIFY(revised->TransNo->text().isEmpty());
+    QTRY_VERIFY(!revised);
+    QVERIFY(main.findChild<QMdiArea*>()->subWindowList().isEmpty());
 }
 
 QTEST_MAIN(TstSaleWindowCheckout)

@@ -290,6 +290,8 @@ bool SaleCheckout::BtnPostClick()
         TransDate = QDateTime();
         TransNo.clear();
         DayTransNo.clear();
+        ShownSale.reset();
+        call(m_hooks.newSale);
     }
     return true;
 }
@@ -666,6 +668,13 @@ bool SaleCheckout::BtnEditClick(const PostedSaleHeader& header)
 
     // The stored date, to the second, is kept by the re-entered sale.
     Table& shown = *m_data.SalFile;
+    if (!shown.active())
+        shown.open();
+    if (shown.isEmpty() || shown.fieldByName(KvelSal::ReceiptNo).asString() != header.receiptNo
+        || shown.fieldByName(KvelSal::StoreNo).asInteger() != header.storeNo.toInt()) {
+        shown.setIndexName(QString::fromLatin1(KvelSal::ByTransactionNo));
+        shown.findKey({ header.receiptNo.toLongLong(), header.storeNo.toInt() });
+    }
     const QDateTime storedDate = shown.fieldByName(KvelSal::Date).value().toDateTime();
     // The log-in and the new window come first: no transaction waits on a dialog.
     SaleCheckout* revision = m_hooks.newRevisionWindow ? m_hooks.newRevisionWindow(header) : nullptr;

@@ -40,6 +40,7 @@ struct SaleCheckoutHooks {
     std::function<void(int ms)> pause; // between receipt copies: the window painted, input held back
     std::function<int()> saleLogin; // the sales person's log-in for the next sale (1 accepted)
     std::function<void()> closeWindow; // this window is to close
+    std::function<void()> newSale; // after a posting, the next sale has begun: the window shows it
     std::function<void()> broadcastRefresh; // every window refreshes
     std::function<QDateTime()> now; // the clock
     std::function<bool(const QString& program)> startProgram; // "CashOpen.exe"

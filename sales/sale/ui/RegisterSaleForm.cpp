@@ -40,6 +40,11 @@ void place(TSaleForm* form)
 
 } // namespace
 
+void ShowSaleForm(TSaleForm* form)
+{
+    place(form);
+}
+
 TSaleForm* CreateSaleForm(QWidget* owner)
 {
     TData& data = *Data();

@@ -13,3 +13,5 @@ void RegisterSaleForm();
 bool OpenPostedSale(const QString& receiptNo, int storeNo);
 // A new sale window after the sale log-in; nullptr when the log-in was refused.
 TSaleForm* CreateSaleForm(QWidget* owner);
+// Shows a new sale window as the program places it (an MDI child, else a window of its own).
+void ShowSaleForm(TSaleForm* form);

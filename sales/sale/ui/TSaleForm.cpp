@@ -16,6 +16,9 @@
 #include "PoleLine.h"
 #include "Preferences.h"
 #include "ProgramSettings.h"
+#include "ReceiptPrinter.h"
+#include "RegisterSaleForm.h"
+#include "SaleCheckout.h"
 #include "SaleLogin.h"
 #include "SaleTables.h"
 #include "SaleWindowLinks.h"
@@ -30,6 +33,7 @@
 #include "Table.h"
 #include "Translation.h"
 #include "WindowMessages.h"
+#include "WorkEvents.h"
 #include "dUtils06.h"
 
 #include <QAbstractTableModel>
@@ -37,6 +41,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -47,12 +52,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -357,7 +364,78 @@ TSaleForm::TSaleForm(TData& data, const ProgramSettings& settings, int variant, 
     InstallEnterAsTab(this, { DetGrid, OrderTotal, Deposit });
     applyShown();
     showModel();
+    makeCheckout();
     SaleForm = this;
+}
+
+void TSaleForm::makeCheckout()
+{
+    SaleCheckoutHooks hooks;
+    // Focus on the post button ends the grid's pending edit (the cell's editor commits on leaving).
+    hooks.finishPendingEdit = [this] {
+        BtnPost->setFocus(Qt::OtherFocusReason);
+        showModel();
+    };
+    hooks.showWait = [this](const QString& text) {
+        delete m_waitBox;
+        QWidget* main = window();
+        while (main->parentWidget())
+            main = main->parentWidget()->window();
+        m_waitBox = DisplayMessageForm(main->frameGeometry(), text);
+    };
+    hooks.closeWait = [this] {
+        delete m_waitBox;
+        m_waitBox = nullptr;
+    };
+    hooks.postEnabled = [this](bool enabled) { BtnPost->setEnabled(enabled); };
+    hooks.pause = [](int ms) {
+        // The windows painted, the cashier's input held back everywhere until the pause is over.
+        WorkEvents events;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            events.run();
+            QThread::msleep(10);
+        }
+    };
+    hooks.saleLogin = [this] { return saleLogin ? saleLogin() : 1; };
+    hooks.closeWindow = [this] {
+        // In the main window's frame the frame goes with the window.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    };
+    hooks.newSale = [this] { showNewSale(false); };
+    hooks.broadcastRefresh = [] { BroadcastRefresh(); };
+    hooks.now = [] { return QDateTime::currentDateTime(); };
+    hooks.startProgram = &StartOutsideProgram;
+    hooks.newRevisionWindow = [this](const PostedSaleHeader& header) -> SaleCheckout* {
+        // The sales person who re-enters the sale logs in first; refused: no window.
+        SaleLoginRequired = true;
+        const bool allowed = SaleScreenLogin(saleLogin ? saleLogin : std::function<int()>([] { return 1; }));
+        SaleLoginRequired = false;
+        if (!allowed)
+            return nullptr;
+        // The new window keeps its own log-in and value dialog: this window goes once the sale is reversed.
+        auto* form = new TSaleForm(m_data, m_settings, m_variant);
+        ShowSaleForm(form);
+        if (!form->StartRevisedSale(header)) {
+            form->close();
+            return nullptr;
+        }
+        return &form->checkout();
+    };
+    m_checkout = std::make_unique<SaleCheckout>(*m_sale, m_data, ProgramCheckoutSettings(), std::move(hooks));
+    SetWindowCheckout(this, m_checkout.get());
+}
+
+void TSaleForm::showCheckoutNumbers()
+{
+    const SaleCheckout& c = *m_checkout;
+    TransDate->setText(c.TransDate.isValid() ? QLocale().toString(c.TransDate.date(), QLocale::ShortFormat) : QString());
+    TransNo->setText(c.TransNo);
+    DayTransNo->setText(c.DayTransNo);
 }
 
 TSaleForm::~TSaleForm()
@@ -369,6 +447,9 @@ TSaleForm::~TSaleForm()
     }
     if (SaleForm == this)
         SaleForm = nullptr;
+    SetWindowCheckout(this, nullptr);
+    m_checkout.reset();
+    delete m_waitBox;
 }
 
 void TSaleForm::buildWindow()
@@ -1095,19 +1176,38 @@ bool TSaleForm::StartNewSale(bool revise)
 {
     cxPageControl1->setCurrentIndex(0);
     ::StartNewSale(*m_sale, revise, m_salFile.get(), m_sldFile.get());
+    showNewSale(revise);
+    return true;
+}
+
+bool TSaleForm::StartRevisedSale(const PostedSaleHeader& header)
+{
+    if (!LocatePostedSale(*m_salFile, header.receiptNo, header.storeNo.toInt()))
+        return false;
+    return StartNewSale(true);
+}
+
+void TSaleForm::showNewSale(bool revise)
+{
     m_shown = SaleScreenPolicy(revise ? SaleScreenState::RevisedSale : SaleScreenState::NewSale, m_settings.userName,
         0, m_variant, MainMdiArea() != nullptr);
+    m_checkout->ShownSale.reset();
     if (revise) {
+        // The posted sale's date (to the second) and numbers are kept by the re-entered sale.
         const PostedSaleHeader h = ReadPostedSale(*m_salFile);
-        TransDate->setText(QLocale().toString(h.transDate, QLocale::ShortFormat));
-        TransNo->setText(h.receiptNo);
-        DayTransNo->setText(h.dayReceiptNo);
+        m_checkout->TransDate = m_salFile->fieldByName(QString::fromLatin1(KvelSal::Date)).value().toDateTime();
+        m_checkout->TransNo = h.receiptNo;
+        m_checkout->DayTransNo = h.dayReceiptNo;
+    } else if (!m_sale->RevisingSale) {
+        m_checkout->TransDate = QDateTime();
+        m_checkout->TransNo.clear();
+        m_checkout->DayTransNo.clear();
     }
+    showCheckoutNumbers();
     applyShown();
     showModel();
     DetGrid->setFocus();
     DetGrid->setCurrentIndex(DetGridView->index(int(m_sale->lines().size()) - 1, ColItemCode));
-    return true;
 }
 
 bool TSaleForm::StartRepairSale(const QString& repairNo)
@@ -1132,9 +1232,12 @@ void TSaleForm::ShowPostedSale(Table& salFile)
         MainMdiArea() != nullptr);
     m_shown = s.shown;
     setWindowTitle(s.caption);
-    TransDate->setText(QLocale().toString(s.header.transDate, QLocale::ShortFormat));
-    TransNo->setText(s.header.receiptNo);
-    DayTransNo->setText(s.header.dayReceiptNo);
+    // What "Print Receipt" and "Revise Sale" act on.
+    m_checkout->ShownSale = s.header;
+    m_checkout->TransDate = m_salFile->fieldByName(QString::fromLatin1(KvelSal::Date)).value().toDateTime();
+    m_checkout->TransNo = s.header.receiptNo;
+    m_checkout->DayTransNo = s.header.dayReceiptNo;
+    showCheckoutNumbers();
     lbGSTRate->setText(s.header.gstRateLabel);
     lbPSTRate->setText(s.header.pstRateLabel);
     CurrRate1->setText(s.header.currRate1.toString(4));
@@ -1201,7 +1304,10 @@ void runSaleAction(SaleActionKind kind, QWidget* form)
 
 void TSaleForm::BtnPostClick()
 {
+    QPointer<TSaleForm> self(this);
     runSaleAction(SaleActionKind::Post, this);
+    if (self && self->isVisible())
+        showModel();
 }
 
 void TSaleForm::BtnPrintClick()

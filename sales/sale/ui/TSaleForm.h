@@ -31,6 +31,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
+class SaleCheckout;
 class SaleLinesModel;
 class TData;
 class Table;
@@ -51,6 +52,8 @@ public:
     const SaleScreenShown& shown() const { return m_shown; }
 
     bool StartNewSale(bool revise = false);
+    // "Revise Sale" from another window: the posted sale `header` loaded here for re-entry.
+    bool StartRevisedSale(const PostedSaleHeader& header);
     bool StartRepairSale(const QString& repairNo);
     // View mode for the sale salFile stands on.
     void ShowPostedSale(Table& salFile);
@@ -65,6 +68,9 @@ public:
     void BtnEditClick();
     void BtnDrawerClick();
     void SubMenuProcess(int tag);
+
+    // The posting, receipt, revision and drawer of this window's sale (what the four buttons reach).
+    SaleCheckout& checkout() { return *m_checkout; }
 
     // What the sale log-in of "Clear Screen" answers (the log-in window by default).
     std::function<int()> saleLogin;
@@ -149,6 +155,9 @@ private:
     void buildBottomPanel(QWidget* panel);
     void retranslate();
     void applyShown();
+    void makeCheckout();
+    void showNewSale(bool revise);
+    void showCheckoutNumbers();
     void applyRights();
     void placeTotalBoxes();
     void moneyEdited(QLineEdit* edit, const std::function<void(Currency)>& apply);
@@ -164,6 +173,8 @@ private:
     std::unique_ptr<Table> m_salFile, m_sldFile;
     std::unique_ptr<SaleModel> m_sale;
     SaleScreenShown m_shown;
+    std::unique_ptr<SaleCheckout> m_checkout;
+    QWidget* m_waitBox = nullptr;
     bool m_updating = false;
     bool m_placed = false;
     bool m_showDetails = true;

@@ -216,3 +216,13 @@ void BounceFocus(QWidget* form)
     if (active->isEnabled() && active->isVisibleTo(form))
         active->setFocus(Qt::OtherFocusReason);
 }
+
+void CloseChildForm(QWidget* form)
+{
+    if (!form)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        frame->close();
+    else
+        form->close();
+}

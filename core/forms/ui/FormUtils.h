@@ -44,6 +44,9 @@ void BroadcastLanguageChange();
 // Brings the child window captioned exactly `caption` (case counts) to the front and gives it the focus
 // (without a document area: brings the top-level window forward only). False when none has it.
 bool ActivateFormByCaption(const QString& caption);
+// Closes a child window from its own code (its Close button, a finished posting): the frame round it in
+// the document area goes with it, so no empty frame is left behind.
+void CloseChildForm(QWidget* form);
 // Moves the focus from the form's focused control to the next tab stop and back, so that the control's
 // exit and enter handling runs. Nothing without a focused control.
 void BounceFocus(QWidget* form);

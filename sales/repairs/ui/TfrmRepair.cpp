@@ -98,7 +98,7 @@ void TfrmRepair::build()
     m_print = m_toolBar->addAction(QString(), this, [this] { Guarded([this] { BtnPrintClick(); }); });
     m_label = m_toolBar->addAction(QString(), this, [this] { Guarded([this] { BtnLabelClick(); }); });
     m_sale = m_toolBar->addAction(QString(), this, [this] { Guarded([this] { BtnSaleClick(); }); });
-    m_exit = m_toolBar->addAction(QString(), this, [this] { close(); });
+    m_exit = m_toolBar->addAction(QString(), this, [this] { CloseChildForm(this); });
     m_help = m_toolBar->addAction(QString(), this, [] { ShowHelpContext(HelpContext); });
     auto* spring = new QWidget(m_toolBar);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -661,7 +661,7 @@ void TfrmRepair::BtnDeleteClick()
 {
     if (m_repair.Delete()) {
         m_closing = true;
-        close();
+        CloseChildForm(this);
     }
 }
 
@@ -709,7 +709,7 @@ void TfrmRepair::BtnPostClick()
     showValues();
     if (taken) {
         m_closing = true;
-        close();
+        CloseChildForm(this);
     }
 }
 

@@ -399,13 +399,7 @@ void TSaleForm::makeCheckout()
         }
     };
     hooks.saleLogin = [this] { return saleLogin ? saleLogin() : 1; };
-    hooks.closeWindow = [this] {
-        // In the main window's frame the frame goes with the window.
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    };
+    hooks.closeWindow = [this] { CloseChildForm(this); };
     hooks.newSale = [this] { showNewSale(false); };
     hooks.broadcastRefresh = [] { BroadcastRefresh(); };
     hooks.now = [] { return QDateTime::currentDateTime(); };
@@ -509,7 +503,7 @@ void TSaleForm::buildWindow()
     connect(BtnPrint, &QPushButton::clicked, this, [this] { Guarded([this] { BtnPrintClick(); }); });
     connect(BtnEdit, &QPushButton::clicked, this, [this] { Guarded([this] { BtnEditClick(); }); });
     connect(BtnPost, &QPushButton::clicked, this, [this] { Guarded([this] { BtnPostClick(); }); });
-    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(BtnExit, &QPushButton::clicked, this, [this] { CloseChildForm(this); });
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContext); });
     connect(NavInsert, &QToolButton::clicked, this, [this] {
         if (m_sale->EntryMode && !m_sale->LinesLocked) {
@@ -1213,7 +1207,7 @@ void TSaleForm::showNewSale(bool revise)
 bool TSaleForm::StartRepairSale(const QString& repairNo)
 {
     if (!::StartRepairSale(*m_sale, repairNo)) {
-        close();
+        CloseChildForm(this);
         return false;
     }
     m_sale->RecalcSaleTotals();
@@ -1259,7 +1253,7 @@ void TSaleForm::BtnClearClick()
 {
     m_shown = SaleScreenPolicy(SaleScreenState::NewSale, m_settings.userName, 0, m_variant, MainMdiArea() != nullptr);
     if (!::BtnClearClick(*m_sale, saleLogin)) {
-        close();
+        CloseChildForm(this);
         return;
     }
     StartNewSale(false);

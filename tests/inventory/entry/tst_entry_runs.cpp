@@ -119,7 +119,12 @@ private:
     {
         const auto rows = OpenTable(*m_data.dbKvel, QString::fromLatin1(KvelItr::TableName),
                                     QString::fromLatin1(KvelItr::ByItemCode), true);
-        if (!rows->locate(QStringLiteral("Code;Type"), {code, 1}))
+        // The item's newest purchase: an older one has often been counted since, and its revision refused.
+        rows->setRange({code}, {code});
+        rows->last();
+        while (!rows->bof() && rows->value(QString::fromLatin1(KvelItr::Type)).toInt() != 1)
+            rows->prior();
+        if (rows->isEmpty() || rows->value(QString::fromLatin1(KvelItr::Type)).toInt() != 1)
             return false;
         PurchaseEntry entry(m_data);
         if (!entry.revisePurchase(*rows))

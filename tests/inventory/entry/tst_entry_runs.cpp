@@ -56,7 +56,9 @@ Currency cents(int n)
 }
 
 // One entry of the workstation's sequence, through the entry classes the windows bind. Each entry
-// confirms with Yes; a refusal (a revision after a count) is acknowledged and writes nothing.
+// confirms with Yes; a refusal (a revision after a count) is acknowledged and writes nothing. Entry n is
+// dated a day after entry n - 1, as a shop's days follow each other: a count refuses the revision of the
+// purchases dated on or before its day, and a purchase made after it can still be revised.
 class EntrySequence {
 public:
     EntrySequence(TData& data, quint64 seed)
@@ -87,6 +89,8 @@ public:
     }
 
 private:
+    static QString dayOf(int n) { return EntryDateText(QDate(2020, 1, 1).addDays(n)); }
+
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(m_rnd); }
 
     Table& item(const QString& code)
@@ -106,6 +110,7 @@ private:
     {
         PurchaseEntry entry(m_data);
         entry.enterPurchase(item(code));
+        entry.dateText = dayOf(n);
         entry.quantity = 1 + pick(9);
         entry.price = cents(100 + pick(400));
         entry.reference = QStringLiteral("P%1").arg(n);
@@ -140,6 +145,7 @@ private:
     {
         AdjustmentEntry entry(m_data);
         entry.enterAdjustment(item(code));
+        entry.dateText = dayOf(n);
         const int slot = pick(2);
         entry.adjQty[size_t(slot)] = 1 + pick(6);
         entry.adjCost[size_t(slot)] = cents(50 + pick(300));
@@ -152,6 +158,7 @@ private:
     {
         PhysicalCountEntry entry(m_data);
         entry.enterPhysicalCount(item(code));
+        entry.dateText = dayOf(n);
         entry.adjTotalQty = pick(12);
         entry.adjUnitCost = cents(100 + pick(200));
         entry.reference = QStringLiteral("K%1").arg(n);

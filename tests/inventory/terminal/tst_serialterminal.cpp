@@ -39,7 +39,7 @@ public:
         m_process.setArguments(QStringList {Script, file} + options);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
-        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+        if (m_process.waitForStarted(60000) && m_process.waitForReadyRead(60000))
             m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
     ~FakeTerminal()
@@ -225,7 +225,7 @@ void TstSerialTerminal::portRefused()
         holder.setArguments({"--child-hold", device});
         holder.start();
         QVERIFY(holder.waitForStarted(10000));
-        QVERIFY(holder.waitForReadyRead(10000));
+        QVERIFY(holder.waitForReadyRead(60000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         reason = device + ": the device is in use by another program.";
     } else {

@@ -1,5 +1,6 @@
 // Speed of the sale screen's item code drop-down over the items table (KvelItm, 146 fields; BenchItems)
-// on SQLite or the server, read as the sale screen reads it (by item code, the store's items only).
+// on SQLite or the server, read as the sale screen reads it (the store's items in code order: the range of
+// the store on the index by store and code).
 // Goal: each keystroke, the list opened at the typed code and the choice under 0.3 s.
 #include "BenchItems.h"
 #include "Database.h"
@@ -53,10 +54,9 @@ int main(int argc, char** argv)
     timer.start();
     Table table(bench.db.get());
     table.setTableName(QString::fromLatin1(KvelItm::TableName));
-    table.setIndexName(QString::fromLatin1(KvelItm::ByItemCode));
-    table.setFilter(QStringLiteral("StoreNo = 0"));
-    table.setFiltered(true);
+    table.setIndexName(QString::fromLatin1(KvelItm::ByStore));
     table.open();
+    table.setRange({ 0 }, { 0 });
     TableCursorSource source(&table);
     auto lookup = std::make_shared<GridLookup>(GridLookup {
         .list = &source,

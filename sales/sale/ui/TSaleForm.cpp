@@ -1366,16 +1366,18 @@ void TSaleForm::currentLineChanged()
 
 void TSaleForm::buildGridEditors()
 {
-    // The drop-downs list the items of the sale's store, by code and by barcode.
+    // The drop-downs list the items of the sale's store: by code, the store's range of the index by store
+    // and code (the index serves it, where a filter would be read through the whole table); by barcode,
+    // filtered to the store.
     const QString items = QString::fromLatin1(KvelItm::TableName);
-    const QString storeFilter = QStringLiteral("StoreNo = %1").arg(m_sale->StoreNo.trimmed().toInt());
-    m_itemLook = OpenTable(*m_data.dbKvel, items, QString::fromLatin1(KvelItm::ByItemCode), false);
+    const int storeNo = m_sale->StoreNo.trimmed().toInt();
+    m_itemLook = OpenTable(*m_data.dbKvel, items, QString::fromLatin1(KvelItm::ByStore), true);
+    if (m_itemLook->active())
+        m_itemLook->setRange({ storeNo }, { storeNo });
     m_itemLookByBarcode = OpenTable(*m_data.dbKvel, items, QString::fromLatin1(KvelItm::ByBarcode), false);
-    for (Table* t : { m_itemLook.get(), m_itemLookByBarcode.get() }) {
-        t->setFilter(storeFilter);
-        t->setFiltered(true);
-        t->open();
-    }
+    m_itemLookByBarcode->setFilter(QStringLiteral("StoreNo = %1").arg(storeNo));
+    m_itemLookByBarcode->setFiltered(true);
+    m_itemLookByBarcode->open();
     m_itemList = new TableCursorSource(m_itemLook.get(), this);
     m_barcodeList = new TableCursorSource(m_itemLookByBarcode.get(), this);
     const QString code = QString::fromLatin1(KvelItm::Code);

@@ -241,6 +241,14 @@ void TstSaleForm::itemDropDowns()
     QFETCH(bool, fromList);
     QFETCH(QString, code);
     QFETCH(QString, message);
+    // An item of another store is never listed.
+    Table& items = *m_data->ItmFile;
+    items.append();
+    items.setValue(KvelItm::Code, QStringLiteral("B3"));
+    items.setValue(KvelItm::StoreNo, 1);
+    items.setValue(KvelItm::Barcode, QStringLiteral("223"));
+    items.setValue(KvelItm::Description1, QStringLiteral("Elsewhere"));
+    items.post();
     TSaleForm& form = *newSale();
     QTest::mouseClick(form.BtnDetail, Qt::LeftButton);
     ScriptedDialogAnswerer answers;
@@ -257,6 +265,7 @@ void TstSaleForm::itemDropDowns()
         // The item code's list: code, description, stock and price; the barcode's: the barcode alone.
         QCOMPARE(box->listView()->model()->columnCount(), column == 0 ? 4 : 1);
         QCOMPARE(box->listView()->horizontalHeader()->isHidden(), column == 1);
+        QCOMPARE(box->listView()->model()->rowCount(), 2);
         QCOMPARE(box->listView()->currentIndex().data().toString().trimmed(), column == 0 ? QStringLiteral("B2") : QStringLiteral("222"));
         QTest::keyClick(box->listView(), Qt::Key_Return);
     } else {

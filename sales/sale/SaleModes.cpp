@@ -10,9 +10,15 @@
 #include "SaleTables.h"
 #include "SettingsTables.h"
 #include "Table.h"
+#include "Database.h"
+#include "SqlDialect.h"
 #include "dUtils06.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -247,6 +253,54 @@ bool LocatePostedSale(Table& salFile, const QString& receiptNo, int storeNo)
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcSaleModes, "kvel.sales.sale")
+
+// Codes read per statement when the pictures of a shown sale's items are read.
+constexpr int PictureCodesPerStatement = 200;
+
+// The picture file names ("PicFileName") of the store's items among codes, read a few hundred codes per
+// statement, so a sale of thousands of lines costs a handful of statements and not one per line; keyed
+// by the code in capitals. nullopt when the database refuses the statement.
+std::optional<QHash<QString, QString>> itemPictureNames(Database& db, const QStringList& codes, int storeNo)
+{
+    QHash<QString, QString> names;
+    const std::optional<TableDictionary> dictionary = db.storedDictionary(QString::fromLatin1(KvelItm::TableName));
+    const FieldDef* codeField = dictionary ? dictionary->field(QString::fromLatin1(KvelItm::Code)) : nullptr;
+    const FieldDef* storeField = dictionary ? dictionary->field(QString::fromLatin1(KvelItm::StoreNo)) : nullptr;
+    if (!codeField || !storeField)
+        return std::nullopt;
+    const SqlDialect& dialect = db.dialect();
+    QStringList marks;
+    for (int i = 0; i < PictureCodesPerStatement; ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("SELECT ") + SqlDialect::quote(QString::fromLatin1(KvelItm::Code)) + QStringLiteral(", ")
+        + SqlDialect::quote(QString::fromLatin1(KvelItm::PicFileName)) + QStringLiteral(" FROM ")
+        + SqlDialect::quote(QString::fromLatin1(KvelItm::TableName)) + QStringLiteral(" WHERE ")
+        + SqlDialect::quote(QString::fromLatin1(KvelItm::StoreNo)) + QStringLiteral(" = ? AND ")
+        + SqlDialect::quote(QString::fromLatin1(KvelItm::Code)) + QStringLiteral(" IN (") + marks.join(u',') + u')';
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        qCWarning(lcSaleModes) << "item pictures:" << query.lastError().text();
+        return std::nullopt;
+    }
+    for (qsizetype first = 0; first < codes.size(); first += PictureCodesPerStatement) {
+        query.bindValue(0, dialect.toStorage(*storeField, storeNo));
+        // The last statement repeats its first code in the places it does not fill.
+        for (int i = 0; i < PictureCodesPerStatement; ++i) {
+            const qsizetype at = first + i < codes.size() ? first + i : first;
+            query.bindValue(i + 1, dialect.toStorage(*codeField, codes.at(at)));
+        }
+        if (!query.exec()) {
+            qCWarning(lcSaleModes) << "item pictures:" << query.lastError().text();
+            return std::nullopt;
+        }
+        while (query.next())
+            names.insert(query.value(0).toString().trimmed().toUpper(), query.value(1).toString());
+    }
+    return names;
+}
+
 // The lines of a layaway (controlNo, storeNo) as a shown sale lists them.
 QList<SaleLine> readLayawayLines(Database& db, qint64 controlNo, int storeNo)
 {
@@ -334,11 +388,32 @@ void LoadPostedSale(SaleModel& sale, Table& salFile, Table& sldFile)
                 sale.LayawayDeposits[size_t(k)] = lay->fieldByName(KvelLay::Deposit(k)).asCurrency();
         }
     }
-    auto items = OpenTable(sale.KvelDatabase(), QString::fromLatin1(KvelItm::TableName),
-        QString::fromLatin1(KvelItm::ByItemCode), true);
+    // Each line shows its item's picture; an item sold on many lines is looked up once.
+    QStringList codes;
+    for (const SaleLine& l : lines)
+        if (!l.code.trimmed().isEmpty())
+            codes << l.code.trimmed();
+    codes.removeDuplicates();
+    std::optional<QHash<QString, QString>> pictureNames = itemPictureNames(sale.KvelDatabase(), codes, storeNo);
+    if (!pictureNames) {
+        // The database would not read them together: item by item.
+        pictureNames.emplace();
+        auto items = OpenTable(sale.KvelDatabase(), QString::fromLatin1(KvelItm::TableName),
+            QString::fromLatin1(KvelItm::ByItemCode), true);
+        for (const QString& code : std::as_const(codes))
+            if (items->active() && items->findKey({ code, storeNo }))
+                pictureNames->insert(code.toUpper(), text(*items, KvelItm::PicFileName));
+    }
+    QHash<QString, QString> pictureFiles;
     for (SaleLine& l : lines) {
-        if (items->active() && items->findKey({ l.code, storeNo }))
-            l.picture = ItemPictureFileFor(l.code, text(*items, KvelItm::PicFileName)).left(80);
+        const QString code = l.code.trimmed().toUpper();
+        const auto name = pictureNames->constFind(code);
+        if (name == pictureNames->constEnd())
+            continue;
+        auto file = pictureFiles.constFind(code);
+        if (file == pictureFiles.constEnd())
+            file = pictureFiles.insert(code, ItemPictureFileFor(l.code, *name).left(80));
+        l.picture = *file;
     }
     sale.ShowLines(lines);
     const CurrencyRates rates { .currRate1 = h.currRate1, .currRate2 = h.currRate2 };

@@ -7,8 +7,11 @@
 #include "ExactMoney.h"
 #include "FormUtils.h"
 #include "GridLayout.h"
+#include "GridModel.h"
 #include "GuardedHandler.h"
 #include "IniFile.h"
+#include "ItemRules.h"
+#include "ItemTables.h"
 #include "ItemPicture.h"
 #include "PageTabs.h"
 #include "PayImage.h"
@@ -19,6 +22,7 @@
 #include "ReceiptPrinter.h"
 #include "RegisterSaleForm.h"
 #include "SaleCheckout.h"
+#include "SaleGridEditors.h"
 #include "SaleLogin.h"
 #include "SaleTables.h"
 #include "SaleWindowLinks.h"
@@ -31,6 +35,7 @@
 #include "TItemForm.h"
 #include "TPasswordForm.h"
 #include "Table.h"
+#include "TableCursorSource.h"
 #include "Translation.h"
 #include "WindowMessages.h"
 #include "WorkEvents.h"
@@ -208,16 +213,21 @@ public:
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         SaleModel& sale = m_form.model();
+        // A line's picture can be looked at in either mode; it is never changed here.
+        if (index.column() == ColPicture && !sale.EntryMode)
+            return index.row() < sale.lines().size() && !sale.lines().at(index.row()).code.isEmpty() ? f | Qt::ItemIsEditable : f;
         if (!sale.EntryMode || sale.LinesLocked)
             return f;
         const int row = index.row();
         switch (index.column()) {
         case ColItemCode:
+        case ColBarcode:
         case ColDescription:
             return f | Qt::ItemIsEditable;
         case ColQuantity:
         case ColDiscountRate:
         case ColPrice:
+        case ColPicture:
             return sale.SetLineFocusable(row) ? f | Qt::ItemIsEditable : f;
         default:
             return f;
@@ -272,6 +282,7 @@ public:
         bool ok = true;
         switch (index.column()) {
         case ColItemCode:
+        case ColBarcode: // the barcode's drop-down hands over the item's code
             sale.DetFileCodeChange(row, text);
             if (!sale.RestartLinePending && !sale.lines().at(row).code.isEmpty())
                 ok = sale.DetFileBeforePost(row);
@@ -444,6 +455,9 @@ TSaleForm::~TSaleForm()
     SetWindowCheckout(this, nullptr);
     m_checkout.reset();
     delete m_waitBox;
+    // The drop-downs' lists go before the item cursors they read.
+    delete m_itemList;
+    delete m_barcodeList;
 }
 
 void TSaleForm::buildWindow()
@@ -541,19 +555,16 @@ void TSaleForm::buildWindow()
         DetGrid->setColumnWidth(c, Columns[c].width);
     DetGrid->setColumnHidden(ColMaxDiscount, true);
     DetGrid->setColumnHidden(ColFixedDiscount, true);
+    buildGridEditors();
     Footer = new QLabel(linesPage);
     Footer->setObjectName(QStringLiteral("Footer"));
     gridColumn->addWidget(DetGrid, 1);
     gridColumn->addWidget(Footer);
     ll->addLayout(gridColumn, 1);
-    cxImage1 = new QLabel(linesPage);
-    cxImage1->setFixedSize(160, 160);
-    cxImage1->setAlignment(Qt::AlignCenter);
-    ll->addWidget(cxImage1, 0, Qt::AlignTop);
     connect(DetGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentLineChanged(); });
     connect(DetGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == ColPicture)
-            showLinePicture(index.row());
+            openLinePicture(index.row());
     });
     PopupMenu = new QMenu(this);
     for (int tag : { 1010, 1020, 1030, 1040 }) {
@@ -1353,22 +1364,88 @@ void TSaleForm::currentLineChanged()
     ShowPoleDisplayLine();
 }
 
-void TSaleForm::showLinePicture(int row)
+void TSaleForm::buildGridEditors()
+{
+    // The drop-downs list the items of the sale's store: by code, the store's range of the index by store
+    // and code (the index serves it, where a filter would be read through the whole table); by barcode,
+    // filtered to the store.
+    const QString items = QString::fromLatin1(KvelItm::TableName);
+    const int storeNo = m_sale->StoreNo.trimmed().toInt();
+    m_itemLook = OpenTable(*m_data.dbKvel, items, QString::fromLatin1(KvelItm::ByStore), true);
+    if (m_itemLook->active())
+        m_itemLook->setRange({ storeNo }, { storeNo });
+    m_itemLookByBarcode = OpenTable(*m_data.dbKvel, items, QString::fromLatin1(KvelItm::ByBarcode), false);
+    m_itemLookByBarcode->setFilter(QStringLiteral("StoreNo = %1").arg(storeNo));
+    m_itemLookByBarcode->setFiltered(true);
+    m_itemLookByBarcode->open();
+    m_itemList = new TableCursorSource(m_itemLook.get(), this);
+    m_barcodeList = new TableCursorSource(m_itemLookByBarcode.get(), this);
+    const QString code = QString::fromLatin1(KvelItm::Code);
+    auto itemLookup = std::make_shared<GridLookup>(GridLookup {
+        .list = m_itemList,
+        .textField = code,
+        .keyField = code,
+        .lineField = code,
+        .columns = { GridColumn { .field = code, .caption = tr("Item Code"), .width = 110 },
+            GridColumn { .field = KvelItm::Description1, .caption = tr("Description"), .width = 200 },
+            GridColumn { .field = KvelItm::QtyOnHand, .caption = tr("On Hand"), .type = FieldType::Double, .width = 70 },
+            GridColumn { .field = KvelItm::RegularPrice, .caption = tr("Regular Price"), .type = FieldType::Currency, .width = 100 } },
+        .dropDownWidth = int(ScaleToScreen(500)),
+    });
+    auto barcodeLookup = std::make_shared<GridLookup>(GridLookup {
+        .list = m_barcodeList,
+        .textField = QString::fromLatin1(KvelItm::Barcode),
+        .keyField = code,
+        .lineField = code,
+        .columns = { GridColumn { .field = KvelItm::Barcode, .caption = tr("Barcode"), .width = 120 } },
+        // A barcode no item has: the same refusal as an unknown code, and the box is emptied.
+        .onUnknownText = [](const QString& text, GridLookupEdit&) -> QVariant {
+            QApplication::beep();
+            ShowMessage(text + QStringLiteral(" - ") + tr("Item does Not exist"));
+            return QVariant();
+        },
+    });
+    m_gridEditors = new SaleGridDelegate(DetGrid);
+    m_gridEditors->setLookup(ColItemCode,
+        GridColumn { .field = code, .editable = true, .upperCase = true, .maxLength = ItemCodeLength, .lookup = itemLookup });
+    m_gridEditors->setLookup(ColBarcode,
+        GridColumn { .field = QString::fromLatin1(KvelItm::Barcode), .editable = true, .upperCase = true, .lookup = barcodeLookup },
+        false);
+    m_gridEditors->setPictureColumn(
+        ColPicture,
+        [this](int row) {
+            if (row < 0 || row >= m_sale->lines().size())
+                return QString();
+            const SaleLine& l = m_sale->lines().at(row);
+            const QString file = ItemPictureFileFor(l.code, l.picture);
+            // A file that is not there opens nothing and says nothing.
+            return QFileInfo::exists(file) ? file : QString();
+        },
+        [this](int row) { linePictureClosed(row); });
+    DetGrid->setItemDelegate(m_gridEditors);
+}
+
+void TSaleForm::openLinePicture(int row)
 {
     if (row < 0 || row >= m_sale->lines().size())
         return;
-    const SaleLine& l = m_sale->lines().at(row);
-    const QString file = ItemPictureFileFor(l.code, l.picture);
-    const ItemPicture picture = LoadItemPicture(file, cxImage1->size());
-    if (!picture.shown()) {
-        cxImage1->clear();
-        const int column = m_sale->SetLineFocusable(row) ? ColQuantity : ColItemCode;
-        DetGrid->setCurrentIndex(DetGridView->index(row, column));
-        if (picture.status == ItemPicture::Status::Refused)
-            ShowMessage(file + tr(" is not a valid picture file.") + u'\r' + picture.reason);
+    const QModelIndex at = DetGridView->index(row, ColPicture);
+    if (!(DetGridView->flags(at) & Qt::ItemIsEditable))
         return;
-    }
-    cxImage1->setPixmap(QPixmap::fromImage(picture.image));
+    DetGrid->setCurrentIndex(at);
+    if (!DetGrid->indexWidget(at))
+        DetGrid->edit(at);
+    if (auto* picture = qobject_cast<GridPictureEdit*>(DetGrid->indexWidget(at)))
+        picture->showPicture();
+}
+
+void TSaleForm::linePictureClosed(int row)
+{
+    if (row < 0 || row >= m_sale->lines().size())
+        return;
+    DetGrid->setFocus();
+    if (m_sale->EntryMode)
+        DetGrid->setCurrentIndex(DetGridView->index(row, m_sale->SetLineFocusable(row) ? ColQuantity : ColItemCode));
 }
 
 void TSaleForm::ShowPoleDisplayLine()
@@ -1412,6 +1489,11 @@ bool TSaleForm::eventFilter(QObject* watched, QEvent* e)
             cxPageControl1->setCurrentIndex(4);
             if (PaymentType[0]->isEnabled())
                 PaymentType[0]->setFocus();
+            return true;
+        }
+        if (watched == DetGrid && DetGrid->currentIndex().column() == ColPicture
+            && (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
+            openLinePicture(DetGrid->currentIndex().row());
             return true;
         }
         if (watched == DetGrid && m_sale->EntryMode && (enter || key->key() == Qt::Key_Tab)) {

@@ -31,7 +31,9 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
+class CursorSource;
 class SaleCheckout;
+class SaleGridDelegate;
 class SaleLinesModel;
 class TData;
 class Table;
@@ -88,7 +90,6 @@ public:
     QTableView* DetGrid = nullptr;
     QAbstractTableModel* DetGridView = nullptr; // the lines, one row each
     QLabel* Footer = nullptr; // the grid's five sums
-    QLabel* cxImage1 = nullptr;
     QMenu* PopupMenu = nullptr;
     // Client page.
     QLineEdit *Telephone = nullptr, *CustName = nullptr, *Address1 = nullptr, *Address2 = nullptr,
@@ -162,7 +163,11 @@ private:
     void placeTotalBoxes();
     void moneyEdited(QLineEdit* edit, const std::function<void(Currency)>& apply);
     void currentLineChanged();
-    void showLinePicture(int row);
+    void buildGridEditors();
+    // The picture of a line in the picture cell's pop-up; when it closes or cannot open, the grid
+    // goes on at the line's quantity (its code when it has none).
+    void openLinePicture(int row);
+    void linePictureClosed(int row);
     void restoreGridLayout();
     void saveGridLayout() const;
     QString iniFolderFile(const QString& name) const;
@@ -180,4 +185,8 @@ private:
     bool m_showDetails = true;
     QByteArray m_defaultLayout;
     SaleLinesModel* m_lines = nullptr;
+    // The item code and barcode drop-downs read the store's items through these.
+    std::unique_ptr<Table> m_itemLook, m_itemLookByBarcode;
+    QPointer<CursorSource> m_itemList, m_barcodeList;
+    SaleGridDelegate* m_gridEditors = nullptr;
 };

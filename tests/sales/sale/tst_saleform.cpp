@@ -1,11 +1,14 @@
-// The sale screen driven offscreen on the program's data: keys typed into the lines grid, "Show
-// Details", Enter in the total, bad input, a posted sale in view mode, and what closing leaves behind
-// (the active user, the grid's layout and placement files read by Python's configparser, the pole's idle
-// bytes).
+// The sale screen driven offscreen on the program's data: keys typed into the lines grid, its item
+// drop-downs and picture cell, "Show Details", Enter in the total, bad input, a posted sale in view mode,
+// a repair picked up after the sales person's log-in, and what closing leaves behind (the active user,
+// the grid's layout and placement files read by Python's configparser, the pole's idle bytes).
 #include "../../core/db/DbTestFixture.h"
 #include "FormUtils.h"
+#include "GridCellEditors.h"
 #include "MemoryTransport.h"
 #include "ProgramSettings.h"
+#include "RegisterSaleForm.h"
+#include "SaleWindowLinks.h"
 #include "SaleLogin.h"
 #include "SaleTables.h"
 #include "ScriptedDialogAnswerer.h"
@@ -14,10 +17,13 @@
 #include "TData.h"
 #include "TRAWPrinter.h"
 #include "TDataStyle.h"
+#include "TPasswordForm.h"
 #include "TSaleForm.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -25,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -51,6 +58,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void typedLines();
+    void itemDropDowns_data();
+    void itemDropDowns();
+    void pictureCell_data();
+    void pictureCell();
     void showDetails();
     void badInput_data();
     void badInput();
@@ -59,6 +70,8 @@ private Q_SLOTS:
     void viewMode_data();
     void viewMode();
     void closing();
+    void repairPickup_data();
+    void repairPickup();
 
 private:
     void prepare();
@@ -115,9 +128,10 @@ void TstSaleForm::prepare()
         m_data->UsrFile->post();
     }
     Table& items = *m_data->ItmFile;
-    auto item = [&](const char* code, double price) {
+    auto item = [&](const char* code, double price, const char* barcode) {
         items.append();
         items.setValue(KvelItm::Code, QString::fromLatin1(code));
+        items.setValue(KvelItm::Barcode, QString::fromLatin1(barcode));
         items.setValue(KvelItm::StoreNo, 0);
         items.setValue(KvelItm::Active, true);
         items.setValue(KvelItm::Description1, QString(QStringLiteral("Item ") + QString::fromLatin1(code)));
@@ -127,8 +141,8 @@ void TstSaleForm::prepare()
         items.setValue(KvelItm::Remarks, QStringLiteral("Fragile"));
         items.post();
     };
-    item("A1", 10.0);
-    item("B2", 4.5);
+    item("A1", 10.0, "111");
+    item("B2", 4.5, "222");
     m_poleLog = {};
     m_data->Pole->setTransportFactory(MemoryTransport::factory(m_poleLog));
     Settings() = ProgramSettings {};
@@ -204,6 +218,131 @@ void TstSaleForm::typedLines()
     QTest::keyClick(form.DetGrid, Qt::Key_Tab);
     QCOMPARE(form.model().lines().size(), 1);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.SubTotal));
+}
+
+void TstSaleForm::itemDropDowns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("fromList");
+    QTest::addColumn<QString>("code"); // the line's code afterwards
+    QTest::addColumn<QString>("message");
+    QTest::newRow("code typed in small letters") << 0 << "b2" << false << "B2" << "";
+    QTest::newRow("code chosen from its list") << 0 << "b" << true << "B2" << "";
+    QTest::newRow("barcode typed") << 1 << "222" << false << "B2" << "";
+    QTest::newRow("barcode chosen from its list") << 1 << "2" << true << "B2" << "";
+    QTest::newRow("barcode no item has") << 1 << "999" << false << "" << "999 - Item does Not exist";
+}
+
+void TstSaleForm::itemDropDowns()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(bool, fromList);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    // An item of another store is never listed.
+    Table& items = *m_data->ItmFile;
+    items.append();
+    items.setValue(KvelItm::Code, QStringLiteral("B3"));
+    items.setValue(KvelItm::StoreNo, 1);
+    items.setValue(KvelItm::Barcode, QStringLiteral("223"));
+    items.setValue(KvelItm::Description1, QStringLiteral("Elsewhere"));
+    items.post();
+    TSaleForm& form = *newSale();
+    QTest::mouseClick(form.BtnDetail, Qt::LeftButton);
+    ScriptedDialogAnswerer answers;
+    answers.setAcknowledgeMessages(true);
+    form.DetGrid->setFocus();
+    form.DetGrid->setCurrentIndex(form.DetGridView->index(0, column));
+    QTest::keyClicks(form.DetGrid, typed.left(1));
+    auto* box = qobject_cast<GridLookupEdit*>(form.DetGrid->indexWidget(form.DetGridView->index(0, column)));
+    QVERIFY(box);
+    QTest::keyClicks(box->lineEdit(), typed.mid(1));
+    if (fromList) {
+        QTest::keyClick(box->lineEdit(), Qt::Key_F4);
+        QVERIFY(box->listVisible());
+        // The item code's list: code, description, stock and price; the barcode's: the barcode alone.
+        QCOMPARE(box->listView()->model()->columnCount(), column == 0 ? 4 : 1);
+        QCOMPARE(box->listView()->horizontalHeader()->isHidden(), column == 1);
+        QCOMPARE(box->listView()->model()->rowCount(), 2);
+        QCOMPARE(box->listView()->currentIndex().data().toString().trimmed(), column == 0 ? QStringLiteral("B2") : QStringLiteral("222"));
+        QTest::keyClick(box->listView(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    const SaleLine& l = form.model().lines().at(0);
+    QCOMPARE(l.code, code);
+    if (!code.isEmpty()) {
+        QCOMPARE(l.barcode, QStringLiteral("222"));
+        QCOMPARE(l.description, QStringLiteral("Item B2"));
+        QCOMPARE(l.price, Currency::fromCents(450));
+        QCOMPARE(form.DetGridView->index(0, 0).data().toString().trimmed(), QStringLiteral("B2"));
+    }
+    QCOMPARE(answers.requests().isEmpty(), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(answers.requests().first().text, message);
+    // The grid has its focus back, with the editor closed.
+    QVERIFY(!form.DetGrid->indexWidget(form.DetGridView->index(0, column)));
+}
+
+void TstSaleForm::pictureCell_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("message"); // after the file's name
+    QTest::newRow("picture") << "picture" << true << "";
+    QTest::newRow("file gone since the line was entered") << "gone" << false << "";
+    QTest::newRow("file that is no picture") << "garbage" << false << " is not a valid picture file.";
+}
+
+void TstSaleForm::pictureCell()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, shown);
+    QFETCH(QString, message);
+    const QString file = m_fixture.scratch(QStringLiteral("a1.png"));
+    if (kind == QLatin1String("garbage")) {
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::WriteOnly));
+        bytes.write("no picture here");
+    } else {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(file, "PNG"));
+    }
+    Settings().pictureDir = QFileInfo(file).absolutePath();
+    Table& items = *m_data->ItmFile;
+    QVERIFY(items.locate(QString::fromLatin1(KvelItm::Code), { QStringLiteral("A1") }));
+    items.edit();
+    items.setValue(KvelItm::PicFileName, QStringLiteral("a1.png"));
+    items.post();
+    TSaleForm& form = *newSale();
+    keyInto(form, 0, 0, QStringLiteral("A1"));
+    QCOMPARE(form.model().lines().at(0).picture, file);
+    QCOMPARE(form.DetGridView->index(0, 3).data().toString(), QStringLiteral("..."));
+    if (kind == QLatin1String("gone"))
+        QVERIFY(QFile::remove(file));
+    ScriptedDialogAnswerer answers;
+    answers.setAcknowledgeMessages(true);
+    form.DetGrid->setFocus();
+    form.DetGrid->setCurrentIndex(form.DetGridView->index(0, 3));
+    QTest::keyClick(form.DetGrid, Qt::Key_F4);
+    auto* picture = qobject_cast<GridPictureEdit*>(form.DetGrid->indexWidget(form.DetGridView->index(0, 3)));
+    if (shown) {
+        QVERIFY(picture && picture->pictureVisible());
+        QCOMPARE(picture->pictureLabel()->pixmap().size(), QSize(40, 30));
+        QTest::keyClick(picture->pictureLabel(), Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.requests().isEmpty(), message.isEmpty());
+    if (!message.isEmpty())
+        QVERIFY2(answers.requests().first().text.startsWith(file + message), qPrintable(answers.requests().first().text));
+    // Closed or never opened, the grid goes on at the line's quantity; the line is as it was.
+    QVERIFY(!form.DetGrid->indexWidget(form.DetGridView->index(0, 3)));
+    QCOMPARE(form.DetGrid->currentIndex(), form.DetGridView->index(0, 9));
+    QCOMPARE(form.model().lines().at(0).code, QStringLiteral("A1"));
 }
 
 void TstSaleForm::showDetails()
@@ -380,6 +519,89 @@ void TstSaleForm::closing()
     // The pole's idle messages: the display cleared.
     QVERIFY(!m_poleLog.jobs.isEmpty());
     QVERIFY(m_poleLog.jobs.last().bytes.startsWith(QByteArray::fromHex("160c")));
+}
+
+void TstSaleForm::repairPickup_data()
+{
+    QTest::addColumn<QString>("repairNo");
+    QTest::addColumn<bool>("loginAccepted");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("clerk logs in, repair found") << "5" << true << true << "";
+    QTest::newRow("log-in cancelled") << "5" << false << false << "";
+    QTest::newRow("repair not found") << "6" << true << false << "Can not locate the Repair";
+}
+
+// The repair window's pickup: the sales person's log-in on the window's creation, then the repair on the
+// repair page of a new sale, sold by the person logged in.
+void TstSaleForm::repairPickup()
+{
+    QFETCH(QString, repairNo);
+    QFETCH(bool, loginAccepted);
+    QFETCH(bool, opened);
+    QFETCH(QString, message);
+    auto rep = OpenTable(*m_data->dbKvel, QString::fromLatin1(KvelRep::TableName), QString::fromLatin1(SequentialAccessIndex), true);
+    rep->append();
+    rep->setValue(KvelRep::RepairNo, 5);
+    rep->setValue(KvelRep::RepairStr, QStringLiteral("5"));
+    rep->setValue(KvelRep::StoreNo, 0);
+    rep->setValue(KvelRep::Description, QStringLiteral("Watch strap"));
+    rep->fieldByName(QString::fromLatin1(KvelRep::Price)).setAsCurrency(Currency::fromUnits(40));
+    rep->setValue(KvelRep::GSTTaxable, true);
+    rep->setValue(KvelRep::Completed, false);
+    rep->setValue(KvelRep::Cancelled, false);
+    rep->post();
+    QVERIFY(m_data->UsrFile->locate(QString::fromLatin1(KvelUsr::UserName), { QStringLiteral("Administrator") }));
+    Settings().userName = QStringLiteral("Administrator");
+    RegisterSaleForm();
+    ScriptedDialogAnswerer answers;
+    answers.setAcknowledgeMessages(true);
+    // The log-in window, answered as the clerk would: CLERK chosen, the master password, OK; or Cancel.
+    bool loginShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* login = qobject_cast<TPasswordForm*>(QApplication::activeModalWidget());
+        if (!login)
+            return;
+        loginShown = true;
+        if (!loginAccepted) {
+            QTest::mouseClick(login->BtnCancel, Qt::LeftButton);
+            return;
+        }
+        login->UName->setCurrentIndex(login->UName->findText(QStringLiteral("CLERK")));
+        QTest::keyClicks(login->Password, QStringLiteral("TukVenRos"));
+        QTest::mouseClick(login->BtnOK, Qt::LeftButton);
+    });
+    QCOMPARE(RepairSaleWindow()(nullptr, repairNo), opened);
+    QVERIFY(loginShown);
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.requests().isEmpty(), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(answers.requests().first().text, message);
+    if (!opened) {
+        // No window is left: none made after a refused log-in, the one made closed when the repair is
+        // missing, and the till is the starting user's again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TSaleForm*>(w) || !w->isVisible());
+        QCOMPARE(Settings().userName, QStringLiteral("Administrator"));
+        return;
+    }
+    m_form = TSaleForm::SaleForm;
+    QVERIFY(m_form);
+    m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+    TSaleForm& form = *m_form;
+    QVERIFY(form.model().EntryMode);
+    QCOMPARE(Settings().userName, QStringLiteral("CLERK"));
+    QCOMPARE(form.SalesPerson->text(), QStringLiteral("CLERK"));
+    QCOMPARE(form.cxPageControl1->currentIndex(), 3);
+    QCOMPARE(form.RepairNo->text().isEmpty() ? form.RepairNoLookup->currentText() : form.RepairNo->text(), QStringLiteral("5"));
+    QCOMPARE(form.RepairDescription->toPlainText(), QStringLiteral("Watch strap"));
+    QCOMPARE(form.model().RepairPrice, Currency::fromUnits(40));
+    // The repair is what the sale comes to: 40.00 and 5 % tax.
+    QCOMPARE(form.OrderTotal->text(), QStringLiteral("42.00"));
+    // Closing hands the till back to the user who started the program.
+    QVERIFY(form.close());
+    QCOMPARE(Settings().userName, QStringLiteral("Administrator"));
 }
 
 QTEST_MAIN(TstSaleForm)

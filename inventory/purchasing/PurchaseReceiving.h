@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "LineEntryTable.h"
 #include "Table.h"
 
 #include <QDate>
@@ -72,9 +73,9 @@ public:
     explicit PurchaseReceiving(TData& data, QObject* parent = nullptr);
     ~PurchaseReceiving() override;
 
-    Table& TrnData() { return *m_lines; }
-    Table& ItmLook() { return *m_items; }
-    Table& ItmLookByBarcode() { return *m_itemsByBarcode; }
+    Table& TrnData() { return m_entry.lines(); }
+    Table& ItmLook() { return m_entry.items(); }
+    Table& ItmLookByBarcode() { return m_entry.itemsByBarcode(); }
     Table& PosFile() { return *m_orders; }
     Table& PolFile() { return *m_orderLines; }
 
@@ -186,9 +187,7 @@ private:
     bool askYesNo(const QString& caption, const QString& text) const;
 
     TData& m_data;
-    std::unique_ptr<Table> m_lines;
-    std::unique_ptr<Table> m_items;
-    std::unique_ptr<Table> m_itemsByBarcode;
+    LineEntryTable m_entry;
     std::unique_ptr<Table> m_orders;
     std::unique_ptr<Table> m_orderLines;
     QString m_supplierCode;

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QThread>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -139,6 +140,10 @@ PurchaseReceiving::PurchaseReceiving(TData& data, QObject* parent)
 {
     m_entry.lines().beforePost = [this](Table& t) { beforePost(t); };
     m_entry.lines().afterPost = [this](Table&) { m_modified = true; };
+    m_entry.lines().setSetTextHandler(Quantity, [this](Table& t, const QString& field, const QString& text) {
+        if (const std::optional<int> quantity = TypedQuantity(text))
+            t.setValue(field, *quantity);
+    });
     m_orders = OpenTable(*data.dbKvel, QString::fromLatin1(KvelPos::TableName), QString::fromLatin1(KvelPos::ByPONumber), true);
     m_orderLines
         = OpenTable(*data.dbKvel, QString::fromLatin1(KvelPod::TableName), QString::fromLatin1(KvelPod::ByPONumber), true);
@@ -190,6 +195,37 @@ bool PurchaseReceiving::mayPrintLabels() const
 bool PurchaseReceiving::mayReturn() const
 {
     return PostingSupport::userMay(m_data, KvelUsr::AllowReturn);
+}
+
+QString PurchaseReceiving::quantityBoundsText(bool beyondField) const
+{
+    const bool returns = mayReturn();
+    const double lowest = returns ? double(std::numeric_limits<qint32>::min()) : 0;
+    return tr("Value out of bounds") + CR
+        + (beyondField ? OutOfBoundsErrrorText(tr("Quantity"), true, true, lowest, std::numeric_limits<qint32>::max(), 0)
+                       : OutOfBoundsErrrorText(tr("Quantity"), true, false, 0, 0, 0));
+}
+
+std::optional<int> PurchaseReceiving::TypedQuantity(const QString& text) const
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return 0;
+    bool number = false;
+    const qint64 quantity = typed.toLongLong(&number);
+    if (!number) {
+        ShowMessage(tr("'%1' is not a valid integer value").arg(typed));
+        return std::nullopt;
+    }
+    if (quantity < std::numeric_limits<qint32>::min() || quantity > std::numeric_limits<qint32>::max()) {
+        ShowMessage(quantityBoundsText(true));
+        return std::nullopt;
+    }
+    if (quantity < 0 && !mayReturn()) {
+        ShowMessage(quantityBoundsText(false));
+        return std::nullopt;
+    }
+    return int(quantity);
 }
 
 QString PurchaseReceiving::ChooseSupplier(const QString& code)
@@ -270,8 +306,7 @@ void PurchaseReceiving::beforePost(Table& lines)
     if (lines.value(Code).toString().trimmed().isEmpty() && lines.state() == TableState::Insert)
         throw EAbort();  // nothing typed yet: the line stays pending
     if (lines.value(Quantity).toLongLong() < 0 && !mayReturn())
-        throw Exception(tr("Value out of bounds") + CR
-                        + OutOfBoundsErrrorText(tr("Quantity"), true, false, 0, 0, 0));
+        throw Exception(quantityBoundsText(false));
     // A code changed in the grid since the line was last looked up takes its item's recent cost.
     const bool codeChanged = lines.value(Code).toString() != lines.value(ItemCode).toString();
     lookUpLine(lines);

@@ -106,6 +106,11 @@ public:
     bool mayPrintLabels() const;
     bool mayReturn() const;
 
+    // A quantity typed into a line's cell: a whole number within the field, not negative without the right
+    // to return goods; anything else is refused with its message and the cell keeps its value. An empty
+    // text is 0.
+    std::optional<int> TypedQuantity(const QString& text) const;
+
     // Opened by the purchase orders window: the mode, and the lines of order orderNo of store 0 (its
     // supplier too). An order that is not found leaves the source order empty and no line.
     void SetupFromOrder(const QString& orderNo, bool costMode);
@@ -185,6 +190,9 @@ private:
     void appendLine(const QString& code, int quantity);
     int ImportTerminalFile(bool byBarcode);
     bool askYesNo(const QString& caption, const QString& text) const;
+    // "Value out of bounds" and the bounds the quantity was held to: below 0 without the right to return
+    // goods, or beyond what the field holds.
+    QString quantityBoundsText(bool beyondField) const;
 
     TData& m_data;
     LineEntryTable m_entry;

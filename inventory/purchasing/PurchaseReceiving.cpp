@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QThread>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,9 +51,6 @@ TableDictionary linesDictionary()
     };
     return d;
 }
-
-// Only products (type 0) of store 0 are received.
-const QString ProductFilter = QStringLiteral("Type = 0 And StoreNo = 0");
 
 bool editing(const Table& t)
 {
@@ -138,46 +136,20 @@ Currency CostFromRetail(Currency price, double ratio)
 PurchaseReceiving::PurchaseReceiving(TData& data, QObject* parent)
     : QObject(parent)
     , m_data(data)
+    , m_entry(data, linesDictionary(), [this] { return m_posted; })
 {
-    m_lines = std::make_unique<Table>(data.dbTmp.get());
-    m_lines->setTableName(TmpFileName());
-    m_lines->setFieldDefs(linesDictionary());
-    m_lines->createTable();
-    m_lines->open();
-    m_lines->onNewRecord = [](Table& t) { t.setValue(Quantity, 1); };
-    m_lines->beforePost = [this](Table& t) { beforePost(t); };
-    m_lines->afterPost = [this](Table&) { m_modified = true; };
-    const auto refuseWhenPosted = [this](Table&) {
-        if (m_posted)
-            throw EAbort();
-    };
-    m_lines->beforeInsert = refuseWhenPosted;
-    m_lines->beforeEdit = refuseWhenPosted;
-    m_lines->beforeDelete = refuseWhenPosted;
-
-    const QString items = QString::fromLatin1(KvelItm::TableName);
-    m_items = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByItemCode), false);
-    m_items->setFilter(ProductFilter);
-    m_items->setFiltered(true);
-    m_items->open();
-    m_itemsByBarcode = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByBarcode), false);
-    m_itemsByBarcode->setFilter(ProductFilter);
-    m_itemsByBarcode->setFiltered(true);
-    m_itemsByBarcode->open();
+    m_entry.lines().beforePost = [this](Table& t) { beforePost(t); };
+    m_entry.lines().afterPost = [this](Table&) { m_modified = true; };
+    m_entry.lines().setSetTextHandler(Quantity, [this](Table& t, const QString& field, const QString& text) {
+        if (const std::optional<int> quantity = TypedQuantity(text))
+            t.setValue(field, *quantity);
+    });
     m_orders = OpenTable(*data.dbKvel, QString::fromLatin1(KvelPos::TableName), QString::fromLatin1(KvelPos::ByPONumber), true);
     m_orderLines
         = OpenTable(*data.dbKvel, QString::fromLatin1(KvelPod::TableName), QString::fromLatin1(KvelPod::ByPONumber), true);
 }
 
-PurchaseReceiving::~PurchaseReceiving()
-{
-    if (m_lines) {
-        m_lines->beforePost = {};
-        m_lines->afterPost = {};
-        m_lines->close();
-        m_lines->deleteTable();
-    }
-}
+PurchaseReceiving::~PurchaseReceiving() = default;
 
 QString PurchaseReceiving::caption() const
 {
@@ -225,6 +197,37 @@ bool PurchaseReceiving::mayReturn() const
     return PostingSupport::userMay(m_data, KvelUsr::AllowReturn);
 }
 
+QString PurchaseReceiving::quantityBoundsText(bool beyondField) const
+{
+    const bool returns = mayReturn();
+    const double lowest = returns ? double(std::numeric_limits<qint32>::min()) : 0;
+    return tr("Value out of bounds") + CR
+        + (beyondField ? OutOfBoundsErrrorText(tr("Quantity"), true, true, lowest, std::numeric_limits<qint32>::max(), 0)
+                       : OutOfBoundsErrrorText(tr("Quantity"), true, false, 0, 0, 0));
+}
+
+std::optional<int> PurchaseReceiving::TypedQuantity(const QString& text) const
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return 0;
+    bool number = false;
+    const qint64 quantity = typed.toLongLong(&number);
+    if (!number) {
+        ShowMessage(tr("'%1' is not a valid integer value").arg(typed));
+        return std::nullopt;
+    }
+    if (quantity < std::numeric_limits<qint32>::min() || quantity > std::numeric_limits<qint32>::max()) {
+        ShowMessage(quantityBoundsText(true));
+        return std::nullopt;
+    }
+    if (quantity < 0 && !mayReturn()) {
+        ShowMessage(quantityBoundsText(false));
+        return std::nullopt;
+    }
+    return int(quantity);
+}
+
 QString PurchaseReceiving::ChooseSupplier(const QString& code)
 {
     m_supplierCode = code.trimmed().toUpper();
@@ -264,14 +267,14 @@ void PurchaseReceiving::SetupFromOrder(const QString& orderNo, bool costMode)
 
 void PurchaseReceiving::appendLine(const QString& code, int quantity)
 {
-    m_lines->append();
+    m_entry.lines().append();
     try {
         SetLineCode(code);
-        m_lines->setValue(Quantity, quantity);
-        m_lines->post();
+        m_entry.lines().setValue(Quantity, quantity);
+        m_entry.lines().post();
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
         throw;
     }
 }
@@ -279,19 +282,19 @@ void PurchaseReceiving::appendLine(const QString& code, int quantity)
 void PurchaseReceiving::lookUpLine(Table& lines) const
 {
     const QString code = lines.value(Code).toString();
-    const bool found = !code.trimmed().isEmpty() && m_items->locate(QString::fromLatin1(KvelItm::Code), {code});
+    const bool found = !code.trimmed().isEmpty() && m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code});
     if (!found) {
         for (const char* field : {ItemCode, Barcode, Description, Picture})
             lines.setValue(QString::fromLatin1(field), QString());
         for (const char* field : {Price, RecentCost})
             lines.setValue(QString::fromLatin1(field), QVariant::fromValue(Currency()));
     } else {
-        lines.setValue(ItemCode, m_items->value(QString::fromLatin1(KvelItm::Code)));
-        lines.setValue(Barcode, m_items->value(QString::fromLatin1(KvelItm::Barcode)));
-        lines.setValue(Description, m_items->value(QString::fromLatin1(KvelItm::Description1)));
-        lines.setValue(Price, m_items->value(retailPriceField()));
-        lines.setValue(Picture, m_items->value(QString::fromLatin1(KvelItm::PicFileName)));
-        lines.setValue(RecentCost, m_items->value(QString::fromLatin1(KvelItm::RecentCost)));
+        lines.setValue(ItemCode, m_entry.items().value(QString::fromLatin1(KvelItm::Code)));
+        lines.setValue(Barcode, m_entry.items().value(QString::fromLatin1(KvelItm::Barcode)));
+        lines.setValue(Description, m_entry.items().value(QString::fromLatin1(KvelItm::Description1)));
+        lines.setValue(Price, m_entry.items().value(retailPriceField()));
+        lines.setValue(Picture, m_entry.items().value(QString::fromLatin1(KvelItm::PicFileName)));
+        lines.setValue(RecentCost, m_entry.items().value(QString::fromLatin1(KvelItm::RecentCost)));
     }
     const qint64 quantity = lines.value(Quantity).toLongLong();
     const Currency unit = m_costMode ? lines.value(Cost).value<Currency>() : lines.value(Price).value<Currency>();
@@ -303,8 +306,7 @@ void PurchaseReceiving::beforePost(Table& lines)
     if (lines.value(Code).toString().trimmed().isEmpty() && lines.state() == TableState::Insert)
         throw EAbort();  // nothing typed yet: the line stays pending
     if (lines.value(Quantity).toLongLong() < 0 && !mayReturn())
-        throw Exception(tr("Value out of bounds") + CR
-                        + OutOfBoundsErrrorText(tr("Quantity"), true, false, 0, 0, 0));
+        throw Exception(quantityBoundsText(false));
     // A code changed in the grid since the line was last looked up takes its item's recent cost.
     const bool codeChanged = lines.value(Code).toString() != lines.value(ItemCode).toString();
     lookUpLine(lines);
@@ -316,10 +318,10 @@ void PurchaseReceiving::beforePost(Table& lines)
 
 void PurchaseReceiving::SetLineCode(const QString& code)
 {
-    m_lines->setValue(Code, code);
-    lookUpLine(*m_lines);
-    m_lines->setValue(Cost, m_lines->value(RecentCost));
-    lookUpLine(*m_lines);
+    m_entry.lines().setValue(Code, code);
+    lookUpLine(m_entry.lines());
+    m_entry.lines().setValue(Cost, m_entry.lines().value(RecentCost));
+    lookUpLine(m_entry.lines());
 }
 
 QString PurchaseReceiving::AddUnknownCode(const QString& code)
@@ -329,8 +331,8 @@ QString PurchaseReceiving::AddUnknownCode(const QString& code)
     if (!askYesNo(tr("Confirmation"), code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?")))
         return {};
     const std::optional<QString> entered = quickEntryAt ? quickEntryAt(code) : std::nullopt;
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     return entered.value_or(QString());
 }
 
@@ -339,15 +341,15 @@ std::optional<QString> PurchaseReceiving::AddNewItem(const QString& text)
     if (m_posted || !quickEntryAt)
         return std::nullopt;
     const std::optional<QString> entered = quickEntryAt(text);
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     if (!entered || entered->isEmpty())
         return std::nullopt;
-    if (!editing(*m_lines)) {
-        if (m_lines->isEmpty())
-            m_lines->append();
+    if (!editing(m_entry.lines())) {
+        if (m_entry.lines().isEmpty())
+            m_entry.lines().append();
         else
-            m_lines->edit();
+            m_entry.lines().edit();
     }
     SetLineCode(*entered);
     return entered;
@@ -355,60 +357,60 @@ std::optional<QString> PurchaseReceiving::AddNewItem(const QString& text)
 
 bool PurchaseReceiving::LineFocusable() const
 {
-    const QString code = m_lines->value(ItemCode).toString();
-    return !code.trimmed().isEmpty() && m_items->locate(QString::fromLatin1(KvelItm::Code), {code});
+    const QString code = m_entry.lines().value(ItemCode).toString();
+    return !code.trimmed().isEmpty() && m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code});
 }
 
 void PurchaseReceiving::EnterLines()
 {
-    if (!m_posted && m_lines->isEmpty() && !editing(*m_lines))
-        m_lines->append();
+    if (!m_posted && m_entry.lines().isEmpty() && !editing(m_entry.lines()))
+        m_entry.lines().append();
 }
 
 void PurchaseReceiving::dropEmptyPendingLine()
 {
-    if (m_lines->state() == TableState::Insert && m_lines->value(Code).toString().trimmed().isEmpty())
-        m_lines->cancel();
+    if (m_entry.lines().state() == TableState::Insert && m_entry.lines().value(Code).toString().trimmed().isEmpty())
+        m_entry.lines().cancel();
 }
 
 void PurchaseReceiving::RefreshLists()
 {
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     if (m_data.VenFile && m_data.VenFile->active())
         m_data.VenFile->refresh();
-    if (m_posted || editing(*m_lines))
+    if (m_posted || editing(m_entry.lines()))
         return;
     // Each stored line takes its item's fields as they now stand.
-    const auto hook = std::move(m_lines->beforePost);
-    const auto after = std::move(m_lines->afterPost);
-    m_lines->beforePost = {};
-    m_lines->afterPost = {};
-    const Bookmark here = m_lines->bookmark();
+    const auto hook = std::move(m_entry.lines().beforePost);
+    const auto after = std::move(m_entry.lines().afterPost);
+    m_entry.lines().beforePost = {};
+    m_entry.lines().afterPost = {};
+    const Bookmark here = m_entry.lines().bookmark();
     try {
         TransactionGuard transaction(*m_data.dbTmp);
-        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
-            m_lines->edit();
-            lookUpLine(*m_lines);
-            m_lines->post();
+        for (m_entry.lines().first(); !m_entry.lines().eof(); m_entry.lines().next()) {
+            m_entry.lines().edit();
+            lookUpLine(m_entry.lines());
+            m_entry.lines().post();
         }
         transaction.commit();
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
-        m_lines->beforePost = hook;
-        m_lines->afterPost = after;
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
+        m_entry.lines().beforePost = hook;
+        m_entry.lines().afterPost = after;
         throw;
     }
-    m_lines->beforePost = hook;
-    m_lines->afterPost = after;
-    m_lines->gotoBookmark(here);
+    m_entry.lines().beforePost = hook;
+    m_entry.lines().afterPost = after;
+    m_entry.lines().gotoBookmark(here);
 }
 
 qint64 PurchaseReceiving::quantitySum() const
 {
     qint64 sum = 0;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Quantity}))
+    for (const QVariantList& row : m_entry.lines().readRows(0, int(m_entry.lines().recordCount()), {Quantity}))
         sum += row.at(0).toLongLong();
     return sum;
 }
@@ -416,7 +418,7 @@ qint64 PurchaseReceiving::quantitySum() const
 Currency PurchaseReceiving::amountSum() const
 {
     Currency sum;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Amount}))
+    for (const QVariantList& row : m_entry.lines().readRows(0, int(m_entry.lines().recordCount()), {Amount}))
         sum += row.at(0).value<Currency>();
     return sum;
 }
@@ -453,27 +455,27 @@ int PurchaseReceiving::ImportLineFile(const QString& fileName, bool byBarcode)
         }
     }
     dropEmptyPendingLine();
-    m_lines->checkBrowseMode();
+    m_entry.lines().checkBrowseMode();
     int appended = 0;
     for (const Purchasing::PurchaseFileLine& line : file.lines) {
         QString code;
         if (!line.barcode.isEmpty()) {
-            if (!m_itemsByBarcode->locate(QString::fromLatin1(KvelItm::Barcode), {line.barcode}))
+            if (!m_entry.itemsByBarcode().locate(QString::fromLatin1(KvelItm::Barcode), {line.barcode}))
                 continue;
-            code = m_itemsByBarcode->value(QString::fromLatin1(KvelItm::Code)).toString();
+            code = m_entry.itemsByBarcode().value(QString::fromLatin1(KvelItm::Code)).toString();
         } else {
             code = line.code;
-            if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code})) {
+            if (!m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code})) {
                 if (onBeep)
                     onBeep();
                 if (askYesNo(tr("Confirmation"),
                         code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?"))) {
                     if (quickEntryForCode)
                         code = quickEntryForCode(code).value_or(code);
-                    m_items->refresh();
-                    m_itemsByBarcode->refresh();
+                    m_entry.items().refresh();
+                    m_entry.itemsByBarcode().refresh();
                 }
-                if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code}))
+                if (!m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code}))
                     continue;
             }
         }
@@ -596,10 +598,10 @@ void PurchaseReceiving::postLines(double ratio)
     };
 
     const QStringList fields = {ItemCode, Description, Quantity, Cost, Price, RecentCost};
-    const qint64 count = m_lines->recordCount();
+    const qint64 count = m_entry.lines().recordCount();
     constexpr int Page = 1000;
     for (qint64 first = 0; first < count; first += Page) {
-        for (const QVariantList& line : m_lines->readRows(first, Page, fields)) {
+        for (const QVariantList& line : m_entry.lines().readRows(first, Page, fields)) {
             const QString code = line.at(0).toString();
             if (code.trimmed().isEmpty())
                 continue;
@@ -688,7 +690,7 @@ ReceivingPostResult PurchaseReceiving::Post(TRAWPrinter& printer, const RawPrint
         return ReceivingPostResult::Posted;
     dropEmptyPendingLine();
     try {
-        m_lines->checkBrowseMode();
+        m_entry.lines().checkBrowseMode();
     } catch (const EAbort&) {
         return ReceivingPostResult::Declined;
     } catch (const Exception& e) {
@@ -740,10 +742,10 @@ QStringList PurchaseReceiving::TicketLines(int printerWidth, const QDate& today,
     out << rule;
     qint64 quantity = 0;
     Currency amount;
-    const qint64 count = m_lines->recordCount();
+    const qint64 count = m_entry.lines().recordCount();
     constexpr int Page = 1000;
     for (qint64 first = 0; first < count; first += Page) {
-        for (const QVariantList& row : m_lines->readRows(first, Page, {Code, Quantity, Cost, Price, Amount})) {
+        for (const QVariantList& row : m_entry.lines().readRows(first, Page, {Code, Quantity, Cost, Price, Amount})) {
             quantity += row.at(1).toLongLong();
             amount += row.at(4).value<Currency>();
             const Currency unit = m_costMode ? row.at(2).value<Currency>() : row.at(3).value<Currency>();
@@ -778,14 +780,14 @@ bool PurchaseReceiving::PrintPurchaseTicket(TRAWPrinter& printer, const RawPrint
 
 void PurchaseReceiving::QueueLabels(Table& labelQueue) const
 {
-    const qint64 count = m_lines->recordCount();
+    const qint64 count = m_entry.lines().recordCount();
     constexpr int Page = 1000;
     if (!labelQueue.active())
         labelQueue.open();
     TransactionGuard transaction(*labelQueue.database());
     try {
         for (qint64 first = 0; first < count; first += Page) {
-            for (const QVariantList& row : m_lines->readRows(first, Page, {ItemCode, Quantity})) {
+            for (const QVariantList& row : m_entry.lines().readRows(first, Page, {ItemCode, Quantity})) {
                 const QString code = row.at(0).toString().trimmed();
                 const qint64 quantity = row.at(1).toLongLong();
                 if (quantity <= 0 || code.isEmpty())
@@ -811,7 +813,7 @@ void PurchaseReceiving::QueueLabels(Table& labelQueue) const
 bool PurchaseReceiving::ExitQuestion()
 {
     dropEmptyPendingLine();
-    if (m_lines->isEmpty() && m_lines->state() != TableState::Insert)
+    if (m_entry.lines().isEmpty() && m_entry.lines().state() != TableState::Insert)
         return true;
     const QString yesNo = tr("&Yes &No");
     return ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Are You sure to Exit?"), yesNo)

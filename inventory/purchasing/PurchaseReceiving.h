@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "LineEntryTable.h"
 #include "Table.h"
 
 #include <QDate>
@@ -72,9 +73,9 @@ public:
     explicit PurchaseReceiving(TData& data, QObject* parent = nullptr);
     ~PurchaseReceiving() override;
 
-    Table& TrnData() { return *m_lines; }
-    Table& ItmLook() { return *m_items; }
-    Table& ItmLookByBarcode() { return *m_itemsByBarcode; }
+    Table& TrnData() { return m_entry.lines(); }
+    Table& ItmLook() { return m_entry.items(); }
+    Table& ItmLookByBarcode() { return m_entry.itemsByBarcode(); }
     Table& PosFile() { return *m_orders; }
     Table& PolFile() { return *m_orderLines; }
 
@@ -104,6 +105,11 @@ public:
     bool mayOpenSuppliers() const;
     bool mayPrintLabels() const;
     bool mayReturn() const;
+
+    // A quantity typed into a line's cell: a whole number within the field, not negative without the right
+    // to return goods; anything else is refused with its message and the cell keeps its value. An empty
+    // text is 0.
+    std::optional<int> TypedQuantity(const QString& text) const;
 
     // Opened by the purchase orders window: the mode, and the lines of order orderNo of store 0 (its
     // supplier too). An order that is not found leaves the source order empty and no line.
@@ -184,11 +190,12 @@ private:
     void appendLine(const QString& code, int quantity);
     int ImportTerminalFile(bool byBarcode);
     bool askYesNo(const QString& caption, const QString& text) const;
+    // "Value out of bounds" and the bounds the quantity was held to: below 0 without the right to return
+    // goods, or beyond what the field holds.
+    QString quantityBoundsText(bool beyondField) const;
 
     TData& m_data;
-    std::unique_ptr<Table> m_lines;
-    std::unique_ptr<Table> m_items;
-    std::unique_ptr<Table> m_itemsByBarcode;
+    LineEntryTable m_entry;
     std::unique_ptr<Table> m_orders;
     std::unique_ptr<Table> m_orderLines;
     QString m_supplierCode;

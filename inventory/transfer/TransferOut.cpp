@@ -36,9 +36,6 @@ TableDictionary linesDictionary()
     return d;
 }
 
-// Only products (type 0) of store 0 can be transferred.
-const QString ProductFilter = QStringLiteral("Type = 0 And StoreNo = 0");
-
 bool editing(const Table& t)
 {
     return t.state() == TableState::Edit || t.state() == TableState::Insert;
@@ -67,44 +64,15 @@ QString TransferMoneyText(Currency value)
 TransferOut::TransferOut(TData& data, QObject* parent)
     : QObject(parent)
     , m_data(data)
+    , m_entry(data, linesDictionary(), [this] { return m_posted; })
 {
-    m_lines = std::make_unique<Table>(data.dbTmp.get());
-    m_lines->setTableName(TmpFileName());
-    m_lines->setFieldDefs(linesDictionary());
-    m_lines->createTable();
-    m_lines->open();
-    m_lines->onNewRecord = [](Table& t) { t.setValue(Quantity, 1); };
-    m_lines->beforePost = [this](Table& t) { beforePost(t); };
-    m_lines->afterPost = [this](Table&) { m_unposted = true; };
-    const auto refuseWhenPosted = [this](Table&) {
-        if (m_posted)
-            throw EAbort();
-    };
-    m_lines->beforeInsert = refuseWhenPosted;
-    m_lines->beforeEdit = refuseWhenPosted;
-    m_lines->beforeDelete = refuseWhenPosted;
-
-    const QString items = QString::fromLatin1(KvelItm::TableName);
-    m_items = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByItemCode), false);
-    m_items->setFilter(ProductFilter);
-    m_items->setFiltered(true);
-    m_items->open();
-    m_itemsByBarcode = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByBarcode), false);
-    m_itemsByBarcode->setFilter(ProductFilter);
-    m_itemsByBarcode->setFiltered(true);
-    m_itemsByBarcode->open();
+    m_entry.lines().beforePost = [this](Table& t) { beforePost(t); };
+    m_entry.lines().afterPost = [this](Table&) { m_unposted = true; };
     m_stores = OpenTable(*data.dbKvel, QString::fromLatin1(KvelStr::TableName),
                          QString::fromLatin1(KvelStr::StoreNumber), true);
 }
 
-TransferOut::~TransferOut()
-{
-    if (m_lines) {
-        m_lines->beforePost = {};
-        m_lines->close();
-        m_lines->deleteTable();
-    }
-}
+TransferOut::~TransferOut() = default;
 
 QString TransferOut::formatCode(const QString& code) const
 {
@@ -113,11 +81,11 @@ QString TransferOut::formatCode(const QString& code) const
 
 void TransferOut::lookUpLine(Table& lines) const
 {
-    lines.setValue(ItemCode, m_items->value(QString::fromLatin1(KvelItm::Code)));
-    lines.setValue(Description, m_items->value(QString::fromLatin1(KvelItm::Description1)));
-    lines.setValue(Price, m_items->value(QString::fromLatin1(KvelItm::RegularPrice)));
-    lines.setValue(Cost, m_items->value(QString::fromLatin1(KvelItm::RecentCost)));
-    lines.setValue(Barcode, m_items->value(QString::fromLatin1(KvelItm::Barcode)));
+    lines.setValue(ItemCode, m_entry.items().value(QString::fromLatin1(KvelItm::Code)));
+    lines.setValue(Description, m_entry.items().value(QString::fromLatin1(KvelItm::Description1)));
+    lines.setValue(Price, m_entry.items().value(QString::fromLatin1(KvelItm::RegularPrice)));
+    lines.setValue(Cost, m_entry.items().value(QString::fromLatin1(KvelItm::RecentCost)));
+    lines.setValue(Barcode, m_entry.items().value(QString::fromLatin1(KvelItm::Barcode)));
     const Currency price = lines.value(Price).value<Currency>();
     lines.setValue(Amount, QVariant::fromValue(DollarValue(price.toDouble() * double(lines.value(Quantity).toLongLong()))));
 }
@@ -128,7 +96,7 @@ void TransferOut::beforePost(Table& lines)
     const QString code = typed.trimmed();
     if (code.isEmpty() && lines.state() == TableState::Insert)
         throw EAbort();  // nothing typed yet: the line stays pending (rule 5)
-    if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code})) {
+    if (!m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code})) {
         if (onBeep)
             onBeep();
         ShowInfo(typed + QStringLiteral(" - ") + tr("Item does Not exist"));
@@ -145,54 +113,54 @@ void TransferOut::RestartLine()
 {
     if (m_posted)
         return;
-    if (editing(*m_lines))
-        m_lines->cancel();
-    m_lines->append();
+    if (editing(m_entry.lines()))
+        m_entry.lines().cancel();
+    m_entry.lines().append();
 }
 
 void TransferOut::EnterLines()
 {
-    if (!m_posted && m_lines->isEmpty() && !editing(*m_lines))
-        m_lines->append();
+    if (!m_posted && m_entry.lines().isEmpty() && !editing(m_entry.lines()))
+        m_entry.lines().append();
 }
 
 void TransferOut::dropEmptyPendingLine()
 {
-    if (m_lines->state() == TableState::Insert && m_lines->value(Code).toString().trimmed().isEmpty())
-        m_lines->cancel();
+    if (m_entry.lines().state() == TableState::Insert && m_entry.lines().value(Code).toString().trimmed().isEmpty())
+        m_entry.lines().cancel();
 }
 
 void TransferOut::RefreshLists()
 {
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     m_stores->refresh();
-    if (m_posted || editing(*m_lines))
+    if (m_posted || editing(m_entry.lines()))
         return;
     // Each stored line takes its item's fields as they now stand; a line whose item has gone keeps them.
-    const auto hook = std::move(m_lines->beforePost);
-    const auto after = std::move(m_lines->afterPost);
-    m_lines->beforePost = {};
-    m_lines->afterPost = {};
-    const Bookmark here = m_lines->bookmark();
+    const auto hook = std::move(m_entry.lines().beforePost);
+    const auto after = std::move(m_entry.lines().afterPost);
+    m_entry.lines().beforePost = {};
+    m_entry.lines().afterPost = {};
+    const Bookmark here = m_entry.lines().bookmark();
     try {
-        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
-            if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {m_lines->value(Code).toString().trimmed()}))
+        for (m_entry.lines().first(); !m_entry.lines().eof(); m_entry.lines().next()) {
+            if (!m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {m_entry.lines().value(Code).toString().trimmed()}))
                 continue;
-            m_lines->edit();
-            lookUpLine(*m_lines);
-            m_lines->post();
+            m_entry.lines().edit();
+            lookUpLine(m_entry.lines());
+            m_entry.lines().post();
         }
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
-        m_lines->beforePost = hook;
-        m_lines->afterPost = after;
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
+        m_entry.lines().beforePost = hook;
+        m_entry.lines().afterPost = after;
         throw;
     }
-    m_lines->beforePost = hook;
-    m_lines->afterPost = after;
-    m_lines->gotoBookmark(here);
+    m_entry.lines().beforePost = hook;
+    m_entry.lines().afterPost = after;
+    m_entry.lines().gotoBookmark(here);
 }
 
 QString TransferOut::ChooseStore(const QVariant& storeNo)
@@ -233,12 +201,12 @@ AddAllItemsResult TransferOut::AddAllItems(const TransferProgress& progress)
         return result;
     }
     dropEmptyPendingLine();
-    m_lines->checkBrowseMode();
+    m_entry.lines().checkBrowseMode();
     // The products are chosen by the item list's own filter in the database and read a page at a time
     // in item-code order; what the filter leaves out is only counted.
     const QString itemTable = QString::fromLatin1(KvelItm::TableName);
     auto items = OpenTable(*m_data.dbKvel, itemTable, QString::fromLatin1(KvelItm::ByItemCode), false);
-    items->setFilter(ProductFilter);
+    items->setFilter(LineEntryTable::productFilter());
     items->setFiltered(true);
     items->open();
     const qint64 count = items->recordCount();
@@ -250,8 +218,8 @@ AddAllItemsResult TransferOut::AddAllItems(const TransferProgress& progress)
     }
     const QStringList fields = {KvelItm::Code, KvelItm::Description1, KvelItm::RegularPrice, KvelItm::RecentCost,
                                 KvelItm::Barcode};
-    const auto hook = std::move(m_lines->beforePost);
-    m_lines->beforePost = {};
+    const auto hook = std::move(m_entry.lines().beforePost);
+    m_entry.lines().beforePost = {};
     try {
         TransactionGuard transaction(*m_data.dbTmp);
         constexpr int Page = 1000;
@@ -259,15 +227,15 @@ AddAllItemsResult TransferOut::AddAllItems(const TransferProgress& progress)
             throw EAbort();
         for (qint64 first = 0; first < count; first += Page) {
             for (const QVariantList& row : items->readRows(first, Page, fields)) {
-                m_lines->append();
-                m_lines->setValue(Code, row.at(0));
-                m_lines->setValue(ItemCode, row.at(0));
-                m_lines->setValue(Description, row.at(1));
-                m_lines->setValue(Price, row.at(2));
-                m_lines->setValue(Cost, row.at(3));
-                m_lines->setValue(Barcode, row.at(4));
-                m_lines->setValue(Amount, QVariant::fromValue(DollarValue(row.at(2).value<Currency>().toDouble())));
-                m_lines->post();
+                m_entry.lines().append();
+                m_entry.lines().setValue(Code, row.at(0));
+                m_entry.lines().setValue(ItemCode, row.at(0));
+                m_entry.lines().setValue(Description, row.at(1));
+                m_entry.lines().setValue(Price, row.at(2));
+                m_entry.lines().setValue(Cost, row.at(3));
+                m_entry.lines().setValue(Barcode, row.at(4));
+                m_entry.lines().setValue(Amount, QVariant::fromValue(DollarValue(row.at(2).value<Currency>().toDouble())));
+                m_entry.lines().post();
                 ++result.added;
                 if (progress && !progress(result.added, count))
                     throw EAbort();
@@ -275,19 +243,19 @@ AddAllItemsResult TransferOut::AddAllItems(const TransferProgress& progress)
         }
         transaction.commit();
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
-        m_lines->beforePost = hook;
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
+        m_entry.lines().beforePost = hook;
         // Rolled back: the lines read again as they were.
-        m_lines->refresh();
+        m_entry.lines().refresh();
         try {
             throw;
         } catch (const EAbort&) {
             return AddAllItemsResult {.skipped = result.skipped, .stopped = true};
         }
     }
-    m_lines->beforePost = hook;
-    m_lines->refresh();
+    m_entry.lines().beforePost = hook;
+    m_entry.lines().refresh();
     if (result.skipped > 0)
         ShowInfo(tr("%1 items were added. %2 services or items of other stores cannot be transferred and were left "
                     "out.")
@@ -303,7 +271,7 @@ TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& prin
         return TransferPostResult::Posted;
     dropEmptyPendingLine();
     try {
-        m_lines->checkBrowseMode();
+        m_entry.lines().checkBrowseMode();
     } catch (const EAbort&) {
         return TransferPostResult::NotPosted;  // the pending line was refused and said so
     }
@@ -320,7 +288,7 @@ TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& prin
         == ButtonAnswer(buttons.value(1)))
         return TransferPostResult::NotPosted;
     try {
-        if (!ExportTransferItems(m_data, *m_lines, int(m_storeNo.toLongLong()), *folder, progress))
+        if (!ExportTransferItems(m_data, m_entry.lines(), int(m_storeNo.toLongLong()), *folder, progress))
             return TransferPostResult::NotPosted;
     } catch (const EAbort&) {
         return TransferPostResult::NotPosted;
@@ -342,7 +310,7 @@ QStringList TransferOut::TicketLines(int printerWidth, const QDate& date) const
     qint64 quantity = 0;
     Currency amount;
     const QStringList fields = {ItemCode, Quantity, Price, Amount};
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), fields)) {
+    for (const QVariantList& row : m_entry.lines().readRows(0, int(m_entry.lines().recordCount()), fields)) {
         quantity += row.at(1).toLongLong();
         amount += row.at(3).value<Currency>();
         const QString code = row.at(0).toString().trimmed();
@@ -376,11 +344,11 @@ bool TransferOut::PrintTransferTicket(TRAWPrinter& printer, const RawPrintSettin
 
 bool TransferOut::QueueLabels(Table& labelQueue, const TransferProgress& progress) const
 {
-    const qint64 lineCount = m_lines->recordCount();
+    const qint64 lineCount = m_entry.lines().recordCount();
     constexpr int Page = 1000;
     qint64 units = 0;
     for (qint64 first = 0; first < lineCount; first += Page)
-        for (const QVariantList& row : m_lines->readRows(first, Page, {Code, Quantity}))
+        for (const QVariantList& row : m_entry.lines().readRows(first, Page, {Code, Quantity}))
             if (row.at(1).toLongLong() > 0 && !row.at(0).toString().trimmed().isEmpty())
                 units += row.at(1).toLongLong();
     if (!askLargeJob(tr("Add %1 labels to the label queue?"), units))
@@ -391,7 +359,7 @@ bool TransferOut::QueueLabels(Table& labelQueue, const TransferProgress& progres
         if (progress && !progress(0, units))
             throw EAbort();
         for (qint64 first = 0; first < lineCount; first += Page) {
-            for (const QVariantList& row : m_lines->readRows(first, Page, {Code, ItemCode, Quantity})) {
+            for (const QVariantList& row : m_entry.lines().readRows(first, Page, {Code, ItemCode, Quantity})) {
                 const qint64 quantity = row.at(2).toLongLong();
                 if (quantity <= 0 || row.at(0).toString().trimmed().isEmpty())
                     continue;
@@ -423,7 +391,7 @@ bool TransferOut::QueueLabels(Table& labelQueue, const TransferProgress& progres
 bool TransferOut::ExitQuestion()
 {
     dropEmptyPendingLine();
-    if (m_lines->isEmpty() && m_lines->state() != TableState::Insert)
+    if (m_entry.lines().isEmpty() && m_entry.lines().state() != TableState::Insert)
         return true;
     const QString yesNo = tr("&Yes &No");
     return ShowDialog(tr("Confirmation"), QStringLiteral("?"), tr("Are You sure to Exit?"), yesNo)

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "LineEntryTable.h"
 #include "Table.h"
 
 #include <QObject>
@@ -67,9 +68,9 @@ public:
     explicit TransferOut(TData& data, QObject* parent = nullptr);
     ~TransferOut() override;
 
-    Table& TrnData() { return *m_lines; }
-    Table& ItmLook() { return *m_items; }
-    Table& ItmLookByBarcode() { return *m_itemsByBarcode; }
+    Table& TrnData() { return m_entry.lines(); }
+    Table& ItmLook() { return m_entry.items(); }
+    Table& ItmLookByBarcode() { return m_entry.itemsByBarcode(); }
     Table& StrFile() { return *m_stores; }
 
     bool unposted() const { return m_unposted; }
@@ -126,9 +127,7 @@ private:
     static bool askLargeJob(const QString& question, qint64 rows);
 
     TData& m_data;
-    std::unique_ptr<Table> m_lines;
-    std::unique_ptr<Table> m_items;
-    std::unique_ptr<Table> m_itemsByBarcode;
+    LineEntryTable m_entry;
     std::unique_ptr<Table> m_stores;
     QVariant m_storeNo;
     bool m_unposted = false;

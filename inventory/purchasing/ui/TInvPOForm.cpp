@@ -15,6 +15,8 @@
 #include "SettingsFile.h"
 #include "SettingsTables.h"
 #include "TAddItemForm.h"
+#include "RegisterSupplierForm.h"
+#include "TItemForm.h"
 #include "TLabelPrnForm.h"
 #include "TableCursorSource.h"
 #include "TdcxGrid.h"
@@ -110,8 +112,8 @@ TInvPOForm::TInvPOForm(TData& data, QWidget* parent)
     m_print = m_toolBar->addAction(QString(), this, [this] { BtnPrintClick(); });
     m_print2 = m_toolBar->addAction(QString(), this, [this] { BtnPrint2Click(); });
     m_label = m_toolBar->addAction(QString(), this, [this] { BtnLabelClick(); });
-    m_item = m_toolBar->addAction(QString());
-    m_vendor = m_toolBar->addAction(QString());
+    m_item = m_toolBar->addAction(QString(), this, [this] { BtnItemClick(); });
+    m_vendor = m_toolBar->addAction(QString(), this, [this] { BtnVendorClick(); });
     m_exit = m_toolBar->addAction(QString(), this, [this] { BtnExitClick(); });
     m_help = m_toolBar->addAction(QString(), this, [] { ShowHelpContext(HelpContext); });
     m_print->setEnabled(false);
@@ -367,6 +369,40 @@ void TInvPOForm::BtnExitClick()
 {
     if (m_receiving->ExitQuestion())
         close();
+}
+
+namespace {
+
+// Runs open with the main window's painting held, so that the window brought up shows only once placed.
+void withPaintingHeld(const std::function<void()>& open)
+{
+    QWidget* main = MainForm();
+    const bool painting = main && main->updatesEnabled();
+    if (painting)
+        main->setUpdatesEnabled(false);
+    open();
+    if (painting)
+        main->setUpdatesEnabled(true);
+}
+
+} // namespace
+
+void TInvPOForm::BtnItemClick()
+{
+    if (!m_item->isEnabled())
+        return;
+    const int row = m_grid->currentIndex().row();
+    const QList<QVariantList> rows = row < 0 ? QList<QVariantList>() : m_receiving->TrnData().readRows(row, 1, {ItemCode});
+    const QString code = rows.isEmpty() ? QString() : rows.first().first().toString();
+    withPaintingHeld([&] { ShowItemForm(code, 0); });
+}
+
+void TInvPOForm::BtnVendorClick()
+{
+    if (!m_vendor->isEnabled())
+        return;
+    const QString code = m_suppCode->currentText().toUpper();
+    withPaintingHeld([&] { ShowSupplierForm(code); });
 }
 
 void TInvPOForm::keyPressEvent(QKeyEvent* e)

@@ -33,6 +33,9 @@ public:
     void BtnPrint2Click();
     void BtnLabelClick();
     void BtnExitClick();
+    // The item window on the current line's item (store 0); the supplier window on the supplier box's code.
+    void BtnItemClick();
+    void BtnVendorClick();
     void SuppCodePropertiesEditValueChanged();
 
     // Controls, for the tests.

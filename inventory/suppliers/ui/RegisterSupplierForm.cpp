@@ -1,10 +1,13 @@
 // The supplier window on the program's database, for the active user.
 #include "RegisterSupplierForm.h"
 
+#include "FormUtils.h"
+#include "ItemTables.h"
 #include "MainFormModules.h"
 #include "ProgramSettings.h"
 #include "TData.h"
 #include "TLabelPrnForm.h"
+#include "TMainForm.h"
 
 SupplierFileSetup ProgramSupplierFileSetup()
 {
@@ -45,4 +48,15 @@ void RegisterSupplierForm(std::function<SupplierFileSetup()> setup, std::functio
         file->open();
         return new TVendorForm(std::move(file), links());
     });
+}
+
+TVendorForm* ShowSupplierForm(const QString& code)
+{
+    auto* main = qobject_cast<TMainForm*>(MainForm());
+    if (!main)
+        return nullptr;
+    auto* form = qobject_cast<TVendorForm*>(main->openForm(FormKind::VendorForm));
+    if (form && form->suppliers().leaveRecord())
+        form->suppliers().VenFile().locate(QString::fromLatin1(KvelSup::Code), {code});
+    return form;
 }

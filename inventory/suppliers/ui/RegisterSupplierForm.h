@@ -14,3 +14,8 @@ VendorFormLinks ProgramVendorFormLinks();
 void SetSupplierTransactionViewer(std::function<void(Table& transactions)> viewer);
 void RegisterSupplierForm(std::function<SupplierFileSetup()> setup = ProgramSupplierFileSetup,
     std::function<VendorFormLinks()> links = ProgramVendorFormLinks);
+
+// The supplier window brought to the front, or made, on the supplier of that code (the window stays where
+// it was when its pending edit keeps it there, or when no supplier has that code). nullptr without a main
+// window to hold it.
+TVendorForm* ShowSupplierForm(const QString& code);

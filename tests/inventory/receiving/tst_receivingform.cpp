@@ -2,10 +2,17 @@
 // the quantity focusable only on a line whose item is found, the locked state after posting, the
 // questions on closing, the French captions, and a picture of it for a look.
 #include "DialogText.h"
+#include "FormStore.h"
 #include "GettextTranslator.h"
+#include "ItemFileLogic.h"
+#include "ItemRights.h"
+#include "MainFormModules.h"
 #include "ProgramSettings.h"
 #include "ReceivingFixture.h"
 #include "TInvPOForm.h"
+#include "TItemForm.h"
+#include "TMainForm.h"
+#include "TVendorForm.h"
 #include "TdcxGrid.h"
 #include "WindowMessages.h"
 
@@ -13,6 +20,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,6 +41,9 @@ private Q_SLOTS:
     void sumsAndFocus();
     void postedWindowIsLocked();
     void closeQuestions();
+    void itemAndSupplierWindows();
+    void typedQuantity_data();
+    void typedQuantity();
     void french();
 
 private:
@@ -163,6 +176,127 @@ void TstReceivingForm::closeQuestions()
     QCOMPARE(user.requests().first().text, PrepareDialogText("Purchase Form has not been posted.\rDo you wish to Post?"));
     user.press('N');
     QVERIFY(m_form->close());
+}
+
+void TstReceivingForm::itemAndSupplierWindows()
+{
+    m_shop->addSupplier("OTHER", "Other Supplier");
+    m_shop->setRight(KvelUsr::ItmFile, true);
+    m_shop->setRight(KvelUsr::SupFile, true);
+    TData& data = *m_shop->data;
+    RegisterFormFactory(FormKind::ItemForm, [&data](QWidget*) -> QWidget* {
+        auto logic = std::make_unique<ItemFileLogic>(
+            data, ItemFileContext {.variant = ProgramVariant, .rights = ReadItemRights(*data.UsrFile)});
+        logic->open();
+        return new TItemForm(std::move(logic));
+    });
+    RegisterFormFactory(FormKind::VendorForm, [&data](QWidget*) -> QWidget* {
+        auto file = std::make_unique<SupplierFile>(SupplierFileSetup {
+            .db = data.dbKvel.get(), .variant = ProgramVariant, .rights = ReadSupplierRights(*data.UsrFile)});
+        file->open();
+        file->setRefreshNotifier([] {});
+        return new TVendorForm(std::move(file), VendorFormLinks {});
+    });
+    QTemporaryDir folder;
+    QString company;
+    TMainForm main(MainFormContext {
+        .settings = [] { return MainFormSettings {}; },
+        .companyDisplayName = &company,
+        .saveSettings = [] {},
+        .formStore = FormStore(folder.filePath(QStringLiteral("KvelStore.ini"))),
+    });
+    main.show();
+    ScriptedDialogAnswerer user;
+    m_form = std::make_unique<TInvPOForm>(data);
+    m_form->SetupFromOrder("10", true);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    settle();
+    QVERIFY(m_form->itemAction()->isEnabled());
+    QVERIFY(m_form->supplierAction()->isEnabled());
+
+    // Each line brings the one item window to its own item.
+    const GridModel* model = m_form->grid()->gridModel();
+    for (const auto& [row, code] : {std::pair {1, "B"}, std::pair {0, "A"}}) {
+        m_form->grid()->setCurrentIndex(model->index(row, model->columnOf(Quantity)));
+        m_form->itemAction()->trigger();
+        settle();
+        auto* items = qobject_cast<TItemForm*>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(items);
+        QCOMPARE(items->logic().itmFile().value(KvelItm::Code).toString(), QString::fromLatin1(code));
+        QCOMPARE(items->logic().itmFile().value(KvelItm::StoreNo).toInt(), 0);
+    }
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+
+    // The supplier window on the supplier box's code, typed in lower case too.
+    for (const QString& typed : {QStringLiteral("SUP"), QStringLiteral("other")}) {
+        m_form->supplierBox()->setCurrentText(typed);
+        m_form->supplierAction()->trigger();
+        settle();
+        auto* suppliers = qobject_cast<TVendorForm*>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(suppliers);
+        QCOMPARE(suppliers->supplierCode(), typed.toUpper());
+    }
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(user.requests().size(), 0);
+    if (qEnvironmentVariableIsSet("KVEL_SHOTS"))
+        main.grab().save(qEnvironmentVariable("KVEL_SHOTS") + "/receiving-item-supplier.png");
+    main.mdiArea()->closeAllSubWindows();
+    m_form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Without the rights the buttons are off.
+    m_shop->setRight(KvelUsr::ItmFile, false);
+    m_shop->setRight(KvelUsr::SupFile, false);
+    m_form = std::make_unique<TInvPOForm>(data);
+    QVERIFY(!m_form->itemAction()->isEnabled());
+    QVERIFY(!m_form->supplierAction()->isEnabled());
+}
+
+void TstReceivingForm::typedQuantity_data()
+{
+    QTest::addColumn<bool>("mayReturn");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
+    const QString belowZero = QStringLiteral("Value out of bounds\r") + OutOfBoundsErrrorText("Quantity", true, false, 0, 0, 0);
+    QTest::newRow("a number") << false << " 7 " << 7 << "";
+    QTest::newRow("a return with the right") << true << "-3" << -3 << "";
+    QTest::newRow("a return without the right") << false << "-3" << 5 << belowZero;
+    QTest::newRow("past the field, without returns")
+        << false << "3000000000" << 5
+        << QStringLiteral("Value out of bounds\r") + OutOfBoundsErrrorText("Quantity", true, true, 0, 2147483647, 0);
+    QTest::newRow("past the field, with returns")
+        << true << "-3000000000" << 5
+        << QStringLiteral("Value out of bounds\r")
+            + OutOfBoundsErrrorText("Quantity", true, true, -2147483648.0, 2147483647, 0);
+    QTest::newRow("not a number") << true << "7x" << 5 << "'7x' is not a valid integer value";
+}
+
+void TstReceivingForm::typedQuantity()
+{
+    QFETCH(bool, mayReturn);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    m_shop->setRight(KvelUsr::AllowReturn, mayReturn);
+    m_form = std::make_unique<TInvPOForm>(*m_shop->data);
+    m_form->SetupFromOrder("10", true);
+    ScriptedDialogAnswerer user;
+    // As the cell's editor stores what was typed, on the first line (5 of item A).
+    GridModel* model = m_form->grid()->gridModel();
+    QVERIFY(model->setData(model->index(0, model->columnOf(Quantity)), typed));
+    Table& lines = m_form->receiving().TrnData();
+    if (lines.state() != TableState::Browse)
+        lines.post();
+    lines.first();
+    QCOMPARE(lines.value(Quantity).toInt(), stored);
+    if (message.isEmpty()) {
+        QCOMPARE(user.requests().size(), 0);
+    } else {
+        QCOMPARE(user.requests().size(), 1);
+        QCOMPARE(user.requests().first().text, PrepareDialogText(message));
+    }
 }
 
 void TstReceivingForm::french()

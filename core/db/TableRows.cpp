@@ -149,20 +149,22 @@ qint64 Table::Private::rowNumberAt(const QVariantList& key, qint64 rowId) const
     checkAnchors();
     // Counted from the ends of the order: the rows before it, or, when it lies nearer the end and the
     // rows seen are counted, those seen less the rows after it and the row itself.
+    // 1 when the cursor sees the row itself (a record changed out of the range or filter is not seen,
+    // and its number is the place it would take), else 0.
+    auto itself = [&]() -> qint64 {
+        Clause self = baseClause();
+        self.add(rid() + QStringLiteral(" = ?"), {rowId});
+        Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ")
+                                  + self.sql,
+                              self.values, readFailText());
+        return query.next() ? query.value(0).toLongLong() : 0;
+    };
     auto fromEnds = [&]() -> qint64 {
         if (seenCount >= EndCountRows && orderServed()) {
             const qint64 total = seenCount;
             const std::optional<double> share = shareBefore(key, rowId);
-            if (share && *share > 0.5) {
-                Clause self = baseClause();
-                self.add(rid() + QStringLiteral(" = ?"), {rowId});
-                Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable()
-                                          + QStringLiteral(" WHERE ") + self.sql,
-                                      self.values, readFailText());
-                const qint64 itself = query.next() ? query.value(0).toLongLong() : 0;
-                query.finish();
-                return std::max<qint64>(0, total - itself - countBeyond(key, rowId, true));
-            }
+            if (share && *share > 0.5)
+                return std::max<qint64>(0, total - itself() - countBeyond(key, rowId, true));
         }
         return countBeyond(key, rowId, false);
     };
@@ -319,12 +321,12 @@ qint64 Table::Private::rowNumberAt(const QVariantList& key, qint64 rowId) const
                 return low + 1 + counted;
             const qint64 countedDown = fromAbove(limit);
             if (countedDown < limit)
-                return std::max<qint64>(0, high - 1 - countedDown);
+                return std::max<qint64>(0, high - itself() - countedDown);
         }
     }
     if (!upwards)
         return low + 1 + fromBelow(-1);
-    return std::max<qint64>(0, high - 1 - fromAbove(-1));
+    return std::max<qint64>(0, high - itself() - fromAbove(-1));
 }
 
 void Table::Private::remember(qint64 row, const NumberedRow& r) const

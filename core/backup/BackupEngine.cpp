@@ -26,8 +26,6 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <future>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -390,51 +388,37 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
     }
 
     {
-        // Rule (1) reads every page of the copy on a connection and a thread of its own while rules (2)
-        // to (4) are checked here; what it finds is told first, as the likelier cause of anything else.
-        auto structure = std::async(std::launch::async, [&part, &folder] {
-            SqliteConnection own;
-            openCopy(own, part.fileName, folder);
-            return structureDamage(own, folder);
-        });
-        std::exception_ptr found;
-        try {
-            SqliteConnection copy;
-            openCopy(copy, part.fileName, folder);
-            // The catalogue's own tables first, then the program's.
-            for (const QString& table : copyTables(copy, folder)) {
-                if (tables.contains(table))
-                    continue;
-                const QString damage = indexDamage(copy, table, folder);
-                if (!damage.isEmpty())
-                    fail(folder, tr("The copy is damaged: %1").arg(damage));
-            }
-            for (int i = 0; i < tables.size(); ++i) {
-                if (observer.tableChecked)
-                    observer.tableChecked(tables[i], i + 1, int(tables.size()));
-                // Rule (4): the rows the digests read, or a count where they read none.
-                qint64 rows = -1;
-                const QString damage = indexDamage(copy, tables[i], folder, &rows);
-                if (!damage.isEmpty())
-                    fail(folder, tr("The copy is damaged: %1").arg(damage));
-                if (rows < 0)
-                    rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
-                if (rows != counts.value(tables[i], -1))
-                    fail(folder,
-                        tr("The copy of table %1 holds %2 rows instead of %3.")
-                            .arg(tables[i])
-                            .arg(rows)
-                            .arg(counts.value(tables[i], -1)));
-                ++summary.tablesProcessed;
-            }
-        } catch (...) {
-            found = std::current_exception();
+        SqliteConnection copy;
+        openCopy(copy, part.fileName, folder);
+        const QString structure = structureDamage(copy, folder);
+        if (!structure.isEmpty())
+            fail(folder, tr("The copy is damaged: %1").arg(structure));
+        // The catalogue's own tables first, then the program's.
+        for (const QString& table : copyTables(copy, folder)) {
+            if (tables.contains(table))
+                continue;
+            const QString damage = indexDamage(copy, table, folder);
+            if (!damage.isEmpty())
+                fail(folder, tr("The copy is damaged: %1").arg(damage));
         }
-        const QString damage = structure.get();
-        if (!damage.isEmpty())
-            fail(folder, tr("The copy is damaged: %1").arg(damage));
-        if (found)
-            std::rethrow_exception(found);
+        for (int i = 0; i < tables.size(); ++i) {
+            if (observer.tableChecked)
+                observer.tableChecked(tables[i], i + 1, int(tables.size()));
+            // Rule (4): the rows the digests read, or a count where they read none.
+            qint64 rows = -1;
+            const QString damage = indexDamage(copy, tables[i], folder, &rows);
+            if (!damage.isEmpty())
+                fail(folder, tr("The copy is damaged: %1").arg(damage));
+            if (rows < 0)
+                rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
+            if (rows != counts.value(tables[i], -1))
+                fail(folder,
+                    tr("The copy of table %1 holds %2 rows instead of %3.")
+                        .arg(tables[i])
+                        .arg(rows)
+                        .arg(counts.value(tables[i], -1)));
+            ++summary.tablesProcessed;
+        }
     }
 
     syncPath(part.fileName, folder);

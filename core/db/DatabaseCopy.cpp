@@ -24,9 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QThread>
 #include <QTime>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -491,9 +489,6 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     // the new size and spills the loaded rows to the file beyond them.
     exec(target.db, QStringLiteral("PRAGMA page_size = 16384"), userText);
     exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), userText);
-    // The indexes are built once the rows are in: their sorts may use the other cores.
-    exec(target.db,
-         QStringLiteral("PRAGMA threads = %1").arg(std::clamp(QThread::idealThreadCount() - 1, 0, 4)), userText);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
     createCatalogueTables(target.db, sqlite);
     // No rollback journal: the file is new, and a failure or a stop removes it whole.

@@ -84,12 +84,11 @@ int runOurs(const QString& folder, const QString& databaseName)
     QFile::remove(target + QStringLiteral("/Kvel.db"));
     QElapsedTimer timer;
     timer.start();
-    // The progress first moves once the tables are counted, reaches its end once the rows are copied,
-    // and last moves once the last table is indexed; the check of the copy follows (the structure, then
-    // table by table each index against its rows and the rows' number).
+    // The progress first moves once the tables are counted and reaches its end once the rows are
+    // copied; the indexes of the table copied last are built after that, then the copy is checked (its
+    // structure, then table by table each index against its rows and the rows' number).
     qint64 countedMs = -1;
     qint64 rowsMs = -1;
-    qint64 indexedMs = -1;
     qint64 checkedMs = -1;
     const BackupSummary summary = BackupDatabase(db, target,
         { .copyProgress = [&](int percent) {
@@ -97,20 +96,17 @@ int runOurs(const QString& folder, const QString& databaseName)
                  countedMs = timer.elapsed();
              if (percent >= 100 && rowsMs < 0)
                  rowsMs = timer.elapsed();
-             indexedMs = timer.elapsed();
          },
             .tableChecked = [&](const QString&, int number, int) {
                 if (number == 1)
                     checkedMs = timer.elapsed();
             } });
     const qint64 totalMs = timer.elapsed();
-    if (rowsMs < 0)
-        rowsMs = indexedMs;
     QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << "; counts "
                         << double(countedMs) / 1000 << " s, rows " << double(rowsMs - countedMs) / 1000
-                        << " s, indexes " << double(indexedMs - rowsMs) / 1000 << " s, structure check "
-                        << double(checkedMs - indexedMs) / 1000 << " s, index digests and counts "
-                        << double(totalMs - checkedMs) / 1000 << " s" << Qt::endl;
+                        << " s, indexes and structure check " << double(checkedMs - rowsMs) / 1000
+                        << " s, index digests and counts " << double(totalMs - checkedMs) / 1000 << " s"
+                        << Qt::endl;
     return summary.tablesProcessed == summary.tablesSelected ? 0 : 1;
 }
 

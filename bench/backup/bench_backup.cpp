@@ -84,21 +84,29 @@ int runOurs(const QString& folder, const QString& databaseName)
     QFile::remove(target + QStringLiteral("/Kvel.db"));
     QElapsedTimer timer;
     timer.start();
-    // The rows are copied when the progress last moves; indexes and the integrity check follow, then
-    // the tables' counts.
+    // The progress first moves once the tables are counted and reaches its end once the rows are
+    // copied; the indexes of the table copied last are built after that, then the copy is checked (its
+    // structure, then table by table each index against its rows and the rows' number).
+    qint64 countedMs = -1;
     qint64 rowsMs = -1;
     qint64 checkedMs = -1;
     const BackupSummary summary = BackupDatabase(db, target,
-        { .copyProgress = [&](int) { rowsMs = timer.elapsed(); },
+        { .copyProgress = [&](int percent) {
+             if (countedMs < 0)
+                 countedMs = timer.elapsed();
+             if (percent >= 100 && rowsMs < 0)
+                 rowsMs = timer.elapsed();
+         },
             .tableChecked = [&](const QString&, int number, int) {
                 if (number == 1)
                     checkedMs = timer.elapsed();
             } });
     const qint64 totalMs = timer.elapsed();
-    QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << "; rows "
-                        << double(rowsMs) / 1000 << " s, indexes and integrity check "
-                        << double(checkedMs - rowsMs) / 1000 << " s, counts " << double(totalMs - checkedMs) / 1000
-                        << " s" << Qt::endl;
+    QTextStream(stdout) << summary.tablesProcessed << " of " << summary.tablesSelected << "; counts "
+                        << double(countedMs) / 1000 << " s, rows " << double(rowsMs - countedMs) / 1000
+                        << " s, indexes and structure check " << double(checkedMs - rowsMs) / 1000
+                        << " s, index digests and counts " << double(totalMs - checkedMs) / 1000 << " s"
+                        << Qt::endl;
     return summary.tablesProcessed == summary.tablesSelected ? 0 : 1;
 }
 

@@ -158,8 +158,10 @@ struct IndexDigest {
     quint64 sum = 0;
 };
 
-// Rules (2) and (3) for the indexes of one table: what is wrong with them, or nothing.
-QString indexDamage(SqliteConnection& copy, const QString& table, const QString& folder)
+// Rules (2) and (3) for the indexes of one table: what is wrong with them, or nothing. Sets *rowsRead,
+// when given, to the number of the table's rows once they were all read for the digests (left as it is
+// otherwise).
+QString indexDamage(SqliteConnection& copy, const QString& table, const QString& folder, qint64* rowsRead = nullptr)
 {
     QList<IndexDigest> indexes;
     bool readable = true;
@@ -249,6 +251,8 @@ QString indexDamage(SqliteConnection& copy, const QString& table, const QString&
         if (index.entries != rows || index.sum != sums[i])
             return tr("index %1 does not hold the rows of table %2").arg(index.name, table);
     }
+    if (rowsRead)
+        *rowsRead = rows;
     return QString();
 }
 
@@ -400,10 +404,13 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
         for (int i = 0; i < tables.size(); ++i) {
             if (observer.tableChecked)
                 observer.tableChecked(tables[i], i + 1, int(tables.size()));
-            const QString damage = indexDamage(copy, tables[i], folder);
+            // Rule (4): the rows the digests read, or a count where they read none.
+            qint64 rows = -1;
+            const QString damage = indexDamage(copy, tables[i], folder, &rows);
             if (!damage.isEmpty())
                 fail(folder, tr("The copy is damaged: %1").arg(damage));
-            const qint64 rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
+            if (rows < 0)
+                rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
             if (rows != counts.value(tables[i], -1))
                 fail(folder,
                     tr("The copy of table %1 holds %2 rows instead of %3.")

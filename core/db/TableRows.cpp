@@ -36,6 +36,10 @@ constexpr qint64 EndCountRows = 4096;
 // over all of them, together about 1/SampleShare of the rows.
 constexpr int SampleWindows = 64;
 constexpr qint64 SampleShare = 256;
+// Between known rows at least this far apart the sample guesses which of them the row is nearer;
+// between nearer ones the rows are counted from both sides in turn, this many first.
+constexpr qint64 GuessedSpan = 16384;
+constexpr qint64 NearCount = 1024;
 
 }  // namespace
 
@@ -133,26 +137,196 @@ std::optional<double> Table::Private::shareBefore(const QVariantList& key, qint6
     return double(query.value(1).toLongLong()) / double(seen);
 }
 
-// The number of the row at a position: the rows before it, or, when it lies nearer the end of the
-// order and the rows seen are counted, those seen less the rows after it and the row itself. Exact
-// either way; the sample only chooses the cheaper count.
+// The number of the row at a position. With known rows about (the rows the grid has shown, where the
+// cursor stood, the rows found before), the rows between the row and the nearest known row on either side
+// are counted: each part of that span is a stretch of the order an index bounds at both ends, so the count
+// looks at those rows and no others. Which side is nearer is first guessed over a long span by the
+// sample; over a short one the rows are counted from both sides in turn, a few times further each time. Without a known row on a
+// side the start or, once the rows seen are counted, the end of the order stands for it. Exact either way;
+// a wrong guess costs time only.
 qint64 Table::Private::rowNumberAt(const QVariantList& key, qint64 rowId) const
 {
-    if (seenCount >= EndCountRows && orderServed()) {
-        const qint64 total = seenCount;
-        const std::optional<double> share = shareBefore(key, rowId);
-        if (share && *share > 0.5) {
-            Clause self = baseClause();
-            self.add(rid() + QStringLiteral(" = ?"), {rowId});
-            Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ")
-                                      + self.sql,
-                                  self.values, readFailText());
-            const qint64 itself = query.next() ? query.value(0).toLongLong() : 0;
-            query.finish();
-            return std::max<qint64>(0, total - itself - countBeyond(key, rowId, true));
+    checkAnchors();
+    // Counted from the ends of the order: the rows before it, or, when it lies nearer the end and the
+    // rows seen are counted, those seen less the rows after it and the row itself.
+    // 1 when the cursor sees the row itself (a record changed out of the range or filter is not seen,
+    // and its number is the place it would take), else 0.
+    auto itself = [&]() -> qint64 {
+        Clause self = baseClause();
+        self.add(rid() + QStringLiteral(" = ?"), {rowId});
+        Statement query = run(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ")
+                                  + self.sql,
+                              self.values, readFailText());
+        return query.next() ? query.value(0).toLongLong() : 0;
+    };
+    auto fromEnds = [&]() -> qint64 {
+        if (seenCount >= EndCountRows && orderServed()) {
+            const qint64 total = seenCount;
+            const std::optional<double> share = shareBefore(key, rowId);
+            if (share && *share > 0.5)
+                return std::max<qint64>(0, total - itself() - countBeyond(key, rowId, true));
+        }
+        return countBeyond(key, rowId, false);
+    };
+    const int parts = int(order.size());
+    if (!orderServed() || key.size() != parts)
+        return fromEnds();
+
+    // What the row itself says of a known row: whether it lies before it, and on how many leading
+    // parts of the order the two are equal (by the engine's own comparison).
+    struct Against {
+        bool before = false;
+        int same = 0;
+    };
+    auto against = [&](const Anchor& known) -> std::optional<Against> {
+        QVariantList values;
+        QStringList cols{QStringLiteral("CASE WHEN ") + orOf(segments(known.key, known.rid, true, false), values)
+                         + QStringLiteral(" THEN 1 ELSE 0 END")};
+        for (int i = 0; i < parts; ++i)
+            cols << QStringLiteral("CASE WHEN ") + eq(order[i], known.key[i], values) + QStringLiteral(" THEN 1 ELSE 0 END");
+        values << rowId;
+        Statement query = run(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                  + quotedTable() + QStringLiteral(" WHERE ") + rid() + QStringLiteral(" = ?"),
+                              values, readFailText());
+        if (!query.next())
+            return std::nullopt;
+        Against out;
+        out.before = query.value(0).toLongLong() != 0;
+        while (out.same < parts && query.value(1 + out.same).toLongLong() != 0)
+            ++out.same;
+        return out;
+    };
+
+    // The nearest known rows before and after the row, by halving the known rows (they are in the
+    // cursor's order as they are in number).
+    const QList<qint64> numbers = anchors.keys();
+    std::optional<qint64> below, above;  // their numbers
+    Against belowSide, aboveSide;
+    qsizetype from = 0, to = numbers.size();
+    while (from < to) {
+        const qsizetype mid = (from + to) / 2;
+        const Anchor& known = anchors[numbers[mid]];
+        if (known.rid == rowId)
+            return numbers[mid];
+        const std::optional<Against> side = against(known);
+        if (!side)
+            return fromEnds();
+        if (side->before) {
+            above = numbers[mid];
+            aboveSide = *side;
+            to = mid;
+        } else {
+            below = numbers[mid];
+            belowSide = *side;
+            from = mid + 1;
         }
     }
-    return countBeyond(key, rowId, false);
+    if (!below && !above)
+        return fromEnds();
+
+    // The stretches of the order strictly between a row before (first) and a row after (second) that
+    // agree on their first `same` parts: the rest of the first's run of equal leading parts, the values
+    // of the first differing part between the two, and the start of the second's run.
+    auto between = [&](const QVariantList& firstKey, qint64 firstRid, const QVariantList& secondKey, qint64 secondRid,
+                       int same) {
+        auto prefix = [&](const QVariantList& k, int count) {
+            Clause c;
+            for (int i = 0; i < count; ++i) {
+                QVariantList v;
+                c.add(eq(order[i], k[i], v), v);
+            }
+            return c;
+        };
+        QList<Clause> pieces;
+        if (same >= parts) {
+            Clause c = prefix(firstKey, parts);
+            c.add(rid() + QStringLiteral(" > ? AND ") + rid() + QStringLiteral(" < ?"), {firstRid, secondRid});
+            pieces << c;
+            return pieces;
+        }
+        Clause tail = prefix(firstKey, parts);
+        tail.add(rid() + QStringLiteral(" > ?"), {firstRid});
+        pieces << tail;
+        for (int i = parts - 1; i > same; --i)
+            for (const auto& [sql, v] : beyond(order[i], firstKey[i], false)) {
+                Clause c = prefix(firstKey, i);
+                c.add(sql, v);
+                pieces << c;
+            }
+        for (const auto& [afterSql, afterValues] : beyond(order[same], firstKey[same], false))
+            for (const auto& [beforeSql, beforeValues] : beyond(order[same], secondKey[same], true)) {
+                Clause c = prefix(firstKey, same);
+                c.add(afterSql, afterValues);
+                c.add(beforeSql, beforeValues);
+                pieces << c;
+            }
+        for (int i = same + 1; i < parts; ++i)
+            for (const auto& [sql, v] : beyond(order[i], secondKey[i], true)) {
+                Clause c = prefix(secondKey, i);
+                c.add(sql, v);
+                pieces << c;
+            }
+        Clause head = prefix(secondKey, parts);
+        head.add(rid() + QStringLiteral(" < ?"), {secondRid});
+        pieces << head;
+        return pieces;
+    };
+    // The rows seen in the stretches; with a limit, counting stops once it is reached.
+    const Clause base = baseClause();
+    auto count = [&](const QList<Clause>& pieces, qint64 limit) {
+        qint64 n = 0;
+        for (const Clause& piece : pieces) {
+            Clause where = base;
+            where.add(piece);
+            const QString rows = QStringLiteral("FROM ") + quotedTable() + QStringLiteral(" WHERE ") + where.sql;
+            Statement query = limit < 0
+                ? run(QStringLiteral("SELECT COUNT(*) ") + rows, where.values, readFailText())
+                : run(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 ") + rows + QStringLiteral(" LIMIT ?) AS span"),
+                      where.values + QVariantList{limit - n}, readFailText());
+            if (query.next())
+                n += query.value(0).toLongLong();
+            if (limit >= 0 && n >= limit)
+                break;
+        }
+        return n;
+    };
+    auto fromBelow = [&](qint64 limit) {
+        if (!below)
+            return count(segments(key, rowId, true, false), limit);
+        const Anchor& known = anchors[*below];
+        return count(between(known.key, known.rid, key, rowId, belowSide.same), limit);
+    };
+    auto fromAbove = [&](qint64 limit) {
+        if (!above)
+            return count(segments(key, rowId, false, false), limit);
+        const Anchor& known = anchors[*above];
+        return count(between(key, rowId, known.key, known.rid, aboveSide.same), limit);
+    };
+
+    const qint64 low = below.value_or(-1);
+    // Without a known row after it and with the rows seen not counted, only the rows before it tell.
+    if (!above && seenCount < 0)
+        return low + 1 + fromBelow(-1);
+    const qint64 high = above ? *above : seenCount;
+    const qint64 span = high - low - 1;
+    bool upwards = false;
+    if (span >= GuessedSpan && seenCount >= 0) {
+        if (const std::optional<double> share = shareBefore(key, rowId))
+            upwards = *share * double(seenCount) - double(low) > double(high) - *share * double(seenCount);
+    } else {
+        // From both sides in turn, each time a few times further, until one side reaches the row.
+        for (qint64 limit = NearCount;; limit *= 4) {
+            const qint64 counted = fromBelow(limit);
+            if (counted < limit)
+                return low + 1 + counted;
+            const qint64 countedDown = fromAbove(limit);
+            if (countedDown < limit)
+                return std::max<qint64>(0, high - itself() - countedDown);
+        }
+    }
+    if (!upwards)
+        return low + 1 + fromBelow(-1);
+    return std::max<qint64>(0, high - itself() - fromAbove(-1));
 }
 
 void Table::Private::remember(qint64 row, const NumberedRow& r) const

@@ -114,6 +114,8 @@ private Q_SLOTS:
     void numbersAcrossWrites();
     void numberOfAFoundRow_data();
     void numberOfAFoundRow();
+    void numberNearKnownRows_data();
+    void numberNearKnownRows();
 
 private:
     // The Qty of every row the cursor sees, in the engine's order (Qty tells the rows apart).
@@ -497,6 +499,101 @@ void TstTableRows::numberOfAFoundRow()
         QVERIFY2(counted <= nearer + 1 + (row == n / 2 ? 1 : 0),
                  qPrintable(QStringLiteral("row %1 of %2: %3 rows counted").arg(row).arg(n).arg(counted)));
     }
+}
+
+void TstTableRows::numberNearKnownRows_data()
+{
+    numberOfAFoundRow_data();
+}
+
+// A row found by a search once the grid has shown two screens of rows: its number is the engine's place,
+// and one found a little beyond a screen is counted from that screen, not from an end of the order.
+// Then another cursor adds rows (one before every screen, one inside the span between them and one
+// beyond) and deletes one: counted again, the screens read again, every number is still the engine's.
+void TstTableRows::numberNearKnownRows()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, range);
+    QFETCH(QString, where);
+    auto open = [&] {
+        auto t = cursor(index);
+        if (!range.isEmpty())
+            t->setRange({range[0]}, {range[1]});
+        if (!filter.isEmpty()) {
+            t->setFilter(filter);
+            t->setFiltered(true);
+        }
+        return t;
+    };
+    const QString qty = QStringLiteral("Qty");
+    auto t = open();
+    auto check = [&](const QStringList& expected, bool measured) {
+        const qint64 n = expected.size();
+        QCOMPARE(t->recordCount(), n);
+        const qint64 first = n / 4, second = n * 3 / 4;
+        QCOMPARE(t->readRows(first, 40, {qty}).size(), 40);
+        QCOMPARE(t->readRows(second, 40, {qty}).size(), 40);
+        struct Case {
+            qint64 row;
+            bool near;  // a few screens from a row shown, far from both ends
+        };
+        const QList<Case> cases = {
+            {first + 40 + 90, true}, {second - 150, true}, {second + 40 + 7, true}, {first - 3, true},
+            {n / 2, false},          {qint64(2), false},  {n - 2, false},         {(first + n / 2) / 2, false},
+        };
+        for (const Case& c : cases) {
+            QVERIFY(t->locate(qty, {expected[c.row].toInt()}, LocateOptions{}));
+            StatementLog log;
+            QCOMPARE(t->currentRow(), c.row);
+            QCOMPARE(t->value(qty).toString(), expected[c.row]);
+            if (!c.near || !measured)
+                continue;
+            qint64 counted = 0;
+            for (const QString& sql : log.statements())
+                if (sql.startsWith(QLatin1String("SELECT COUNT(*)")) && !sql.contains(QLatin1String("CASE WHEN")))
+                    counted += m_fixture.client(sql).value(0).toLongLong();
+            QVERIFY2(counted < std::min(c.row, n - 1 - c.row) / 2,
+                     qPrintable(QStringLiteral("row %1 of %2: %3 rows counted").arg(c.row).arg(n).arg(counted)));
+        }
+    };
+    check(oracle(index, where), true);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Rows another cursor adds: a code and shelf each (so that the range and filter see them) placed
+    // before the first screen, between the screens, and near the end of the order; then it deletes one.
+    auto other = open();
+    const QList<std::tuple<QString, QString, int>> added = {
+        {QStringLiteral("C1000005"), QStringLiteral("S1"), 9001001},
+        {QStringLiteral("C1150005"), QStringLiteral("S2"), 9001002},
+        {QStringLiteral("C1290005"), QStringLiteral("S3"), 9001003},
+        {QStringLiteral("C1150006"), QStringLiteral("S2"), 9001004},
+    };
+    for (const auto& [code, shelf, value] : added) {
+        other->insert();
+        other->setValue(QStringLiteral("Code"), code);
+        other->setValue(QStringLiteral("StoreNo"), 2);
+        other->setValue(QStringLiteral("Shelf"), shelf);
+        other->setValue(qty, value);
+        other->post();
+    }
+    const QStringList withAdded = oracle(index, where);
+    QVERIFY(other->locate(qty, {withAdded[withAdded.size() / 3].toInt()}, LocateOptions{}));
+    QStringList deleted;
+    for (const QString& field : {QStringLiteral("Code"), QStringLiteral("StoreNo"), QStringLiteral("Shelf"), qty}) {
+        const QVariant v = other->value(field);
+        deleted << (v.isNull() ? QStringLiteral("NULL")
+                    : v.typeId() == QMetaType::QString ? u'\'' + v.toString() + u'\''
+                                                        : QString::number(v.toLongLong()));
+    }
+    other->deleteRecord();
+    check(oracle(index, where), false);
+    // The client's table as it was.
+    QVERIFY(DbTest::run(*m_db, QStringLiteral("DELETE FROM \"Goods\" WHERE \"Qty\" > 9000000")));
+    QVERIFY(DbTest::run(*m_db,
+                        QStringLiteral("INSERT INTO \"Goods\" (\"Code\", \"StoreNo\", \"Shelf\", \"Qty\") VALUES (%1)")
+                            .arg(deleted.join(u','))));
 }
 
 QTEST_GUILESS_MAIN(TstTableRows)

@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -230,14 +231,16 @@ int main(int argc, char** argv)
     settle();
     report("  the grid's screen", t.nsecsElapsed());
     qint64 moves[2] = {0, 0};
-    for (int round = 0; round < 3; ++round)
+    // More rounds for a profiler (BENCH_MOVES); the first round warms the caches and is not counted.
+    const int rounds = std::max(3, qEnvironmentVariableIntValue("BENCH_MOVES"));
+    for (int round = 0; round < rounds; ++round)
         for (int which = 0; which < 2; ++which) {
             t.restart();
             form.LocateClient(QLatin1String(which == 0 ? BigClient : SmallClient), 0);
             settle();
             const qint64 ns = t.nsecsElapsed();
             if (round > 0)
-                moves[which] += ns / 2;
+                moves[which] += ns / (rounds - 1);
         }
     std::printf("  the small client's sales shown: %lld rows\n", qlonglong(clientFile->CusTrn().recordCount()));
     report("move to the client of 20,000 sales", moves[0], 0.1);

@@ -1,5 +1,7 @@
-// Speed of the client window on SQLite. Goals: open and type-ahead under 0.3 s; a move under 0.1 s, the
-// long history within 1.5 times the short one; a save under 0.1 s.
+// Speed of the client window on SQLite or a PostgreSQL server. Goals: open and type-ahead under 0.3 s;
+// a move under 0.1 s, the long history within 1.5 times the short one; a save under 0.1 s.
+//     build/bin/bench_clients [sqlite|pg] [clients] [sales]
+// PostgreSQL runs need KVEL_PG_HOST and KVEL_PG_PORT (tools/pg-cluster.sh run -- build/bin/bench_clients pg).
 #include "ClientFile.h"
 #include "Database.h"
 #include "ProgramSettings.h"
@@ -12,16 +14,50 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const char* BigClient = "5140050000";   // 20,000 sales, 2,000 layaways, 2,000 repairs
 const char* SmallClient = "5140050001"; // 10 of each
+
+bool pg = false;
+
+QString pgHost()
+{
+    return qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1"));
+}
+
+quint16 pgPort()
+{
+    return quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT"));
+}
+
+// The numbers 0 to count - 1 as the column i.
+QString series(qint64 count)
+{
+    return pg ? QStringLiteral("generate_series(0::bigint, %1) AS n(i)").arg(count - 1)
+              : QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i + 1 < %1) "
+                               "SELECT i FROM s) AS n").arg(count);
+}
+
+// The day so many days after 1 January 2020.
+QString dayAfter(const QString& days)
+{
+    return pg ? QStringLiteral("(DATE '2020-01-01' + (%1)::int)").arg(days)
+              : QStringLiteral("date('2020-01-01', '+' || (%1) || ' days')").arg(days);
+}
+
+QString yes()
+{
+    return pg ? QStringLiteral("true") : QStringLiteral("1");
+}
 
 void sql(Database& db, const QString& statement)
 {
@@ -54,29 +90,26 @@ void fill(Database& db, qint64 clients, qint64 sales)
              KvelDef::dictionary(), KvelUsr::dictionary(), KvelTrk::dictionary()})
         db.createTable(dict);
     db.startTransaction();
-    sql(db, QStringLiteral("INSERT INTO \"KvelDef\" (\"UpdateTracker\", \"CusLanguage\") VALUES (1, 1)"));
+    sql(db, QStringLiteral("INSERT INTO \"KvelDef\" (\"UpdateTracker\", \"CusLanguage\") VALUES (%1, 1)").arg(yes()));
     sql(db, QStringLiteral("INSERT INTO \"KvelUsr\" (\"UserName\") VALUES ('ADMIN')"));
-    sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                           "INSERT INTO \"KvelCus\" (\"Telephone1\", \"StoreNo\", \"Name\", \"City\", \"Active\") "
-                           "SELECT CAST(5140000000 + i AS TEXT), 0, 'Client ' || i, 'Laval', 1 FROM n").arg(clients));
+    sql(db, QStringLiteral("INSERT INTO \"KvelCus\" (\"Telephone1\", \"StoreNo\", \"Name\", \"City\", \"Active\") "
+                           "SELECT CAST(5140000000 + i AS TEXT), 0, 'Client ' || i, 'Laval', %2 FROM %1")
+                .arg(series(clients), yes()));
     const qint64 rest = sales - 20000 - 10;
-    sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                           "INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\", \"Date\", \"SubTotal\") "
-                           "SELECT i + 1, 0, CAST(5140000000 + ((i * 7919) % %2) AS TEXT), date('2020-01-01', '+' || (i % 2000) || ' days'), 10 FROM n")
-                .arg(rest).arg(clients));
+    sql(db, QStringLiteral("INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\", \"Date\", \"SubTotal\") "
+                           "SELECT i + 1, 0, CAST(5140000000 + ((i * 7919) % %2) AS TEXT), %3, 10 FROM %1")
+                .arg(series(rest)).arg(clients).arg(dayAfter(QStringLiteral("i % 2000"))));
     // Neither of the two clients got any of the spread sales unless it was its turn; they get their own.
     sql(db, QStringLiteral("DELETE FROM \"KvelSal\" WHERE \"Telephone\" IN ('%1', '%2')").arg(QLatin1String(BigClient), QLatin1String(SmallClient)));
     const auto history = [&](const char* telephone, int count, qint64 base) {
-        sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                               "INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\", \"Date\", \"SubTotal\") "
-                               "SELECT %2 + i, 0, '%3', date('2020-01-01', '+' || (i % 3000) || ' days'), 20 FROM n")
-                    .arg(count).arg(base).arg(QLatin1String(telephone)));
-        sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                               "INSERT INTO \"KvelLay\" (\"ControlNo\", \"StoreNo\", \"Telephone\", \"SubTotal\") "
-                               "SELECT %2 + i, 0, '%3', 30 FROM n").arg(count / 10).arg(base).arg(QLatin1String(telephone)));
-        sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                               "INSERT INTO \"KvelRep\" (\"RepairNo\", \"RepairStr\", \"StoreNo\", \"Telephone\", \"DateEntered\") "
-                               "SELECT %2 + i, CAST(%2 + i AS TEXT), 0, '%3', '2021-01-01 10:00:00' FROM n").arg(count / 10).arg(base).arg(QLatin1String(telephone)));
+        sql(db, QStringLiteral("INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\", \"Date\", \"SubTotal\") "
+                               "SELECT %2 + i, 0, '%3', %4, 20 FROM %1")
+                    .arg(series(count)).arg(base).arg(QLatin1String(telephone), dayAfter(QStringLiteral("i % 3000"))));
+        sql(db, QStringLiteral("INSERT INTO \"KvelLay\" (\"ControlNo\", \"StoreNo\", \"Telephone\", \"SubTotal\") "
+                               "SELECT %2 + i, 0, '%3', 30 FROM %1").arg(series(count / 10)).arg(base).arg(QLatin1String(telephone)));
+        sql(db, QStringLiteral("INSERT INTO \"KvelRep\" (\"RepairNo\", \"RepairStr\", \"StoreNo\", \"Telephone\", \"DateEntered\") "
+                               "SELECT %2 + i, CAST(%2 + i AS TEXT), 0, '%3', '2021-01-01 10:00:00' FROM %1")
+                    .arg(series(count / 10)).arg(base).arg(QLatin1String(telephone)));
     };
     history(BigClient, 20000, 100000000);
     history(SmallClient, 100, 200000000);
@@ -92,19 +125,30 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const qint64 clients = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
-    const qint64 sales = argc > 2 ? QByteArray(argv[2]).toLongLong() : 1000000;
+    QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && (args.first() == QLatin1String("pg") || args.first() == QLatin1String("sqlite")))
+        pg = args.takeFirst() == QLatin1String("pg");
+    const qint64 clients = args.size() > 0 ? args.at(0).toLongLong() : 100000;
+    const qint64 sales = args.size() > 1 ? args.at(1).toLongLong() : 1000000;
     const QString folder = QDir::temp().filePath(QStringLiteral("kvel-bench-clients-%1-%2/Dta").arg(clients).arg(sales));
-    const bool fresh = !QFile::exists(folder + QStringLiteral("/Kvel.db"));
-    QDir().mkpath(folder);
-    Database db(ConnectionSpec::embedded(folder));
+    const QString dbName = QStringLiteral("kvel_bench_clients_%1_%2").arg(clients).arg(sales);
+    bool fresh = false;
+    if (pg) {
+        Database admin(ConnectionSpec::server(pgHost(), pgPort(), QStringLiteral("KLBL")));
+        QSqlQuery q(admin.connection());
+        fresh = q.exec(QStringLiteral("CREATE DATABASE %1").arg(dbName));
+    } else {
+        fresh = !QFile::exists(folder + QStringLiteral("/Kvel.db"));
+        QDir().mkpath(folder);
+    }
+    Database db(pg ? ConnectionSpec::server(pgHost(), pgPort(), dbName) : ConnectionSpec::embedded(folder));
     if (fresh) {
         QElapsedTimer t;
         t.start();
         fill(db, clients, sales);
         report("filling the data file (not a goal)", t.nsecsElapsed());
     }
-    std::printf("engine SQLite, %lld clients, %lld sales\n", qlonglong(clients), qlonglong(sales));
+    std::printf("engine %s, %lld clients, %lld sales\n", pg ? "PostgreSQL" : "SQLite", qlonglong(clients), qlonglong(sales));
     ScriptedDialogAnswerer user;
     auto defaults = OpenTable(db, QStringLiteral("KvelDef"), QString::fromLatin1(SequentialAccessIndex), true);
     auto users = OpenTable(db, QStringLiteral("KvelUsr"), QString::fromLatin1(SequentialAccessIndex), true);
@@ -187,14 +231,16 @@ int main(int argc, char** argv)
     settle();
     report("  the grid's screen", t.nsecsElapsed());
     qint64 moves[2] = {0, 0};
-    for (int round = 0; round < 3; ++round)
+    // More rounds for a profiler (BENCH_MOVES); the first round warms the caches and is not counted.
+    const int rounds = std::max(3, qEnvironmentVariableIntValue("BENCH_MOVES"));
+    for (int round = 0; round < rounds; ++round)
         for (int which = 0; which < 2; ++which) {
             t.restart();
             form.LocateClient(QLatin1String(which == 0 ? BigClient : SmallClient), 0);
             settle();
             const qint64 ns = t.nsecsElapsed();
             if (round > 0)
-                moves[which] += ns / 2;
+                moves[which] += ns / (rounds - 1);
         }
     std::printf("  the small client's sales shown: %lld rows\n", qlonglong(clientFile->CusTrn().recordCount()));
     report("move to the client of 20,000 sales", moves[0], 0.1);
@@ -208,13 +254,23 @@ int main(int argc, char** argv)
     settle();
     report("a save (with its tracker row)", t.nsecsElapsed(), 0.1);
 
+    // The database's own client reading the big client's last sale, for comparison.
+    const QString lastSale = QStringLiteral("SELECT \"ReceiptNo\", \"Date\" FROM \"KvelSal\" WHERE \"Telephone\" = '%1' "
+                                            "AND \"StoreNo\" = 0 ORDER BY \"Date\" DESC LIMIT 1").arg(QLatin1String(BigClient));
     t.restart();
-    QProcess sqlite3;
-    sqlite3.start(QStringLiteral("sqlite3"), {folder + QStringLiteral("/Kvel.db"),
-        QStringLiteral("SELECT \"ReceiptNo\", \"Date\" FROM \"KvelSal\" WHERE \"Telephone\" = '%1' AND \"StoreNo\" = 0 "
-                       "ORDER BY \"Date\" DESC LIMIT 1").arg(QLatin1String(BigClient))});
-    sqlite3.waitForFinished();
-    report("sqlite3: the big client's last sale", t.nsecsElapsed());
-    std::printf("  sqlite3 answered %s", sqlite3.readAllStandardOutput().constData());
+    QProcess client;
+    if (pg) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), ServerAdminPassword());
+        client.setProcessEnvironment(env);
+        client.start(QStringLiteral("psql"), {QStringLiteral("-h"), pgHost(), QStringLiteral("-p"), QString::number(pgPort()),
+            QStringLiteral("-U"), QStringLiteral("admin"), QStringLiteral("-d"), dbName, QStringLiteral("-At"),
+            QStringLiteral("-c"), lastSale});
+    } else {
+        client.start(QStringLiteral("sqlite3"), {folder + QStringLiteral("/Kvel.db"), lastSale});
+    }
+    client.waitForFinished();
+    report(pg ? "psql: the big client's last sale" : "sqlite3: the big client's last sale", t.nsecsElapsed());
+    std::printf("  it answered %s", client.readAllStandardOutput().constData());
     return 0;
 }

@@ -120,7 +120,30 @@ qint64 TableCursorSource::currentRow() const
 {
     if (!isOpen() || m_table->isEmpty())
         return -1;
+    // A cursor at either end of its order (a range just set, the last row asked for) is on row 0 or
+    // on the last one: the count and that one row tell, where numbering the record would count every
+    // row before or after it. The row read must be the record itself; a cursor whose end flag no
+    // longer holds (rows written beyond it since) is numbered the long way.
+    if (m_table->state() == TableState::Browse && (m_table->bof() || m_table->eof())) {
+        const qint64 end = m_table->bof() ? 0 : recordCount() - 1;
+        if (end >= 0 && holdsCurrent(end))
+            return end;
+    }
     return m_table->currentRow();
+}
+
+bool TableCursorSource::holdsCurrent(qint64 row) const
+{
+    // Two rows alike in every field are one record to the grid.
+    const QStringList fields = fieldNames();
+    const QList<QVariantList> rows = m_table->readRows(row, 1, fields);
+    if (rows.isEmpty())
+        return false;
+    const QVariantList& values = rows.first();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (values.value(i) != m_table->value(fields.at(i)))
+            return false;
+    return true;
 }
 
 bool TableCursorSource::moveToRow(qint64 row)

@@ -2,7 +2,8 @@
 // handler detached; afterScroll() runs it once. The number of rows is counted once and kept until the
 // rows can have changed: the cursor's rows, order, filter or range changed (a refresh, a post or a
 // delete included), or another cursor of the connection wrote the table; moves and searches never
-// count it again. A key search under the grid's own sort goes through a
+// count it again. A record at either end of the order is numbered from the count and that end's row.
+// A key search under the grid's own sort goes through a
 // second cursor on the table's index and brings the record found back by bookmark. Rows by number,
 // under the index or the grid's sort, are the table's own (Table::readRows, moveToRow).
 #pragma once
@@ -54,6 +55,7 @@ public:
 
 private:
     Table* keyCursor() const; // a cursor in index order while a sort is in force
+    bool holdsCurrent(qint64 row) const; // the row of that number is the current record
     void forgetPositions();
     void forgetCount() { m_count = -1; }
 

@@ -21,8 +21,9 @@ using RepairSaleStarter = std::function<bool(QWidget* owner, const QString& repa
 // A handler of the sale window acting on the window that asks (posting, printing the receipt, revising
 // the sale, opening the drawer).
 using SaleAction = std::function<void(QWidget* saleWindow)>;
-// The client file brought forward (or created) on the client of a telephone number; empty: no client.
-using ClientOpener = std::function<void(QWidget* owner, const QString& telephone)>;
+// The client file brought forward (or created) on the client of a telephone number at a store (clients
+// are kept per store); an empty telephone: no client.
+using ClientOpener = std::function<void(QWidget* owner, const QString& telephone, int storeNo)>;
 // The layaway file brought forward (or created) on a layaway.
 using LayawayOpener = std::function<void(QWidget* owner, qint64 controlNo, int storeNo)>;
 // The repairs window brought forward (or created) on a repair.

@@ -156,6 +156,9 @@ public:
         clients.setValue(KvelCus::City, QStringLiteral("MONTREAL"));
         clients.setValue(KvelCus::Province, QStringLiteral("QC"));
         clients.setValue(KvelCus::Active, true);
+        // A client starts with the shop's default language, as one added at the till or in the client
+        // file does.
+        clients.setValue(KvelCus::Language, defaults.fieldByName(KvelDef::CusLanguage).value());
         clients.setValue(KvelCus::DateEntered, QDate::currentDate());
         clients.post();
 

@@ -91,5 +91,5 @@ TCusForm* ShowClientForm(const QString& telephone, int storeNo)
 void RegisterClientForm(std::function<ClientFileSetup()> setup, std::function<CusFormLinks()> links)
 {
     makers() = {std::move(setup), std::move(links)};
-    RegisterClientOpener([](QWidget*, const QString& telephone) { ShowClientForm(telephone, 0); });
+    RegisterClientOpener([](QWidget*, const QString& telephone, int storeNo) { ShowClientForm(telephone, storeNo); });
 }

@@ -26,13 +26,13 @@ LayawayFormLinks ProgramLayawayFormLinks()
                     return opener(receiptNo, storeNo);
                 },
         .showClient =
-            [](QWidget* owner, const QString& telephone, int) {
+            [](QWidget* owner, const QString& telephone, int storeNo) {
                 const ClientOpener opener = ClientWindow();
                 if (!opener) {
                     ModuleNotAvailable();
                     return;
                 }
-                opener(owner, telephone);
+                opener(owner, telephone, storeNo);
             },
         .showItem = ShowItemWindow};
 }

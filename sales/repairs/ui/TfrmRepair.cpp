@@ -668,7 +668,7 @@ void TfrmRepair::BtnDeleteClick()
 void TfrmRepair::BtnClientClick()
 {
     if (const ClientOpener opener = ClientWindow())
-        opener(this, m_repair.values.telephone);
+        opener(this, m_repair.values.telephone, m_repair.values.storeNo);
     else
         ModuleNotAvailable();
 }

@@ -661,7 +661,7 @@ QWidget* TSaleForm::buildClientPage()
     });
     connect(BtnClient, &QPushButton::clicked, this, [this] {
         if (ClientOpener open = ClientWindow())
-            open(this, m_sale->Client.telephone);
+            open(this, m_sale->Client.telephone, m_sale->StoreNo.toInt());
         else
             ModuleNotAvailable();
     });

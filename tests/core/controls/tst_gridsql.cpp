@@ -98,6 +98,8 @@ private Q_SLOTS:
     void farRowsUnderSort();
     void typeAheadKeepsTheCount_data() { backendRows(); }
     void typeAheadKeepsTheCount();
+    void endsOfTheOrderNumbered_data() { backendRows(); }
+    void endsOfTheOrderNumbered();
 
 private:
     static void backendRows()
@@ -437,4 +439,89 @@ void TstGridSql::typeAheadKeepsTheCount()
 }
 
 QTEST_MAIN(TstGridSql)
+// A grid over a range that moves to its last record (a client's sales shown from the newest) numbers
+// that record from the range's count and the one row at the end, without counting the rows before it;
+// and a cursor whose end flag no longer holds, because another workstation added rows beyond it, is
+// numbered where its record really is.
+void TstGridSql::endsOfTheOrderNumbered()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto table = tdb.open(name, QStringLiteral("By Qty"));
+    constexpr int Rows = 6000;
+    tdb.db().startTransaction();
+    for (int i = 0; i < Rows; ++i) {
+        table->append();
+        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        table->setValue("Qty", i % 2);
+        table->post();
+    }
+    tdb.db().commit();
+    table->first();
+    TableCursorSource source(table.get());
+    TdcxGrid grid;
+    grid.setSource(&source, { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString } });
+    grid.resize(300, 300);
+    grid.show();
+    grid.viewport()->grab();
+
+    const QString rangeCount = QStringLiteral("SELECT COUNT(*) FROM ") + SqlDialect::quote(name) + QStringLiteral(" WHERE ")
+        + SqlDialect::quote(QStringLiteral("Qty")) + QStringLiteral(" = ? [");
+    const auto countsBeyondTheRange = [&] {
+        QStringList counts;
+        for (const QString& s : std::as_const(StatementWatch::statements()))
+            if (s.startsWith(QStringLiteral("SELECT COUNT(*)")) && !s.startsWith(rangeCount))
+                counts << s;
+        StatementWatch::statements().clear();
+        return counts;
+    };
+    {
+        StatementWatch watch;
+        table->setRange({ 1 }, { 1 });
+        table->last();
+        grid.viewport()->grab();
+        QCOMPARE(countsBeyondTheRange(), QStringList());
+    }
+    QCOMPARE(grid.model()->rowCount(), Rows / 2);
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C05999"));
+    QCOMPARE(grid.currentIndex().row(), Rows / 2 - 1);
+    QCOMPARE(grid.model()->index(Rows / 2 - 1, 0).data().toString(), QStringLiteral("C05999"));
+    {
+        StatementWatch watch;
+        table->first();
+        grid.viewport()->grab();
+        QCOMPARE(countsBeyondTheRange(), QStringList());
+    }
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C00001"));
+
+    // Rows written past either end by another cursor; the record stays where it was, now inside.
+    table->last();
+    auto other = tdb.open(name, QStringLiteral("By Qty"));
+    other->append();
+    other->setValue("Code", QStringLiteral("C09999"));
+    other->setValue("Qty", 1);
+    other->post();
+    table->refresh();
+    grid.viewport()->grab();
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C05999"));
+    QCOMPARE(source.currentRow(), Rows / 2 - 1);
+    QCOMPARE(grid.currentIndex().row(), Rows / 2 - 1);
+    QCOMPARE(grid.model()->index(Rows / 2, 0).data().toString(), QStringLiteral("C09999"));
+
+    auto byCode = tdb.open(name, QStringLiteral("By Item Code"));
+    TableCursorSource codeSource(byCode.get());
+    byCode->first();
+    QCOMPARE(codeSource.currentRow(), 0);
+    other->append();
+    other->setValue("Code", QStringLiteral("A00000"));
+    other->setValue("Qty", 1);
+    other->post();
+    byCode->refresh();
+    QCOMPARE(byCode->value("Code").toString(), QStringLiteral("C00000"));
+    QCOMPARE(codeSource.currentRow(), 1);
+}
+
 #include "tst_gridsql.moc"

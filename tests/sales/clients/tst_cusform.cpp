@@ -121,20 +121,34 @@ private Q_SLOTS:
 void TstCusForm::openedOnceByTheClientOpener()
 {
     Fixture f;
+    // The same telephone is a client of two stores; each store's window opens its own.
+    AddTestRow(*OpenTestTable(*f.db.base.db, KvelCus::TableName),
+        {{KvelCus::Telephone1, "8195553000"}, {KvelCus::StoreNo, 2}, {KvelCus::Name, "Anne Gagnon Laval"}, {KvelCus::Active, true}});
     ScriptedDialogAnswerer user;
     RegisterClientForm([&f] { return f.setup(3); }, [&f] { return f.links(); });
     std::unique_ptr<QMainWindow> main(mdiMain());
     auto* area = qobject_cast<QMdiArea*>(main->centralWidget());
+    const auto shown = [] {
+        return QStringLiteral("%1/%2 %3")
+            .arg(CusForm->clientTelephone())
+            .arg(CusForm->clients().currentStore())
+            .arg(CusForm->clients().CusFile().value(QString::fromLatin1(KvelCus::Name)).toString());
+    };
     QVERIFY(ClientWindow());
-    ClientWindow()(nullptr, QStringLiteral("8195553000"));
+    ClientWindow()(nullptr, QStringLiteral("8195553000"), 2);
     QVERIFY(CusForm);
     QCOMPARE(area->subWindowList().size(), 1);
     QCOMPARE(CusForm->windowTitle(), QStringLiteral("Client File"));
-    QCOMPARE(CusForm->clientTelephone(), QStringLiteral("8195553000"));
-    ClientWindow()(nullptr, QStringLiteral("5145552000"));
+    QCOMPARE(shown(), QStringLiteral("8195553000/2 Anne Gagnon Laval"));
+    ClientWindow()(nullptr, QStringLiteral("8195553000"), 0);
+    QCOMPARE(shown(), QStringLiteral("8195553000/0 Anne Gagnon"));
+    ClientWindow()(nullptr, QStringLiteral("5145552000"), 0);
     QCOMPARE(area->subWindowList().size(), 1);
-    QCOMPARE(CusForm->clientTelephone(), QStringLiteral("5145552000"));
-    ClientWindow()(nullptr, QStringLiteral("4505550000")); // not on file: stays, silently
+    QCOMPARE(shown(), QStringLiteral("5145552000/0 Bruno Old"));
+    // Not on file at that store (nor at all): the window stays on its client, silently.
+    ClientWindow()(nullptr, QStringLiteral("5145552000"), 2);
+    QCOMPARE(shown(), QStringLiteral("5145552000/0 Bruno Old"));
+    ClientWindow()(nullptr, QStringLiteral("4505550000"), 0);
     QCOMPARE(CusForm->clientTelephone(), QStringLiteral("5145552000"));
     QCOMPARE(CusForm->property("clientTelephone").toString(), QStringLiteral("5145552000"));
     area->closeAllSubWindows();

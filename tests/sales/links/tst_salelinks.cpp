@@ -41,7 +41,9 @@ void TstSaleLinks::registeredOpenersAreCalled()
         calls << QStringLiteral("repair sale %1").arg(repairNo);
         return false;
     });
-    RegisterClientOpener([&](QWidget*, const QString& telephone) { calls << QStringLiteral("client ") + telephone; });
+    RegisterClientOpener([&](QWidget*, const QString& telephone, int storeNo) {
+        calls << QStringLiteral("client %1/%2").arg(telephone).arg(storeNo);
+    });
     RegisterLayawayOpener([&](QWidget*, qint64 controlNo, int storeNo) {
         calls << QStringLiteral("layaway %1/%2").arg(controlNo).arg(storeNo);
     });
@@ -52,11 +54,11 @@ void TstSaleLinks::registeredOpenersAreCalled()
     QVERIFY(PostedSaleWindow()(QStringLiteral("12"), 3));
     QVERIFY(!PostedSaleWindow()(QStringLiteral("13"), 0));
     QVERIFY(!RepairSaleWindow()(nullptr, QStringLiteral("R7")));
-    ClientWindow()(nullptr, QStringLiteral("5145550000"));
+    ClientWindow()(nullptr, QStringLiteral("5145550000"), 2);
     LayawayFileWindow()(nullptr, 4000000001LL, 2);
     RepairWindow()(nullptr, QStringLiteral("R7"), 1);
     QCOMPARE(calls,
-        QStringList({"sale 12/3", "sale 13/0", "repair sale R7", "client 5145550000", "layaway 4000000001/2",
+        QStringList({"sale 12/3", "sale 13/0", "repair sale R7", "client 5145550000/2", "layaway 4000000001/2",
             "repair R7/1"}));
 }
 
@@ -85,7 +87,7 @@ void TstSaleLinks::clearForgets()
 {
     RegisterPostedSaleOpener([](const QString&, int) { return true; });
     RegisterSaleAction(SaleActionKind::Revise, [](QWidget*) {});
-    RegisterClientOpener([](QWidget*, const QString&) {});
+    RegisterClientOpener([](QWidget*, const QString&, int) {});
     ClearSaleWindowLinks();
     QVERIFY(!PostedSaleWindow());
     QVERIFY(!SaleActionFor(SaleActionKind::Revise));

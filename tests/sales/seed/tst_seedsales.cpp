@@ -61,6 +61,7 @@ void TstSeedSales::rows_data()
     row("items", "SELECT Code, QtyOnHand, COALESCE(QtyLayAway, 0) FROM KvelItm ORDER BY Code",
         { "RING100|10.0|1.0", "WATCH200|5.0|0" });
     row("client once", "SELECT count(*), Name FROM KvelCus WHERE Telephone1 = '5145550100'", { "1|MARIE TREMBLAY" });
+    row("client in the shop's language", "SELECT c.Language, d.CusLanguage FROM KvelCus c, KvelDef d WHERE c.Telephone1 = '5145550100'", { "1|1" });
     row("sales", "SELECT ReceiptNo, CAST(DayReceiptNo AS INTEGER), TransType, ControlNo, CreditNoteGiven, RepairNo, date(Date) = date('now', 'localtime') "
                  "FROM KvelSal ORDER BY ReceiptNo",
         { "1|1|0||||1", "2|2|0||1||1", "3|3|1|1|||1", "4|4|2|1|||1", "5|5|0|||2|1" });

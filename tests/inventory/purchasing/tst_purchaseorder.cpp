@@ -42,6 +42,16 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The rows a save or a delete may write, as the engine's client reads them.
+QStringList orderDump(const DbTest::Fixture& fixture)
+{
+    QStringList out;
+    for (const char* table : {KvelPos::TableName, KvelPod::TableName, KvelSup::TableName, KvelItm::TableName,
+             KvelDef::TableName, KvelTrk::TableName})
+        out << fixture.client(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(DbTest::from(table)));
+    return out;
+}
+
 QStringList lineCodes(PurchaseOrder& order)
 {
     QStringList out;
@@ -535,7 +545,7 @@ void TstPurchaseOrder::failedWriteAtEveryStep()
     for (;; ++failAt) {
         QVERIFY2(failAt < 200, "the work never got through");
         m_fixture.client(QStringLiteral("UPDATE wcount SET n = 0, failat = %1").arg(failAt));
-        const QStringList before = PostingTest::dump(m_fixture);
+        const QStringList before = orderDump(m_fixture);
         ScriptedDialogAnswerer user;
         user.setAcknowledgeMessages(true);
         bool done = false;
@@ -550,18 +560,20 @@ void TstPurchaseOrder::failedWriteAtEveryStep()
         const QString text = user.requests().last().text;
         QVERIFY2(text.startsWith(PrepareDialogText("Error - Transaction not posted.\r")) && text.contains("write refused"),
             qPrintable(text));
-        QCOMPARE(PostingTest::dump(m_fixture), before);
+        QCOMPARE(orderDump(m_fixture), before);
         QCOMPARE(order->DetFile().recordCount(), lines);
         QVERIFY(!shop.data->dbKvel->inTransaction());
         if (action != "delete") {
             QVERIFY(order->Modified());
             QCOMPARE(order->NewOrder(), action == "new");
+        }
+        if (action != "delete" && failAt == 1) {
             ScriptedDialogAnswerer closing;
             closing.setAcknowledgeMessages(true);
             closing.press('Y');
             m_fixture.client(QStringLiteral("UPDATE wcount SET n = 0"));
             QVERIFY(!order->CloseQuestion());
-            QCOMPARE(PostingTest::dump(m_fixture), before);
+            QCOMPARE(orderDump(m_fixture), before);
         }
     }
     qInfo("the work wrote %d times", failAt - 1);

@@ -133,6 +133,8 @@ void TstPurchaseOrderKill::seedShop()
     KVEL_FRESH_DATABASE(m_fixture);
     Shop shop(m_fixture);
     shop.setDefault(KvelDef::UpdateTracker, true);
+    shop.setRight(KvelUsr::POModify, true);
+    shop.setRight(KvelUsr::PODelete, true);
     TransactionGuard transaction(*shop.data->dbKvel);
     shop.addSupplier(QStringLiteral("SUP"), QStringLiteral("Supplier"));
     for (int i = 0; i < Lines; ++i)

@@ -45,11 +45,19 @@ QByteArray readFile(const QString& path)
 // The rows a save or a delete may write, as the engine's client reads them.
 QStringList orderDump(const DbTest::Fixture& fixture)
 {
+    const QList<const char*> tables = {KvelPos::TableName, KvelPod::TableName, KvelSup::TableName, KvelItm::TableName,
+        KvelDef::TableName, KvelTrk::TableName};
     QStringList out;
-    for (const char* table : {KvelPos::TableName, KvelPod::TableName, KvelSup::TableName, KvelItm::TableName,
-             KvelDef::TableName, KvelTrk::TableName})
-        out << fixture.client(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(DbTest::from(table)));
-    return out;
+    if (DbTest::Engine == DatabaseEngine::SQLite) {
+        for (const char* table : tables)
+            out << fixture.client(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(DbTest::from(table)));
+        return out;
+    }
+    // One call of the server's client: every row as text, table by table.
+    QStringList parts;
+    for (const char* table : tables)
+        parts << QStringLiteral("(SELECT COALESCE(string_agg(t::text, E'\\n' ORDER BY t::text), '') FROM %1 t)").arg(DbTest::from(table));
+    return fixture.client(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || E'\\n#\\n' || ")));
 }
 
 QStringList lineCodes(PurchaseOrder& order)

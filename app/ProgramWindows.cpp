@@ -11,6 +11,7 @@
 #include "RegisterLabelFmtForm.h"
 #include "RegisterLabelPrinting.h"
 #include "RegisterLayawayForm.h"
+#include "RegisterPurchaseOrders.h"
 #include "RegisterSaleCheckout.h"
 #include "RegisterRemoteItemForm.h"
 #include "RegisterSaleForm.h"
@@ -48,4 +49,5 @@ void RegisterProgramWindows()
     RegisterAboutForm();
     RegisterSysForm();
     RegisterClientForm();
+    RegisterPurchaseOrders();
 }

@@ -27,7 +27,18 @@ std::function<void(Table& transactions)>& supplierTransactionViewer()
     return viewer;
 }
 
+std::function<bool(const QVariant& poNumber)>& supplierOrderOpener()
+{
+    static std::function<bool(const QVariant& poNumber)> opener;
+    return opener;
+}
+
 } // namespace
+
+void SetSupplierOrderOpener(std::function<bool(const QVariant& poNumber)> opener)
+{
+    supplierOrderOpener() = std::move(opener);
+}
 
 void SetSupplierTransactionViewer(std::function<void(Table& transactions)> viewer)
 {
@@ -38,7 +49,8 @@ VendorFormLinks ProgramVendorFormLinks()
 {
     return {.labelQueue = Data()->LblTmp,
         .printQueuedLabels = [](int labelKind, QWidget* owner) { TLabelPrnForm::PrintQueuedLabels(labelKind, owner); },
-        .showTransaction = supplierTransactionViewer()};
+        .showTransaction = supplierTransactionViewer(),
+        .openOrder = supplierOrderOpener()};
 }
 
 void RegisterSupplierForm(std::function<SupplierFileSetup()> setup, std::function<VendorFormLinks()> links)

@@ -12,6 +12,9 @@ VendorFormLinks ProgramVendorFormLinks();
 // The transaction details that the program's links open from a row of the Transactions tab; none until
 // the entry windows register it.
 void SetSupplierTransactionViewer(std::function<void(Table& transactions)> viewer);
+// The purchase order window that the program's links open from a row of the Purchase Orders tab; none
+// until the order window registers it.
+void SetSupplierOrderOpener(std::function<bool(const QVariant& poNumber)> opener);
 void RegisterSupplierForm(std::function<SupplierFileSetup()> setup = ProgramSupplierFileSetup,
     std::function<VendorFormLinks()> links = ProgramVendorFormLinks);
 

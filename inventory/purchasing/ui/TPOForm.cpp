@@ -19,6 +19,7 @@
 #include "TAddItemForm.h"
 #include "TData.h"
 #include "PurchaseReceiving.h"
+#include "RegisterSupplierForm.h"
 #include "TDataStyle.h"
 #include "TInvPOForm.h"
 #include "TItemForm.h"
@@ -635,8 +636,7 @@ void TPOForm::BtnItemClick()
 
 void TPOForm::BtnVendorClick()
 {
-    if (auto* main = qobject_cast<TMainForm*>(MainForm()))
-        main->openForm(FormKind::VendorForm);
+    ShowSupplierForm(m_suppCode->currentText().toUpper());
 }
 
 void TPOForm::BtnExitClick()

@@ -242,8 +242,11 @@ void TstCheckoutKill::killedTillLeavesWholeSales()
             env.insert(QStringLiteral("KVEL_CHECKOUT_CHILD_DIR"), m_fixture.dataFolder());
         p.setEnvironment(env).forwardErrors();
         QVERIFY2(p.start(QCoreApplication::applicationFilePath()), p.told());
-        // Killed once its first sale is in, however long a loaded machine takes, at a random moment after.
+        // Killed once its first sale is in, however long a loaded machine takes, at a random moment after;
+        // odd runs once its first revision is in, so that the runs get as far as revising on a slow machine.
         QVERIFY2(p.waitUntil([&] { return rows(countSales).value(0).toInt() != before; }), p.told());
+        if (run % 2 == 1)
+            QVERIFY2(p.waitForOutput("revised\n"), p.told());
         QVERIFY2(p.killAfter(runs.ms(0, 599)), p.told());
         output += p.said();
         checkBooks();

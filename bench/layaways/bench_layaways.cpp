@@ -10,6 +10,7 @@
 // PostgreSQL runs need KVEL_PG_HOST and KVEL_PG_PORT (tools/pg-cluster.sh run -- build/bin/bench_layaways pg).
 // The file is made once (SQLite under $TMPDIR/kvel-bench-layaways; PostgreSQL the database
 // kvel_bench_layaways) and kept; the 500-line layaway is written again before every change.
+#include "BenchSupport.h"
 #include "Database.h"
 #include "Exceptions.h"
 #include "LayawayFile.h"
@@ -25,17 +26,13 @@
 #include "TdcxGrid.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+
+using namespace Bench;
 
 namespace {
 
@@ -46,70 +43,6 @@ constexpr qint64 Clients = 100000;
 constexpr qint64 BigLines = 500;
 // The 500-line layaway: the last one, active (every fiftieth layaway is).
 constexpr qint64 Big = Layaways;
-
-bool pg = false;
-
-QString folder()
-{
-    return QDir::tempPath() + QStringLiteral("/kvel-bench-layaways");
-}
-
-QString pgHost()
-{
-    return qEnvironmentVariable("KVEL_PG_HOST", QStringLiteral("127.0.0.1"));
-}
-
-ConnectionSpec spec()
-{
-    if (pg)
-        return ConnectionSpec::server(pgHost(), quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")),
-            QStringLiteral("kvel_bench_layaways"));
-    return ConnectionSpec::embedded(folder());
-}
-
-void exec(Database& db, const QString& sql)
-{
-    QSqlQuery q(db.connection());
-    if (!q.exec(sql))
-        throw EDatabaseError(sql.left(200) + QStringLiteral(": ") + q.lastError().text());
-}
-
-qint64 number(Database& db, const QString& sql)
-{
-    QSqlQuery q(db.connection());
-    if (!q.exec(sql) || !q.next())
-        return -1;
-    return q.value(0).toLongLong();
-}
-
-QString series(qint64 rows)
-{
-    return pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(rows)
-              : QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) AS n")
-                    .arg(rows);
-}
-
-QString padded(const QString& value, int width)
-{
-    return pg ? QStringLiteral("lpad((%1)::text, %2, '0')").arg(value).arg(width)
-              : QStringLiteral("printf('%") + QLatin1Char('0') + QString::number(width) + QStringLiteral("d', ") + value
-            + QLatin1Char(')');
-}
-
-QString boolean(const QString& condition)
-{
-    return pg ? QStringLiteral("(%1)").arg(condition) : QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition);
-}
-
-QString yes()
-{
-    return pg ? QStringLiteral("true") : QStringLiteral("1");
-}
-
-QString no()
-{
-    return pg ? QStringLiteral("false") : QStringLiteral("0");
-}
 
 // Item code of item i, telephone of client i.
 QString itemCode(const QString& i)
@@ -149,14 +82,7 @@ void writeBig(Database& db)
 
 void makeFile()
 {
-    if (pg) {
-        Database admin(ConnectionSpec::server(pgHost(), quint16(qEnvironmentVariableIntValue("KVEL_PG_PORT")),
-            QStringLiteral("KLBL")));
-        QSqlQuery q(admin.connection());
-        q.exec(QStringLiteral("CREATE DATABASE kvel_bench_layaways"));
-    } else {
-        QDir().mkpath(folder());
-    }
+    createStore();
     Database db(spec());
     if (db.tableExists(QLatin1String(KvelLyd::TableName))
         && number(db, QStringLiteral("SELECT count(*) FROM \"KvelLay\"")) == Layaways
@@ -182,7 +108,7 @@ void makeFile()
                             "\"TransNo1\", \"Deposit1\", \"TransNo2\", \"Deposit2\", \"SubTotal\", \"TotalGST\", \"TotalPST\", "
                             "\"Completed\", \"Cancelled\") "
                             "SELECT i, 0, %1, i, %2, i, 200000, i + 1, 100000, 1000000, 50000, 99750, %3, %4 FROM %5 WHERE i < %6")
-                 .arg(pg ? QStringLiteral("i::text") : QStringLiteral("CAST(i AS TEXT)"),
+                 .arg(asText(QStringLiteral("i")),
                      telephone(QStringLiteral("1 + i % 100000")), boolean(QStringLiteral("i % 50 <> 0 AND i % 50 <> 25")),
                      boolean(QStringLiteral("i % 50 = 25")), series(Layaways))
                  .arg(Big));
@@ -211,24 +137,10 @@ void makeFile()
     std::printf("  written in %.1f s\n", double(t.elapsed()) / 1000);
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 void settle()
 {
     QApplication::processEvents();
     QApplication::sendPostedEvents();
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 void report(const char* what, double ms, double goalMs = 0)
@@ -238,11 +150,6 @@ void report(const char* what, double ms, double goalMs = 0)
             qPrintable(loadAverage()));
     else
         std::printf("  %-52s %9.2f ms   load %s\n", what, ms, qPrintable(loadAverage()));
-}
-
-double elapsedMs(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The changes of the window as one script of the database's own client, in one transaction; the
@@ -280,47 +187,12 @@ QString scriptOf(const char* change)
     }
     // The tracker's reference index sorts with the program's own collation, which sqlite3 has not: its
     // row is written by the PostgreSQL script only.
-    if (pg)
+    if (pg())
         s << QStringLiteral("INSERT INTO \"KvelTrk\" (\"Reference\", \"Code\", \"UserName\") VALUES ('%1', %2, 'Administrator');")
              .arg(Big)
              .arg(change_ == QLatin1String("delete") ? 803 : 804);
     s << QStringLiteral("COMMIT;");
     return s.join(u'\n') + u'\n';
-}
-
-double runScript(const QString& script)
-{
-    QProcess p;
-    if (pg) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), ServerAdminPassword());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("psql"), {QStringLiteral("-h"), pgHost(), QStringLiteral("-p"), qEnvironmentVariable("KVEL_PG_PORT"),
-                                            QStringLiteral("-U"), QStringLiteral("admin"), QStringLiteral("-d"),
-                                            QStringLiteral("kvel_bench_layaways"), QStringLiteral("-q"),
-                                            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-f"), QStringLiteral("-")});
-        p.write(QStringLiteral("\\timing on\n").toUtf8() + script.toUtf8());
-    } else {
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), folder() + QStringLiteral("/Kvel.db")});
-        p.write(QStringLiteral(".timer on\n").toUtf8() + script.toUtf8());
-    }
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    if (p.exitCode() != 0)
-        throw Exception(QStringLiteral("the script failed: ") + text + QString::fromUtf8(p.readAllStandardError()));
-    static const QRegularExpression pgTime(QStringLiteral("Time: ([0-9.]+) ms"));
-    static const QRegularExpression liteTime(QStringLiteral("Run Time: real ([0-9.]+)"));
-    double ms = 0;
-    int statements = 0;
-    for (auto it = (pg ? pgTime : liteTime).globalMatch(text); it.hasNext();) {
-        const double v = it.next().captured(1).toDouble();
-        ms += pg ? v : v * 1000.0;
-        ++statements;
-    }
-    if (statements == 0)
-        throw Exception(QStringLiteral("the client gave no timing: ") + text);
-    return ms;
 }
 
 } // namespace
@@ -330,7 +202,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    pg = app.arguments().value(1) == QLatin1String("pg");
+    Bench::setUp(app.arguments().value(1), QStringLiteral("layaways"));
     ScriptedDialogAnswerer answers;
     answers.setAcknowledgeMessages(true);
     QTemporaryDir home;
@@ -349,7 +221,7 @@ int main(int argc, char** argv)
         data.CmpFile->first();
         data.UsrFile->first();
         writeBig(*data.dbKvel);
-        std::printf("%s, %lld layaways (2,000 active), %lld lines, %lld items, %lld clients\n", pg ? "PostgreSQL" : "SQLite",
+        std::printf("%s, %lld layaways (2,000 active), %lld lines, %lld items, %lld clients\n", qPrintable(engineName()),
             Layaways, Lines, Items, Clients);
 
         auto makeWindow = [&] {
@@ -436,7 +308,7 @@ int main(int argc, char** argv)
             for (int round = 0; round < 3; ++round) {
                 writeBig(*data.dbKvel);
                 if (c.cancelledFirst)
-                    runScript(scriptOf("cancel"));
+                    clientTimed(scriptOf("cancel"));
                 form->layaways().refreshData();
                 form->LocateLayaway(Big, 0, true);
                 settle();
@@ -452,8 +324,8 @@ int main(int argc, char** argv)
                 window << elapsedMs(t);
                 writeBig(*data.dbKvel);
                 if (c.cancelledFirst)
-                    runScript(scriptOf("cancel"));
-                script << runScript(scriptOf(c.name));
+                    clientTimed(scriptOf("cancel"));
+                script << clientTimed(scriptOf(c.name));
             }
             const double w = median(window), s = median(script);
             std::printf("  %-8s of the 500-line layaway %9.2f ms (goal 1000) %s; script %8.2f ms, ratio %.1f (goal 3) %s   load %s\n",

@@ -63,15 +63,37 @@ QStringList amountFields()
     return fields;
 }
 
-const char* const ClientFields[] = {KvelCus::Name, KvelCus::Address1, KvelCus::Address2, KvelCus::City, KvelCus::Province,
-    KvelCus::PostCode, KvelCus::Telephone1, KvelCus::TelExt1, KvelCus::Telephone2, KvelCus::TelExt2, KvelCus::CellNumber,
-    KvelCus::FaxNumber, KvelCus::Email, KvelCus::Region, KvelCus::Language};
+// The client page in two columns of caption and box, so that it fits the window's 535 x 500: the
+// address across, the shorter boxes side by side, the telephones beside their extensions, the "Client"
+// button beside the name.
+struct ClientBox {
+    const char* field;
+    const char* caption;
+    int row;
+    int column; // 0 or 2: the caption's column; the box is the next
+    int span = 1; // columns of the box
+};
 
-const char* const ClientCaptions[] = {QT_TRANSLATE_NOOP("Kvel", "Name"), QT_TRANSLATE_NOOP("Kvel", "Address"), "",
-    QT_TRANSLATE_NOOP("Kvel", "City"), QT_TRANSLATE_NOOP("Kvel", "Province"), QT_TRANSLATE_NOOP("Kvel", "Postal Code"),
-    QT_TRANSLATE_NOOP("Kvel", "Telephone"), QT_TRANSLATE_NOOP("Kvel", "Ext."), QT_TRANSLATE_NOOP("Kvel", "Telephone"),
-    QT_TRANSLATE_NOOP("Kvel", "Ext."), QT_TRANSLATE_NOOP("Kvel", "Cell Number"), QT_TRANSLATE_NOOP("Kvel", "Fax Number"),
-    QT_TRANSLATE_NOOP("Kvel", "Email"), QT_TRANSLATE_NOOP("Kvel", "Region"), QT_TRANSLATE_NOOP("Kvel", "Language")};
+const ClientBox ClientBoxes[] = {
+    {.field = KvelCus::Name, .caption = QT_TRANSLATE_NOOP("Kvel", "Name"), .row = 0, .column = 0},
+    {.field = KvelCus::Address1, .caption = QT_TRANSLATE_NOOP("Kvel", "Address"), .row = 1, .column = 0, .span = 3},
+    {.field = KvelCus::Address2, .caption = "", .row = 2, .column = 0, .span = 3},
+    {.field = KvelCus::City, .caption = QT_TRANSLATE_NOOP("Kvel", "City"), .row = 3, .column = 0},
+    {.field = KvelCus::Province, .caption = QT_TRANSLATE_NOOP("Kvel", "Province"), .row = 3, .column = 2},
+    {.field = KvelCus::PostCode, .caption = QT_TRANSLATE_NOOP("Kvel", "Postal Code"), .row = 4, .column = 0},
+    {.field = KvelCus::Region, .caption = QT_TRANSLATE_NOOP("Kvel", "Region"), .row = 4, .column = 2},
+    {.field = KvelCus::Telephone1, .caption = QT_TRANSLATE_NOOP("Kvel", "Telephone"), .row = 5, .column = 0},
+    {.field = KvelCus::TelExt1, .caption = QT_TRANSLATE_NOOP("Kvel", "Ext."), .row = 5, .column = 2},
+    {.field = KvelCus::Telephone2, .caption = QT_TRANSLATE_NOOP("Kvel", "Telephone"), .row = 6, .column = 0},
+    {.field = KvelCus::TelExt2, .caption = QT_TRANSLATE_NOOP("Kvel", "Ext."), .row = 6, .column = 2},
+    {.field = KvelCus::CellNumber, .caption = QT_TRANSLATE_NOOP("Kvel", "Cell Number"), .row = 7, .column = 0},
+    {.field = KvelCus::FaxNumber, .caption = QT_TRANSLATE_NOOP("Kvel", "Fax Number"), .row = 7, .column = 2},
+    {.field = KvelCus::Email, .caption = QT_TRANSLATE_NOOP("Kvel", "Email"), .row = 8, .column = 0},
+    {.field = KvelCus::Language, .caption = QT_TRANSLATE_NOOP("Kvel", "Language"), .row = 8, .column = 2},
+};
+// The "Client" button's row, beside the name.
+constexpr int ClientButtonRow = 0;
+constexpr int LastClientRow = 8;
 
 } // namespace
 
@@ -226,7 +248,10 @@ QWidget* TLayawayForm::buildGeneral()
     m_paymentsBox = new QGroupBox(page);
     auto* payments = new QGridLayout(m_paymentsBox);
     for (int k = 1; k <= LayawayFile::DepositSlots; ++k) {
-        payments->addWidget(addField(KvelLay::Date(k), m_paymentsBox), k - 1, 0);
+        QLineEdit* date = addField(KvelLay::Date(k), m_paymentsBox);
+        // A payment's date shows whole; the amount and the sale's number give way to it.
+        date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + int(ScaleToScreen(12)));
+        payments->addWidget(date, k - 1, 0);
         QLineEdit* amount = addField(KvelLay::Deposit(k), m_paymentsBox);
         amount->setAlignment(Qt::AlignRight);
         payments->addWidget(amount, k - 1, 1);
@@ -250,17 +275,18 @@ QWidget* TLayawayForm::buildClient()
 {
     auto* page = new QWidget(this);
     auto* form = new QGridLayout(page);
-    int row = 0;
-    for (size_t i = 0; i < std::size(ClientFields); ++i) {
+    for (const ClientBox& box : ClientBoxes) {
         auto* label = new QLabel(page);
-        m_captions.append({label, ClientCaptions[i]});
-        form->addWidget(label, row, 0);
-        form->addWidget(addField(f(ClientFields[i]), page), row++, 1);
+        m_captions.append({label, box.caption});
+        form->addWidget(label, box.row, box.column);
+        form->addWidget(addField(f(box.field), page), box.row, box.column + 1, 1, box.span);
     }
+    form->setColumnStretch(1, 3);
+    form->setColumnStretch(3, 2);
     m_clientButton = new QPushButton(page);
     connect(m_clientButton, &QPushButton::clicked, this, &TLayawayForm::BtnClientClick);
-    form->addWidget(m_clientButton, row++, 1, Qt::AlignLeft);
-    form->setRowStretch(row, 1);
+    form->addWidget(m_clientButton, ClientButtonRow, 2, 1, 2, Qt::AlignRight);
+    form->setRowStretch(LastClientRow + 1, 1);
     return page;
 }
 
@@ -298,8 +324,8 @@ void TLayawayForm::ShowLayawayDetails()
         m_depositButtons[size_t(k - 1)]->setVisible(!receipt.isEmpty());
     }
     const LayawayClient client = file.client();
-    for (const char* name : ClientFields)
-        m_fields.value(f(name))->setText(client.text(name));
+    for (const ClientBox& box : ClientBoxes)
+        m_fields.value(f(box.field))->setText(client.text(box.field));
     // The telephone shown is the layaway's, found or not.
     m_fields.value(f(KvelCus::Telephone1))->setText(value(f(KvelLay::Telephone)).toString());
     m_cancelButton->setEnabled(file.mayCancel());

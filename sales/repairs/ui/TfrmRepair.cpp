@@ -35,8 +35,24 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// A caption of several words on two lines, broken at the space nearest its middle; the mnemonic's
+// marker is dropped, as a tool button's text drops it.
+QString TwoLines(const QString& caption)
+{
+    QString text = caption;
+    text.remove(QLatin1Char('&'));
+    qsizetype best = -1;
+    for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0; i = text.indexOf(QLatin1Char(' '), i + 1))
+        if (best < 0 || qAbs(2 * i - text.size()) < qAbs(2 * best - text.size()))
+            best = i;
+    if (best >= 0)
+        text[best] = QLatin1Char('\n');
+    return text;
+}
 
 constexpr int HelpContext = 5500;
 const QString PhoneMask = QStringLiteral("!\\(999\\) 999-9999;0; ");
@@ -167,10 +183,13 @@ void TfrmRepair::build()
     dl->addWidget(m_telephone, 0, 1);
     dl->addWidget(m_descriptionLabel, 1, 0, 1, 4);
     dl->addWidget(m_description, 2, 0, 1, 4);
-    auto* boxes = new QHBoxLayout;
-    for (QCheckBox* b : {m_estimation, m_gstTaxable, m_pstTaxable, m_commission, m_completed, m_cancelled})
-        boxes->addWidget(b);
-    boxes->addStretch(1);
+    // The six check boxes in two rows of three, so that each shows its whole caption at the window's width.
+    auto* boxes = new QGridLayout;
+    int place = 0;
+    for (QCheckBox* b : {m_estimation, m_gstTaxable, m_pstTaxable, m_commission, m_completed, m_cancelled}) {
+        boxes->addWidget(b, place / 3, place % 3);
+        ++place;
+    }
     dl->addLayout(boxes, 3, 0, 1, 4);
     auto* totals = new QGridLayout;
     totals->addWidget(m_priceLabel, 0, 0);
@@ -406,6 +425,7 @@ void TfrmRepair::retranslate()
     m_help->setText(tr("Help"));
     m_post->setText(tr("P&ost"));
     m_post->setToolTip(tr("Post Repair"));
+    fitToolBar();
     m_repairNoLabel->setText(tr("Repair No:"));
     m_storeLabel->setText(tr("Store No:"));
     m_dateLabel->setText(tr("Date:"));
@@ -576,6 +596,42 @@ void TfrmRepair::showButtons()
     m_menuPost->setVisible(m_repair.showPost());
     m_print->setEnabled(m_repair.numberLocked);
     m_menuPrint->setEnabled(m_repair.numberLocked);
+    fitToolBar();
+}
+
+// Every tool button stays in sight at the window's width, in either language: the captions go on two
+// lines when one line is too wide, and the tool bar's text then shrinks by half points (down to 7)
+// until the buttons fit. Each button's tool tip keeps its whole caption.
+void TfrmRepair::fitToolBar()
+{
+    if (m_fitting || !m_toolBar)
+        return;
+    m_fitting = true;
+    const QList<QAction*> buttons {m_save, m_delete, m_client, m_print, m_label, m_sale, m_exit, m_help, m_post};
+    const int room = contentsRect().width();
+    const QFont base = font();
+    for (int step = 0;; ++step) {
+        for (QAction* a : buttons)
+            a->setIconText(step == 0 ? QString() : TwoLines(a->text()));
+        // Half points less at each step past the two lines, down to 7 points (9 pixels).
+        const int shrink = std::max(0, step - 1);
+        QFont smaller = base;
+        bool smallest = false;
+        if (base.pointSizeF() > 0) {
+            const qreal size = base.pointSizeF() - 0.5 * shrink;
+            smaller.setPointSizeF(std::max<qreal>(7.0, size));
+            smallest = size <= 7.0;
+        } else {
+            const int size = base.pixelSize() - shrink;
+            smaller.setPixelSize(std::max(9, size));
+            smallest = size <= 9;
+        }
+        m_toolBar->setFont(smaller);
+        m_toolBar->layout()->invalidate();
+        if (m_toolBar->sizeHint().width() <= room || smallest)
+            break;
+    }
+    m_fitting = false;
 }
 
 void TfrmRepair::changed()
@@ -740,6 +796,12 @@ bool TfrmRepair::event(QEvent* e)
         return true;
     }
     return QWidget::event(e);
+}
+
+void TfrmRepair::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    fitToolBar();
 }
 
 void TfrmRepair::showEvent(QShowEvent* e)

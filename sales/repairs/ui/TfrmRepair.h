@@ -69,6 +69,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -80,6 +81,7 @@ private:
     void showSupplier();
     void showTotals();
     void showButtons();
+    void fitToolBar();
     void loadSuppliers();
     // The boxes into the repair; false when a typed date or amount is refused (the focus goes there).
     bool takeValues();
@@ -89,6 +91,7 @@ private:
     bool m_placed = false;
     bool m_filling = false;
     bool m_closing = false;
+    bool m_fitting = false;
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_menu = nullptr;

@@ -8,16 +8,14 @@
 #include "AdjustmentEntry.h"
 #include "EntryPosting.h"
 #include "Exceptions.h"
+#include "KilledChildRuns.h"
 #include "PhysicalCountEntry.h"
 #include "PostingFixture.h"
 #include "ProgramSettings.h"
 #include "PurchaseEntry.h"
 #include "ScriptedDialogAnswerer.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <cstdio>
 #include <random>
 
@@ -209,7 +207,6 @@ private:
     DbTest::Fixture m_fixture;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<TData> m_data;
-    std::unique_ptr<QProcess> m_child;
 };
 
 void TstEntryRuns::initTestCase()
@@ -245,11 +242,6 @@ void TstEntryRuns::init()
 
 void TstEntryRuns::cleanup()
 {
-    if (m_child && m_child->state() != QProcess::NotRunning) {
-        m_child->kill();
-        m_child->waitForFinished();
-    }
-    m_child.reset();
     m_data.reset();
     m_db.reset();
 }
@@ -277,8 +269,8 @@ void TstEntryRuns::checkPostingsWhole()
 
 void TstEntryRuns::killedWorkstationLeavesWholePostings()
 {
-    const int runs = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 8;
-    std::mt19937 moments(std::random_device{}());
+    const int runCount = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 8;
+    KilledChildRuns runs;
     m_data->disconnect();
     int next = 1;
     int inFlight = 0; // runs killed between "posting" and "posted"
@@ -292,30 +284,19 @@ void TstEntryRuns::killedWorkstationLeavesWholePostings()
     // The kinds are drawn at random: a run of few postings can miss one, so more runs follow (up to three
     // times as many) until every kind has been posted and killed around.
     int run = 1;
-    for (; run <= runs || (!allKinds() && run <= 3 * runs); ++run) {
-        const quint64 seed = std::random_device{}() ^ (quint64(std::random_device{}()) << 32);
-        const int postingsBefore = std::uniform_int_distribution<int>(1, 12)(moments);
-        const int delayUs = std::uniform_int_distribution<int>(0, 20000)(moments);
-        qInfo("run %d: seed %llu, killed %d us after entry %d", run, seed, delayUs, next + postingsBefore - 1);
-        m_child = std::make_unique<QProcess>();
-        m_child->setProcessChannelMode(QProcess::SeparateChannels);
-        m_child->start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--worker"), locationOf(m_fixture), QString::number(seed), QString::number(next)});
-        QVERIFY(m_child->waitForStarted());
-        QByteArray said;
-        const QByteArray mark = QStringLiteral("posted %1\n").arg(next + postingsBefore - 1).toLatin1();
-        QElapsedTimer clock;
-        clock.start();
-        while (!said.contains(mark) && m_child->state() == QProcess::Running && clock.elapsed() < 60000) {
-            m_child->waitForReadyRead(100);
-            said += m_child->readAllStandardOutput();
-        }
-        QVERIFY2(said.contains(mark), qPrintable(QString::fromUtf8(said + m_child->readAllStandardError())));
-        QThread::usleep(delayUs);
-        m_child->kill();
-        QVERIFY(m_child->waitForFinished());
-        QCOMPARE(m_child->exitStatus(), QProcess::CrashExit);
-        said += m_child->readAllStandardOutput();
+    for (; run <= runCount || (!allKinds() && run <= 3 * runCount); ++run) {
+        const quint64 seed = runs.random().generate64();
+        const int postingsBefore = runs.between(1, 12);
+        const auto delay = runs.us(0, 20000);
+        qInfo("run %d: seed %llu, killed %lld us after entry %d", run, seed, qint64(delay.count()), next + postingsBefore - 1);
+        KilledChild child;
+        QVERIFY2(child.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--worker"), locationOf(m_fixture), QString::number(seed), QString::number(next)}),
+            child.told());
+        QVERIFY2(child.waitForOutput(QStringLiteral("posted %1\n").arg(next + postingsBefore - 1).toLatin1(), std::chrono::minutes(1)),
+            child.told());
+        QVERIFY2(child.killAfter(delay), child.told());
+        const QByteArray said = child.said();
         QVERIFY2(!said.contains("failed"), said.constData());
         if (said.trimmed().split('\n').last().startsWith("posting "))
             ++inFlight;

@@ -7,6 +7,7 @@
 // The same executable is the killed workstation when started with "--worker".
 // KVEL_POSTING_SEED replays a sequence (the seed is printed at the start of each run).
 #include "Exceptions.h"
+#include "KilledChildRuns.h"
 #include "Posting.h"
 #include "PostingFixture.h"
 #include "ProductionEntry.h"
@@ -14,10 +15,7 @@
 #include "ProgramSettings.h"
 #include "ScriptedDialogAnswerer.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <cstdio>
 #include <random>
 
@@ -393,34 +391,23 @@ void TstProductionRuns::randomSequenceKeepsTheBooks()
 // database passes its integrity check, the books are in step and every production is whole or absent.
 void TstProductionRuns::killedWorkstationLeavesWholeProductions()
 {
-    const int runs = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 8;
-    std::mt19937 moments(std::random_device{}());
+    const int runCount = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 8;
+    KilledChildRuns runs;
     m_data->disconnect();
     int next = 1;
     int inFlight = 0;
-    for (int run = 1; run <= runs; ++run) {
+    for (int run = 1; run <= runCount; ++run) {
         const quint64 seed = seedFor(run);
-        const int postingsBefore = std::uniform_int_distribution<int>(1, 25)(moments);
-        const int delayUs = std::uniform_int_distribution<int>(0, 20000)(moments);
-        qInfo("run %d: seed %llu, killed %d us after posting %d", run, seed, delayUs, next + postingsBefore - 1);
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--worker"), locationOf(m_fixture), QString::number(seed), QString::number(next)});
-        QVERIFY(child.waitForStarted());
-        QByteArray said;
-        const QByteArray mark = QStringLiteral("posted %1\n").arg(next + postingsBefore - 1).toLatin1();
-        QElapsedTimer clock;
-        clock.start();
-        while (!said.contains(mark) && child.state() == QProcess::Running && clock.elapsed() < 120000) {
-            child.waitForReadyRead(100);
-            said += child.readAllStandardOutput();
-        }
-        QVERIFY2(said.contains(mark), qPrintable(QString::fromUtf8(said + child.readAllStandardError())));
-        QThread::usleep(delayUs);
-        child.kill();
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        said += child.readAllStandardOutput();
+        const int postingsBefore = runs.between(1, 25);
+        const auto delay = runs.us(0, 20000);
+        qInfo("run %d: seed %llu, killed %lld us after posting %d", run, seed, qint64(delay.count()), next + postingsBefore - 1);
+        KilledChild child;
+        QVERIFY2(child.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--worker"), locationOf(m_fixture), QString::number(seed), QString::number(next)}),
+            child.told());
+        QVERIFY2(child.waitForOutput(QStringLiteral("posted %1\n").arg(next + postingsBefore - 1).toLatin1()), child.told());
+        QVERIFY2(child.killAfter(delay), child.told());
+        const QByteArray said = child.said();
         if (said.trimmed().split('\n').last().startsWith("posting "))
             ++inFlight;
         static const QRegularExpression started(QStringLiteral("^posting (\\d+)$"), QRegularExpression::MultilineOption);
@@ -432,7 +419,7 @@ void TstProductionRuns::killedWorkstationLeavesWholeProductions()
         checkBooks(QStringLiteral("run %1").arg(run));
         checkProductionsWhole();
     }
-    qInfo("%d of %d runs killed with a posting in flight", inFlight, runs);
+    qInfo("%d of %d runs killed with a posting in flight", inFlight, runCount);
     QVERIFY(inFlight > 0);
     QVERIFY(!m_fixture.client(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = 5 AND %3 = 'P'")
                                   .arg(from(KvelItr::TableName), q("Type"), q("Code")))

@@ -4,13 +4,11 @@
 //
 // The same executable is the workstation when started with "--worker <location> <reference>".
 // KVEL_SEED replays the kill moments (the seed is printed).
+#include "KilledChildRuns.h"
 #include "ProgramSettings.h"
 #include "ReceivingFixture.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
 #include <cstdio>
 
 using namespace ReceivingTest;
@@ -107,41 +105,29 @@ void TstReceivingKill::killedWhilePosting()
         shop.addOrder(10, QStringLiteral("SUP"), orderLines());
         transaction.commit();
     }
-    const quint32 seed = qEnvironmentVariableIsSet("KVEL_SEED") ? quint32(qEnvironmentVariableIntValue("KVEL_SEED"))
-                                                               : QRandomGenerator::global()->generate();
-    qInfo("seed %u", seed);
-    QRandomGenerator random(seed);
-    const int runs = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 6;
+    KilledChildRuns runs;
+    const quint32 seed = runs.seed();
+    const int runCount = DbTest::Engine == DatabaseEngine::SQLite ? 12 : 6;
     qint64 postingMs = 0;
     int killedInFlight = 0;
-    for (int run = 0; run <= runs; ++run) {
+    for (int run = 0; run <= runCount; ++run) {
         const QString reference = QStringLiteral("RUN%1").arg(run);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--worker"), locationOf(m_fixture), reference});
-        QVERIFY(child.waitForStarted());
-        QByteArray said;
-        QElapsedTimer clock;
-        clock.start();
-        while (!said.contains("posting\n") && child.state() == QProcess::Running && clock.elapsed() < 120000) {
-            child.waitForReadyRead(100);
-            said += child.readAllStandardOutput();
-        }
-        QVERIFY2(said.contains("posting\n"), qPrintable(QString::fromUtf8(said + child.readAllStandardError())));
+        KilledChild child;
+        QVERIFY2(child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--worker"), locationOf(m_fixture), reference}),
+            child.told());
+        QVERIFY2(child.waitForOutput("posting\n"), child.told());
         QElapsedTimer posting;
         posting.start();
         if (run == 0) {
             // The first run goes through: how long a posting takes here.
-            QVERIFY(child.waitForFinished(300000));
+            QVERIFY2(child.waitForFinished(), child.told());
             postingMs = posting.elapsed();
-            QCOMPARE(child.exitCode(), 0);
+            QCOMPARE(child.process().exitCode(), 0);
         } else {
-            const int delayMs = int(random.bounded(quint32(qMax<qint64>(postingMs, 1) * 5 / 4)));
-            QThread::msleep(quint32(delayMs));
-            child.kill();
-            QVERIFY(child.waitForFinished());
-            said += child.readAllStandardOutput();
-            if (!said.contains("posted\n"))
+            const int delayMs = runs.between(0, int(qMax<qint64>(postingMs, 1) * 5 / 4) - 1);
+            // The posting may have ended before the kill.
+            QVERIFY2(child.stopAfter(std::chrono::milliseconds(delayMs)), child.told());
+            if (!child.said().contains("posted\n"))
                 ++killedInFlight;
             qInfo("run %d: killed %d ms after the posting began (a posting takes %lld ms)", run, delayMs, postingMs);
         }
@@ -160,7 +146,7 @@ void TstReceivingKill::killedWhilePosting()
             transaction.commit();
         }
     }
-    qInfo("%d of %d runs killed with the posting in flight", killedInFlight, runs);
+    qInfo("%d of %d runs killed with the posting in flight", killedInFlight, runCount);
     QVERIFY(killedInFlight > 0);
 }
 

@@ -4,6 +4,7 @@
 // test executable is its own child: with KVEL_CHECKOUT_CHILD set it posts instead of testing.
 #include "DbTestFixture.h"
 #include "DialogSeam.h"
+#include "KilledChildRuns.h"
 #include "ProgramSettings.h"
 #include "SaleCheckout.h"
 #include "SaleModel.h"
@@ -12,7 +13,6 @@
 #include "TData.h"
 
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -232,29 +232,23 @@ void TstCheckoutKill::killedTillLeavesWholeSales()
     KVEL_FRESH_DATABASE(m_fixture);
     makeShop();
     const QString countSales = QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbTest::from(KvelSal::TableName));
-    QRandomGenerator rnd(QRandomGenerator::global()->generate());
+    KilledChildRuns runs;
     QByteArray output;
     for (int run = 0; run < 8; ++run) {
         const int before = rows(countSales).value(0).toInt();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KVEL_CHECKOUT_CHILD"), QStringLiteral("1"));
+        KilledChild p;
+        QMap<QString, QString> env {{QStringLiteral("KVEL_CHECKOUT_CHILD"), QStringLiteral("1")}};
         if (DbTest::Engine == DatabaseEngine::SQLite)
             env.insert(QStringLiteral("KVEL_CHECKOUT_CHILD_DIR"), m_fixture.dataFolder());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(p.waitForStarted());
-        // Killed once its first sale is in, however long a loaded machine takes, at a random moment after.
-        QElapsedTimer started;
-        started.start();
-        while (rows(countSales).value(0).toInt() == before && started.elapsed() < 120000)
-            QTest::qWait(20);
-        QTest::qWait(int(rnd.bounded(600)));
-        p.kill();
-        QVERIFY(p.waitForFinished());
-        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        output += p.readAllStandardOutput();
+        p.setEnvironment(env).forwardErrors();
+        QVERIFY2(p.start(QCoreApplication::applicationFilePath()), p.told());
+        // Killed once its first sale is in, however long a loaded machine takes, at a random moment after;
+        // odd runs once its first revision is in, so that the runs get as far as revising on a slow machine.
+        QVERIFY2(p.waitUntil([&] { return rows(countSales).value(0).toInt() != before; }), p.told());
+        if (run % 2 == 1)
+            QVERIFY2(p.waitForOutput("revised\n"), p.told());
+        QVERIFY2(p.killAfter(runs.ms(0, 599)), p.told());
+        output += p.said();
         checkBooks();
         if (QTest::currentTestFailed())
             return;

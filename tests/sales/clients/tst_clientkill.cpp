@@ -4,15 +4,13 @@
 // row or not at all.
 #include "ClientFile.h"
 #include "DatabaseClients.h"
+#include "KilledChildRuns.h"
 #include "ProgramSettings.h"
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
 
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 
 namespace {
 
@@ -86,14 +84,18 @@ void TstClientKill::killedAtRandomMoments()
     QVERIFY(QFile::exists(file));
     auto rows = [&](const QString& sql) { return DatabaseClients::sqlite(file, sql); };
     int lastCity = 0;
+    KilledChildRuns runs;
     for (int run = 0; run < 12; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), folder});
-        QVERIFY(child.waitForStarted());
-        QTest::qWait(150 + int(QRandomGenerator::global()->bounded(600)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
+        KilledChild child;
+        QVERIFY2(child.forwardErrors().start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), folder}),
+            child.told());
+        // Even runs are killed at a random moment after the start, however far it got; odd runs once a
+        // save of this run is in, however long a loaded machine takes over it.
+        if (run % 2 == 1)
+            QVERIFY2(child.waitUntil([&] {
+                return rows(QStringLiteral("SELECT COUNT(*) FROM \"KvelTrk\" WHERE \"Code\" = 202")).value(0).toInt() > lastCity;
+            }), child.told());
+        QVERIFY2(child.killAfter(runs.ms(run % 2 == 1 ? 0 : 150, 749)), child.told());
         QCOMPARE(rows(QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
         // The client's city is the one its last 202 row tells of (C0 before any).
         const int modified = rows(QStringLiteral("SELECT COUNT(*) FROM \"KvelTrk\" WHERE \"Code\" = 202")).value(0).toInt();

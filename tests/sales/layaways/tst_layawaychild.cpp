@@ -3,6 +3,7 @@
 // two workstations at once, one paying layaways off while the other cancels them, keep the books. The
 // test executable is its own child: with KVEL_LAYAWAY_CHILD set it works instead of testing.
 #include "Exceptions.h"
+#include "KilledChildRuns.h"
 #include "LayawayFile.h"
 #include "ProgramSettings.h"
 #include "SalePostingSupport.h"
@@ -10,9 +11,7 @@
 #include "Schema.h"
 #include "ScriptedDialogAnswerer.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
 
@@ -171,22 +170,21 @@ void TstLayawayChild::checkAll() const
 
 void TstLayawayChild::killedWorkstationKeepsTheBooks()
 {
-    QRandomGenerator rnd(QRandomGenerator::global()->generate());
+    KilledChildRuns runs;
     const QString changes = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (803, 804)")
                                 .arg(DbTest::from(KvelTrk::TableName), q(KvelTrk::Code));
     for (int run = 0; run < 8; ++run) {
         const double before = m_shop.number(changes);
-        QProcess* p = child(QStringLiteral("cycle"), 1000 * (run + 1));
-        QVERIFY(p->waitForStarted());
+        KilledChild p;
+        QMap<QString, QString> env {{QStringLiteral("KVEL_LAYAWAY_CHILD"), QStringLiteral("cycle")},
+            {QStringLiteral("KVEL_LAYAWAY_CHILD_N"), QString::number(1000 * (run + 1))}};
+        if (DbTest::Engine == DatabaseEngine::SQLite)
+            env.insert(QStringLiteral("KVEL_LAYAWAY_CHILD_DIR"), m_shop.fixture.dataFolder());
+        p.setEnvironment(env).forwardErrors();
+        QVERIFY2(p.start(QCoreApplication::applicationFilePath()), p.told());
         // Killed once its first change is in, at a random moment of the changes that follow.
-        QElapsedTimer started;
-        started.start();
-        while (m_shop.number(changes) == before && started.elapsed() < 120000)
-            QTest::qWait(20);
-        QTest::qWait(int(rnd.bounded(600)));
-        p->kill();
-        QVERIFY(p->waitForFinished());
-        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QVERIFY2(p.waitUntil([&] { return m_shop.number(changes) != before; }), p.told());
+        QVERIFY2(p.killAfter(runs.ms(0, 599)), p.told());
         checkAll();
     }
     QVERIFY(m_shop.number(changes) > 8);

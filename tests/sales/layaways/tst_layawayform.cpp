@@ -2,6 +2,7 @@
 // deposit buttons by their receipt numbers reaching the sale opener, "Client", a line double-clicked
 // with and without the item right, the buttons the rights give, the store fields of variant 3, and the
 // window brought forward on a layaway by the item window's locator.
+#include "GettextTranslator.h"
 #include "ItemWindowLinks.h"
 #include "LayawayFile.h"
 #include "ProgramSettings.h"
@@ -10,6 +11,7 @@
 #include "ScriptedDialogAnswerer.h"
 #include "TLayawayForm.h"
 #include "TdcxGrid.h"
+#include "WindowMessages.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void oneWindowBroughtForward();
     void cancelFilterActivateDelete();
     void depositWithoutSaleWindowThenClientTab();
+    void clientPageFitsTheWindow_data();
+    void clientPageFitsTheWindow();
 
 private:
     std::unique_ptr<TLayawayForm> make(int variant = 1);
@@ -360,6 +365,60 @@ void TstLayawayForm::depositWithoutSaleWindowThenClientTab()
     QVERIFY(m_sales.isEmpty());
     sub->close();
     QCoreApplication::processEvents();
+}
+
+// The client page at the window's designed size, in either language: every caption, box and the
+// "Client" button inside the page, none over another, each box its full height and each caption its
+// whole text.
+void TstLayawayForm::clientPageFitsTheWindow_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::newRow("English") << false;
+    QTest::newRow("French") << true;
+}
+
+void TstLayawayForm::clientPageFitsTheWindow()
+{
+    QFETCH(bool, french);
+    GettextTranslator catalogue;
+    if (french) {
+        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    // An MDI child, as the item window's locator opens it: its frame takes the designed size.
+    QMdiArea area;
+    area.resize(900, 700);
+    auto* form = make(3).release();
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QCoreApplication::processEvents();
+    QCOMPARE(sub->size(), QSize(int(ScaleToScreen(535)), int(ScaleToScreen(500))));
+    form->LocateLayaway(40, 0, true);
+    form->tabs()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->field(QStringLiteral("Name"))->text(), QStringLiteral("Jeanne Tremblay"));
+    QWidget* page = form->tabs()->currentWidget();
+    QList<QWidget*> parts;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            parts << w;
+    QVERIFY(parts.contains(form->field(QStringLiteral("Language"))));
+    for (QWidget* w : std::as_const(parts)) {
+        auto* label = qobject_cast<QLabel*>(w);
+        const QString name = label ? label->text() : w->objectName();
+        QVERIFY2(page->rect().contains(w->geometry()), qPrintable(name));
+        QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(name));
+        if (label)
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(name));
+        for (QWidget* other : std::as_const(parts))
+            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+                qPrintable(name + QStringLiteral(" meets ") + other->objectName()));
+    }
+    if (french)
+        QCOMPARE(form->tabs()->tabText(1), QStringLiteral("&Détails du client"));
 }
 
 QTEST_MAIN(TstLayawayForm)

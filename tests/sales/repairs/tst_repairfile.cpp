@@ -14,11 +14,16 @@
 #include "ReportExport.h"
 #include "DateText.h"
 #include "FormatSettings.h"
+#include "GettextTranslator.h"
 #include "ReportPresenter.h"
 #include "TfrmRepair.h"
 #include "TrackerEvents.h"
+#include "WindowMessages.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -128,6 +133,8 @@ private Q_SLOTS:
     void absentRepairPrintsNothing();
     void templatePreview();
     void windowShowsAndSaves();
+    void toolBarShowsEveryButton_data();
+    void toolBarShowsEveryButton();
 
 private:
     std::unique_ptr<RepairFile> repair(std::function<bool(const QString&)> pickup = {});
@@ -770,6 +777,63 @@ void TstRepairFile::windowShowsAndSaves()
     QCOMPARE(db.one(QStringLiteral("SELECT \"DatePromised\", \"Price\" FROM %1").arg(db.from(KvelRep::TableName))),
              QStringLiteral("2026-12-24|1000000"));
     QVERIFY(!form.repair().modified);
+}
+
+// At the window's designed size, in either language, an open repair's and a completed one's tool buttons
+// are all in the bar (none behind its overflow arrow), each showing its whole caption, on one line or two;
+// the taxes' check boxes show theirs.
+void TstRepairFile::toolBarShowsEveryButton_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("English, open") << false << false;
+    QTest::newRow("English, completed") << false << true;
+    QTest::newRow("French, open") << true << false;
+    QTest::newRow("French, completed") << true << true;
+}
+
+void TstRepairFile::toolBarShowsEveryButton()
+{
+    QFETCH(bool, french);
+    QFETCH(bool, completed);
+    setRepDelete(true);
+    addRepair(40, 0, {{KvelRep::Completed, completed}});
+    GettextTranslator catalogue;
+    if (french) {
+        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    TfrmRepair form(*db.data, RepairContext {.variant = 3});
+    QVERIFY(form.LoadRepair(QStringLiteral("40"), 0));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.size(), QSize(int(ScaleToScreen(600)), int(ScaleToScreen(445))));
+    QCOMPARE(form.saveAction()->text(), french ? QStringLiteral("Enregistrer la réparation") : QStringLiteral("Save Repair"));
+    QCOMPARE(form.saleAction()->isVisible(), completed);
+    QCOMPARE(form.postAction()->isVisible(), !completed);
+
+    QToolBar* bar = form.toolBar();
+    const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow);
+    QVERIFY(!overflow->isVisible());
+    int shown = 0;
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button || !action->isVisible())
+            continue;
+        ++shown;
+        const QString caption = QString(action->text()).remove(QLatin1Char('&'));
+        QVERIFY2(button->isVisible() && bar->rect().contains(button->geometry()), qPrintable(caption));
+        QCOMPARE(QString(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(caption));
+    }
+    // Save, Delete, Client, Print, Label, Close, Help, and Sale Transaction or Post.
+    QCOMPARE(shown, 8);
+    // The taxes' check boxes under the details show their whole captions too.
+    for (QCheckBox* box : {form.gstBox(), form.pstBox()})
+        QVERIFY2(box->isVisible() && box->width() >= box->sizeHint().width(), qPrintable(box->text()));
 }
 
 QTEST_MAIN(TstRepairFile)

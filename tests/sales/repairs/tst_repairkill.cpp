@@ -4,10 +4,10 @@
 // highest repair stored.
 #include "../../inventory/items/ItemTestDatabase.h"
 
+#include "KilledChildRuns.h"
+
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTest>
-#include <csignal>
 
 class TstRepairKill : public QObject {
     Q_OBJECT
@@ -65,25 +65,18 @@ QStringList TstRepairKill::problems() const
 
 void TstRepairKill::killedWorkstationLeavesWholeRepairs()
 {
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("seed %u", seed);
-    QRandomGenerator random(seed);
+    KilledChildRuns runs;
     int saved = 0;
     for (int round = 1; round <= 10; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(REPAIR_CHILD), {db.fixture().dataFolder(), QString::number(round)});
-        QVERIFY(child.waitForStarted());
-        QByteArray told;
-        while (!told.contains("ready\n") && child.state() == QProcess::Running) {
-            child.waitForReadyRead(100);
-            told += child.readAllStandardOutput();
-        }
-        QTest::qWait(100 + int(random.bounded(500)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished(10000);
-        told += child.readAllStandardOutput();
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        saved += int(told.count("saved "));
+        KilledChild child;
+        QVERIFY2(child.start(QStringLiteral(REPAIR_CHILD), {db.fixture().dataFolder(), QString::number(round)}), child.told());
+        QVERIFY2(child.waitForOutput("ready\n"), child.told());
+        // Odd rounds are killed at a random moment after the start, however far it got; even rounds once
+        // a first save is in, however long a loaded machine takes over it.
+        if (round % 2 == 0)
+            QVERIFY2(child.waitForOutput("saved "), child.told());
+        QVERIFY2(child.killAfter(runs.ms(round % 2 == 0 ? 0 : 100, 599)), child.told());
+        saved += int(child.count("saved "));
         const QStringList wrong = problems();
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + wrong.join(QStringLiteral("; "))));
     }

@@ -104,7 +104,8 @@ std::unique_ptr<Database> pgAdmin()
 QString rowItemSql(bool pg)
 {
     const QString code = pg ? QStringLiteral("'C' || lpad((%1)::text, 8, '0')") : QStringLiteral("printf('C%08d', %1)");
-    const QString other = QStringLiteral("2 + (i * 7919) % %1").arg(Items - 2);
+    // The server's integers are of 32 bits: the product is taken in 64.
+    const QString other = QStringLiteral("2 + (%1 * 7919) % %2").arg(pg ? QStringLiteral("i::bigint") : QStringLiteral("i")).arg(Items - 2);
     return QStringLiteral("CASE WHEN i <= 100000 THEN %1 WHEN i <= 101000 THEN %2 ELSE %3 END")
         .arg(code.arg(ManyRowsItem), code.arg(FewRowsItem), code.arg(other));
 }

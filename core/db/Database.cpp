@@ -329,7 +329,7 @@ UnitOfWork::~UnitOfWork()
     if (m_own) {
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCWarning(lcDb) << "rollback failed:" << q.lastError().text();
-        d.inTransaction = false;
+        d.endTransaction();
     } else {
         if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)
             || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint))
@@ -341,7 +341,7 @@ void UnitOfWork::commit()
 {
     if (m_own) {
         exec(d.db, QStringLiteral("COMMIT"), m_userText);
-        d.inTransaction = false;
+        d.endTransaction();
     } else {
         exec(d.db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint, m_userText);
     }
@@ -444,7 +444,7 @@ Database::~Database()
 {
     // An open transaction is undone; a failure here is only logged (closing undoes it all the same).
     if (d->inTransaction) {
-        d->inTransaction = false;
+        d->endTransaction();
         ++d->rollbacks;
         QSqlQuery q(d->db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
@@ -503,6 +503,16 @@ void Database::commit()
 {
     if (!d->inTransaction)
         return;
+    if (d->abandoned) {
+        // A write of it failed and the server's part is undone: committing what is left would keep
+        // half of the work.
+        const QString failure = d->failure;
+        QSqlQuery r(d->db);
+        if (!r.exec(QStringLiteral("ROLLBACK")))
+            qCWarning(lcDb) << "rollback of an abandoned transaction:" << r.lastError().text();
+        d->endTransaction();
+        fail(tr("Cannot commit the transaction"), failure);
+    }
     QSqlQuery q(d->db);
     if (!q.exec(QStringLiteral("COMMIT"))) {
         // A commit the engine refuses ends the transaction all the same (PostgreSQL rolls back; SQLite
@@ -513,17 +523,17 @@ void Database::commit()
         QSqlQuery r(d->db);
         if (!r.exec(QStringLiteral("ROLLBACK")))
             qCWarning(lcDb) << "rollback after a failed commit:" << r.lastError().text();
-        d->inTransaction = false;
+        d->endTransaction();
         fail(tr("Cannot commit the transaction"), error.databaseText());
     }
-    d->inTransaction = false;
+    d->endTransaction();
 }
 
 void Database::rollback()
 {
     if (!d->inTransaction)
         return;
-    d->inTransaction = false;
+    d->endTransaction();
     ++d->rollbacks;
     QSqlQuery q(d->db);
     if (!q.exec(QStringLiteral("ROLLBACK")))
@@ -538,6 +548,38 @@ bool Database::inTransaction() const
 quint64 Database::rollbackCount() const
 {
     return d->rollbacks;
+}
+
+void Database::setUndoneWhole()
+{
+    if (d->inTransaction)
+        d->undoneWhole = true;
+}
+
+bool Database::undoneWhole() const
+{
+    return d->inTransaction && d->undoneWhole;
+}
+
+void Database::abandonTransaction(const QString& failure)
+{
+    if (!d->inTransaction || d->abandoned)
+        return;
+    d->abandoned = true;
+    d->failure = failure;
+    ++d->rollbacks;
+    // A server refuses every statement of a transaction in which one failed. The work is undone now,
+    // and a fresh transaction (taking no write lock) holds the place of the old one until the caller
+    // ends it: reads see the database as it was, and the caller's rollback finds a transaction to end.
+    QSqlQuery q(d->db);
+    if (!q.exec(QStringLiteral("ROLLBACK")) || !q.exec(QStringLiteral("BEGIN")))
+        qCWarning(lcDb) << "undoing a failed transaction:" << q.lastError().text();
+}
+
+void Database::requireWritable() const
+{
+    if (d->inTransaction && d->abandoned)
+        throw EDatabaseError(d->failure);
 }
 
 TransactionGuard::TransactionGuard(Database& db)
@@ -783,9 +825,15 @@ qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
     // The counter row is locked by its update until the transaction ends, so two workstations never
     // draw the same number. It starts above the largest value already in the field.
     const QString userText = tr("Cannot number the records of table %1").arg(tableName);
-    UnitOfWork work(*d, userText);
+    requireWritable();
+    // Inside a transaction undone whole on the server the number is drawn without a save point of its
+    // own (a round trip each way fewer); a failure then ends the server's part of the transaction.
+    std::optional<UnitOfWork> work;
+    const bool plain = d->inTransaction && d->undoneWhole && d->dialect.isPostgres();
+    if (!plain)
+        work.emplace(*d, userText);
     qint64 value = 0;
-    {
+    try {
         if (!d->autoIncStep) {
             auto step = std::make_unique<QSqlQuery>(d->db);
             step->setForwardOnly(true);
@@ -827,7 +875,12 @@ qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
                 fail(userText);
             value = insert.value(0).toLongLong();
         }
+    } catch (const EDatabaseError& e) {
+        if (plain)
+            abandonTransaction(e.message());
+        throw;
     }
-    work.commit();
+    if (work)
+        work->commit();
     return value;
 }

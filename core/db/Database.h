@@ -132,6 +132,19 @@ public:
     // How many times work was undone on this connection (a rollback, also to a savepoint, or a failed
     // commit): what was read inside a transaction stays true after it unless this number moved.
     quint64 rollbackCount() const;
+    // Marks the running transaction as one that any failure undoes whole (a posting, whose caller rolls
+    // back on every exception). Its record writes then go without a save point each, which on a server
+    // spares two round trips a record. When one of them fails, what the transaction did is undone at
+    // once, so that what is read while the failure travels up is the database as it was (on a server,
+    // not a refusal of every statement that would hide the failure); every later write and the commit
+    // are then refused with the failure's text until the transaction ends. Without a transaction it
+    // does nothing.
+    void setUndoneWhole();
+    bool undoneWhole() const;
+    // For the cursors: a write of an undone-whole transaction failed with this text (undoes its work);
+    // and the refusal of a write after that.
+    void abandonTransaction(const QString& failure);
+    void requireWritable() const;
 
     bool tableExists(const QString& tableName) const;
     QStringList tableNames() const;  // the program's tables (catalogue and hidden tables left out)

@@ -92,6 +92,17 @@ struct Database::Private {
     bool inTransaction = false;
     int savepointCount = 0;
     quint64 rollbacks = 0;
+    // The running transaction is undone whole on any failure (Database::setUndoneWhole); once a write
+    // of it failed, the failure's text (the server's part is then already undone).
+    bool undoneWhole = false;
+    bool abandoned = false;
+    QString failure;
+    void endTransaction()
+    {
+        inTransaction = false;
+        undoneWhole = abandoned = false;
+        failure.clear();
+    }
     // The AutoInc counter's step, prepared once: every record added with a number runs it.
     std::unique_ptr<QSqlQuery> autoIncStep;
 

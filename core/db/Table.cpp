@@ -813,8 +813,11 @@ void Table::Private::writeRecord()
         values << current.rid;
     }
     // On the server a failed statement spoils the whole transaction; a save point keeps the failure
-    // to this record so that the user can correct it and post again.
-    const bool savepoint = pg && db->inTransaction();
+    // to this record so that the user can correct it and post again. A transaction that any failure
+    // undoes whole needs none: a failed write ends the server's part of it instead.
+    db->requireWritable();
+    const bool savepoint = pg && db->inTransaction() && !db->undoneWhole();
+    const bool abandonOnFailure = db->undoneWhole();
     if (savepoint)
         execPlain(QStringLiteral("SAVEPOINT kvel_post"));
     QSqlQuery failed(db->connection());
@@ -833,10 +836,14 @@ void Table::Private::writeRecord()
         if (savepoint)
             execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
         if (dialect().isUniqueViolation(err)) {
-            const QString index = violatedIndex(inserting ? -1 : current.rid);
-            throw EKeyViolation(tr("Key violation in table '%1', index '%2'.").arg(tableName, index));
+            // Without a save point the server's transaction can no longer be read: it names the index.
+            const QString index = abandonOnFailure && pg ? serverViolatedIndex(err) : violatedIndex(inserting ? -1 : current.rid);
+            const QString text = tr("Key violation in table '%1', index '%2'.").arg(tableName, index);
+            if (abandonOnFailure)
+                db->abandonTransaction(text);
+            throw EKeyViolation(text);
         }
-        sqlError(query, writeFail);
+        abandoningOnFailure(abandonOnFailure, [&] { sqlError(query, writeFail); });
     }
     qint64 rowId = current.rid;
     Row fresh;
@@ -844,10 +851,12 @@ void Table::Private::writeRecord()
         if (!query.next()) {
             if (savepoint)
                 execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
-            if (inserting)
-                sqlError(query, writeFail);
-            query.finish();
-            error(tr("The record of table '%1' was deleted by another user.").arg(tableName));
+            abandoningOnFailure(abandonOnFailure, [&] {
+                if (inserting)
+                    sqlError(query, writeFail);
+                query.finish();
+                error(tr("The record of table '%1' was deleted by another user.").arg(tableName));
+            });
         }
         fresh.rid = query.value(0).toLongLong();
         fresh.stored.reserve(dict.fields.size());
@@ -928,6 +937,16 @@ void Table::cancel()
 
 void Table::deleteRecord()
 {
+    deleteRecordAndPlace(true);
+}
+
+void Table::deleteRecordUnplaced()
+{
+    deleteRecordAndPlace(false);
+}
+
+void Table::deleteRecordAndPlace(bool placeOnNeighbour)
+{
     d->requireOpen();
     if (d->state == TableState::Insert) {
         cancel();
@@ -952,7 +971,9 @@ void Table::deleteRecord()
     d->notifyTableChanged();
     d->dropBuffers();
     // The next record takes its place; at the end, the previous one.
-    if (!d->seek(d->beyondRow(old, false))) {
+    if (!placeOnNeighbour) {
+        d->clearPosition();
+    } else if (!d->seek(d->beyondRow(old, false))) {
         const QList<Row> rows = d->fetch(d->beyondRow(old, true), true, 1);
         if (rows.isEmpty()) {
             d->clearPosition();

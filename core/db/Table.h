@@ -190,6 +190,10 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Deletes as deleteRecord does, but leaves the cursor on no record (bof and eof) instead of
+    // finding the next one: for a caller that places the cursor afresh at once (a new range, a key
+    // search), which spares the engine the search for a neighbour it would not use.
+    void deleteRecordUnplaced();
     void checkBrowseMode();  // posts a pending edit
 
     Bookmark bookmark() const;
@@ -216,6 +220,7 @@ Q_SIGNALS:
 private:
     void stepOnce(bool backwards);
     void orderChanged();
+    void deleteRecordAndPlace(bool placeOnNeighbour);
 
     friend class Field;
     struct Private;

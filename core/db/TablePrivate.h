@@ -210,6 +210,7 @@ struct Table::Private {
     std::deque<Row> ahead;   // rows after current, nearest first
     std::deque<Row> behind;  // rows before current, nearest first
     mutable bool readInTransaction = false;  // the buffers hold rows read inside a transaction
+    mutable quint64 readRollbacks = 0;       // the connection's rollbacks when they were read
     bool aheadComplete = false;  // ahead holds every row up to the end
     bool behindComplete = false;
     int pageSize = FirstPageSize;
@@ -598,19 +599,52 @@ struct Table::Private {
         return cached;
     }
 
+    // Runs fail (which raises) and, when the transaction is one that is undone whole, undoes it with
+    // the failure's text before the failure goes up.
+    template <typename Fail>
+    [[noreturn]] void abandoningOnFailure(bool abandon, Fail&& fail) const
+    {
+        try {
+            fail();
+        } catch (const EDatabaseError& e) {
+            if (abandon)
+                db->abandonTransaction(e.message());
+            throw;
+        }
+        error(tr("Table '%1' cannot be written.").arg(tableName));
+    }
+
+    // The index of a unique key violation, from the server's name of the constraint.
+    QString serverViolatedIndex(const QSqlError& err) const
+    {
+        const QString text = err.databaseText();
+        const IndexDef* firstUnique = nullptr;
+        for (const IndexDef& ix : dict.indexes) {
+            if (!ix.unique)
+                continue;
+            if (!firstUnique)
+                firstUnique = &ix;
+            if (text.contains(u'"' + SqlDialect::physicalIndexName(tableName, ix.name) + u'"'))
+                return ix.name;
+        }
+        return firstUnique ? firstUnique->name : QString();
+    }
+
     // A change of rows.
     void write(const QString& sql, const QVariantList& values) const
     {
+        db->requireWritable();
+        const bool abandon = db->undoneWhole();
         QSqlQuery failed(db->connection());
         const std::shared_ptr<QSqlQuery> query = writeStatement(sql, failed);
         if (!query)
-            sqlError(failed, tr("Table '%1' cannot be written.").arg(tableName));
+            abandoningOnFailure(abandon, [&] { sqlError(failed, tr("Table '%1' cannot be written.").arg(tableName)); });
         for (int i = 0; i < values.size(); ++i)
             query->bindValue(i, values[i]);
         if (!query->exec()) {
             // A statement that failed is prepared afresh next time.
             writeStatements.remove(sql);
-            sqlError(*query, tr("Table '%1' cannot be written.").arg(tableName));
+            abandoningOnFailure(abandon, [&] { sqlError(*query, tr("Table '%1' cannot be written.").arg(tableName)); });
         }
         query->finish();
     }
@@ -631,8 +665,10 @@ struct Table::Private {
                      int columnCount = -1) const
     {
         QList<Row> rows;
-        if (db->inTransaction())
+        if (db->inTransaction() && !readInTransaction) {
             readInTransaction = true;
+            readRollbacks = db->rollbackCount();
+        }
         const Clause base = baseClause();
         const QString cols = columns.isEmpty() ? selectList() : columns;
         const int n = columnCount < 0 ? int(dict.fields.size()) : columnCount;
@@ -696,8 +732,9 @@ struct Table::Private {
     // Reads the next page in one direction into its buffer. False when no row is there.
     bool fill(bool backwards)
     {
-        // Rows read inside a transaction may have gone with its rollback.
-        if (readInTransaction && !db->inTransaction())
+        // Rows read inside a transaction may have gone with its rollback (or with the undoing of a
+        // transaction whose write failed, which leaves a transaction in its place).
+        if (readInTransaction && (!db->inTransaction() || db->rollbackCount() != readRollbacks))
             dropBuffers();
         auto& buf = backwards ? behind : ahead;
         bool& complete = backwards ? behindComplete : aheadComplete;

@@ -636,8 +636,11 @@ void PostingTransaction(TData& data, const std::function<void()>& work, std::ini
     std::vector<Table*> touched = {data.ItmFile, data.IcTrn, data.VenFile, data.PosFile, data.PodFile};
     touched.insert(touched.end(), extraCursors.begin(), extraCursors.end());
     const bool own = !db.inTransaction();
-    if (own)
+    if (own) {
         db.startTransaction();
+        // Whatever fails, the whole posting is rolled back below: its writes need no save points.
+        db.setUndoneWhole();
+    }
     struct Depth {
         Depth() { ++postingDepth; }
         ~Depth() { --postingDepth; }

@@ -51,7 +51,8 @@ void removeSaleRow(Table* rows, const QString& code, qint64 store, const QDate& 
         + QStringLiteral(", Qty ") + wholeQuantity(rows->fieldByName(KvelItr::Quantity).asFloat())
         + QStringLiteral(" x ") + currencyText(rows->fieldByName(KvelItr::Price).asCurrency());
     writeTracker(data, rows->fieldByName(KvelItr::Code).asString(), extra, TrackerEvent::ItemShipmentRemoved);
-    rows->deleteRecord();
+    // The next line sets its own range: where this cursor stands afterwards does not matter.
+    rows->deleteRecordUnplaced();
 }
 
 // Takes one line's movement back out of its item and deletes the line's item transaction.
@@ -117,7 +118,8 @@ void ReverseInvoice(Currency orderTotal, TData& data)
     for (lines.first(); !lines.eof(); lines.first()) {
         if (!lines.fieldByName(KvelSld::ItemCode).asString().isEmpty())
             reverseLine(lines, rows.get(), saleDate, receiptNo, data);
-        lines.deleteRecord();
+        // The loop goes back to the first line at once.
+        lines.deleteRecordUnplaced();
     }
 
     qint64 repairNo = 0;

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void editCycle();
     void deleteMoves_data();
     void deleteMoves();
+    void writeFailureInTransaction_data();
+    void writeFailureInTransaction();
     void twoCursors_data();
     void twoCursors();
     void rollbackDiscards_data();
@@ -511,6 +513,119 @@ void TstTable::deleteMoves()
     QVERIFY(t->isEmpty());
     QVERIFY(t->bof() && t->eof());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->deleteRecord());
+
+    // Deleted without a new place: the cursor stands on no record until it is placed again.
+    addItems(*t, {{"D", 0, ""}, {"E", 0, ""}, {"F", 0, ""}});
+    t->findKey({"E"});
+    t->deleteRecordUnplaced();
+    QVERIFY(t->bof() && t->eof());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->deleteRecord());
+    t->first();
+    QCOMPARE(walk(*t), (QStringList{"D/0", "F/0"}));
+}
+
+// A write refused inside a transaction. In an ordinary one the record's failure stays its own: the
+// earlier writes stand and the transaction goes on to its commit. In one marked as undone whole, the
+// failure undoes everything at once: reads see the table as it was, and every later write and the
+// commit are refused with the first failure's text.
+void TstTable::writeFailureInTransaction_data()
+{
+    addBackendColumn();
+    QTest::addColumn<bool>("undoneWhole");
+    for (const auto& [name, b] : backends()) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, ordinary").arg(QLatin1String(name)))) << b << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, undone whole").arg(QLatin1String(name)))) << b << true;
+    }
+}
+
+void TstTable::writeFailureInTransaction()
+{
+    QFETCH(Backend, backend);
+    QFETCH(bool, undoneWhole);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    TableDictionary dict = itemsDict();
+    dict.indexes[1].unique = true;  // names too are unique, so that the index named is not the first
+    const QString name = tdb.create(dict);
+    auto t = tdb.open(name, "By Code");
+    auto other = tdb.open(name, "By Code");
+    addItems(*t, {{"A", 0, "anchor"}});
+    Database& db = tdb.db();
+
+    db.startTransaction();
+    if (undoneWhole)
+        db.setUndoneWhole();
+    QCOMPARE(db.undoneWhole(), undoneWhole);
+    addItems(*t, {{"B", 0, "bolt"}});
+    QVERIFY(t->findKey({"A"}));
+    t->edit();
+    t->setValue("Name", "anchor 2");
+    t->post();
+    t->append();
+    t->setValue("Code", "C");
+    t->setValue("Name", "bolt");
+    QString failure;
+    try {
+        t->post();
+        QFAIL("a duplicate name was posted");
+    } catch (const EKeyViolation& e) {
+        failure = e.message();
+    }
+    QCOMPARE(failure, QString("Key violation in table '%1', index 'By Name'.").arg(name));
+    t->cancel();
+    QVERIFY(db.inTransaction());
+
+    if (!undoneWhole) {
+        t->first();
+        QCOMPARE(walk(*t), (QStringList{"A/0", "B/0"}));
+        db.commit();
+        other->refresh();
+        QCOMPARE(walk(*other), (QStringList{"A/0", "B/0"}));
+        QVERIFY(other->findKey({"A"}));
+        QCOMPARE(other->value("Name").toString(), "anchor 2");
+        return;
+    }
+
+    // Read while the failure travels up: the table as it was before the transaction.
+    t->first();
+    QCOMPARE(walk(*t), QStringList{"A/0"});
+    QVERIFY(other->findKey({"A"}));
+    QCOMPARE(other->value("Name").toString(), "anchor");
+    // Nothing more is written.
+    auto refusedWith = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const EDatabaseError& e) {
+            return e.message().contains(failure);
+        }
+        return false;
+    };
+    QVERIFY(refusedWith([&] { addItems(*t, {{"D", 0, "dowel"}}); }));
+    t->cancel();
+    QVERIFY(refusedWith([&] {
+        t->first();
+        t->edit();
+        t->setValue("Name", "changed");
+        t->post();
+    }));
+    t->cancel();
+    QVERIFY(refusedWith([&] { t->deleteRecord(); }));
+    QVERIFY(refusedWith([&] { db.nextAutoInc(name, QStringLiteral("RecNo")); }));
+    QVERIFY(refusedWith([&] { db.commit(); }));
+    QVERIFY(!db.inTransaction());
+    QVERIFY(!db.undoneWhole());
+    other->refresh();
+    QCOMPARE(walk(*other), QStringList{"A/0"});
+    QVERIFY(other->findKey({"A"}));
+    QCOMPARE(other->value("Name").toString(), "anchor");
+
+    // The next transaction is an ordinary one again.
+    db.startTransaction();
+    QVERIFY(!db.undoneWhole());
+    addItems(*t, {{"C", 0, "clip"}});
+    db.commit();
+    other->first();
+    QCOMPARE(walk(*other), (QStringList{"A/0", "C/0"}));
 }
 
 // A second cursor sees what the first posted at its next move or refresh; moves of one do not move

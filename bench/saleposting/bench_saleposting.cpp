@@ -6,6 +6,7 @@
 //
 // PostgreSQL through tools/pg-cluster.sh run --. Defaults: 1,000,000 items (one transaction each) and
 // 100,000 sales, 20 of them today. Run under the shared lock: flock /tmp/kvel-bench.lock ...
+// KVEL_BENCH_PHASES=1 adds where the posting's time goes.
 #include "DialogSeam.h"
 #include "ProgramSettings.h"
 #include "SaleCheckout.h"
@@ -123,6 +124,20 @@ void makeShop(const QString& name, int items, int sales, int today)
     db.commit();
     if (pg)
         exec(db, QStringLiteral("ANALYZE"));
+    // A shop that has been posting holds a counter for every numbered field; rows written from outside
+    // leave none, and the first number drawn then starts from the field's largest value: a scan of
+    // the million item transactions. Drawn here, as a shop in use has them; the time of that first
+    // draw is given apart.
+    QElapsedTimer timer;
+    timer.start();
+    for (const TnxcgTableInfo& info : TableInfo) {
+        const TableDictionary dictionary = info.build();
+        for (const FieldDef& field : dictionary.fields) {
+            if (field.type == FieldType::AutoInc)
+                db.nextAutoInc(QString::fromLatin1(info.tableName.data(), qsizetype(info.tableName.size())), field.name);
+        }
+    }
+    out() << "  the shop's counters first drawn: " << QString::number(double(timer.nsecsElapsed()) / 1e9, 'f', 3) << " s" << Qt::endl;
 }
 
 std::unique_ptr<SaleModel> newSale(TData& data)
@@ -169,21 +184,40 @@ std::pair<double, double> ours(const QString& name, int items)
     data.UsrFile->first();
     auto sale = newSale(data);
     enterLines(*sale, items, 1);
-    auto till = checkout(*sale, data);
     QElapsedTimer timer;
+    // With KVEL_BENCH_PHASES set, where the posting's time goes: up to the wait box (the question), the
+    // posting lock and the day's count, the header, then the lines and the commit with the receipt,
+    // the next log-in and the new sale.
+    QList<std::pair<const char*, qint64>> phases;
+    SaleCheckoutHooks hooks;
+    if (qEnvironmentVariableIsSet("KVEL_BENCH_PHASES")) {
+        hooks.showWait = [&](const QString&) { phases.append({ "question", timer.nsecsElapsed() }); };
+        hooks.now = [&] {
+            phases.append({ phases.size() < 2 ? "lock and count" : "header", timer.nsecsElapsed() });
+            return QDateTime::currentDateTime();
+        };
+        hooks.closeWait = [&] { phases.append({ "lines, commit, receipt", timer.nsecsElapsed() }); };
+        hooks.newSale = [&] { phases.append({ "next sale", timer.nsecsElapsed() }); };
+    }
+    auto till = checkout(*sale, data, hooks);
     timer.start();
     if (!till->BtnPostClick())
         throw Exception(QStringLiteral("the sale was not posted"));
     const double post = double(timer.nsecsElapsed()) / 1e9;
+    qint64 last = 0;
+    for (const auto& [name, at] : phases) {
+        out() << "  " << name << ": " << QString::number(double(at - last) / 1e9, 'f', 3) << " s" << Qt::endl;
+        last = at;
+    }
 
     data.SalFile->last();
     const PostedSaleHeader shown = ReadPostedSale(*data.SalFile);
     auto revised = newSale(data);
     enterLines(*revised, items, 2);
     auto revisedTill = checkout(*revised, data);
-    SaleCheckoutHooks hooks;
-    hooks.newRevisionWindow = [&](const PostedSaleHeader&) { return revisedTill.get(); };
-    auto view = checkout(*newSale(data), data, hooks);
+    SaleCheckoutHooks viewHooks;
+    viewHooks.newRevisionWindow = [&](const PostedSaleHeader&) { return revisedTill.get(); };
+    auto view = checkout(*newSale(data), data, viewHooks);
     timer.restart();
     if (!view->BtnEditClick(shown))
         throw Exception(QStringLiteral("the sale was not revised"));

@@ -160,6 +160,7 @@ private:
     void showNewSale(bool revise);
     void showCheckoutNumbers();
     void applyRights();
+    void applyClientEditable();
     void placeTotalBoxes();
     void moneyEdited(QLineEdit* edit, const std::function<void(Currency)>& apply);
     void currentLineChanged();

@@ -675,6 +675,10 @@ void TstSaleForm::clientSection()
     typeTelephone(QStringLiteral("4385550199"));
     QCOMPARE(c.telephone, QStringLiteral("4385550199"));
     QCOMPARE(form.Telephone1->text(), QStringLiteral("4385550199"));
+    // Nothing of the client shown before is offered as the new one's.
+    QVERIFY(form.CustName->text().isEmpty());
+    QVERIFY(form.City->text().isEmpty());
+    QVERIFY(form.Email->text().isEmpty());
     QVERIFY(form.ClientBox->isEnabled());
     QVERIFY(form.CustName->isEnabled());
     QCOMPARE(form.CustName->focusPolicy(), Qt::StrongFocus);

@@ -644,7 +644,14 @@ QWidget* TSaleForm::buildClientPage()
     add(3, 1, "Ext.", Ext2);
     add(4, 1, "Fax", FaxNumber);
     add(5, 1, "Cell", CellNumber);
-    add(6, 1, "Email", Email);
+    EmailEdit = new QLineEdit(ClientBox);
+    EmailEdit->hide();
+    auto* emailCell = new QWidget(ClientBox);
+    auto* emailLayout = new QHBoxLayout(emailCell);
+    emailLayout->setContentsMargins(0, 0, 0, 0);
+    emailLayout->addWidget(Email);
+    emailLayout->addWidget(EmailEdit);
+    add(6, 1, "Email", emailCell);
     add(7, 0, "Remarks", ClientRemarks);
     for (size_t k = 0; k < MailDate.size(); ++k)
         add(int(k), 2, "Mail Date", MailDate[k]);
@@ -689,6 +696,7 @@ QWidget* TSaleForm::buildClientPage()
     bind(CellNumber, &SaleClient::cellNumber, KvelCus::CellNumber);
     bind(Region, &SaleClient::region, KvelCus::Region, true);
     bind(ClientRemarks, &SaleClient::remarks, KvelCus::Remarks);
+    bind(EmailEdit, &SaleClient::email, KvelCus::Email);
     for (size_t k = 0; k < MailDate.size(); ++k)
         connect(MailDate[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
             if (!m_updating)
@@ -1104,6 +1112,8 @@ void TSaleForm::applyClientEditable()
     ClientBox->setEnabled(editable && m_sale->ClientBoxEnabled);
     CustName->setEnabled(editable);
     CustName->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    EmailEdit->setVisible(editable);
+    Email->setVisible(!editable);
 }
 
 void TSaleForm::applyRights()
@@ -1141,6 +1151,7 @@ void TSaleForm::showModel()
     Ext2->setText(c.ext2);
     FaxNumber->setText(c.faxNumber);
     CellNumber->setText(c.cellNumber);
+    EmailEdit->setText(c.email);
     Email->setText(c.email.isEmpty() ? QString()
                                      : QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(c.email.toHtmlEscaped()));
     Region->setText(c.region.toUpper());

@@ -97,6 +97,7 @@ public:
               *Telephone2 = nullptr, *Ext1 = nullptr, *Ext2 = nullptr, *FaxNumber = nullptr,
               *CellNumber = nullptr, *Region = nullptr, *ClientRemarks = nullptr;
     QLabel* Email = nullptr; // a "mailto:" link
+    QLineEdit* EmailEdit = nullptr; // in its place while a new client is typed
     QComboBox* Language = nullptr;
     std::array<QLineEdit*, 4> MailDate = {};
     QGroupBox* ClientBox = nullptr;

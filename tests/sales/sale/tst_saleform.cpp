@@ -666,6 +666,7 @@ void TstSaleForm::clientSection()
     QVERIFY(!form.CustName->isEnabled());
     QCOMPARE(form.CustName->focusPolicy(), Qt::NoFocus);
     QVERIFY(form.BtnClient->isEnabled());
+    QVERIFY(form.Email->isVisibleTo(&form) && !form.EmailEdit->isVisibleTo(&form));
     if (known) {
         QCOMPARE(form.Language->currentText(), languageText);
         QCOMPARE(form.Language->currentData().toInt(), language);
@@ -698,6 +699,8 @@ void TstSaleForm::clientSection()
     typeInto(form.CellNumber, QStringLiteral("6135550001"));
     typeInto(form.ClientRemarks, QStringLiteral("Likes silver"));
     typeInto(form.MailDate[0], QStringLiteral("2026-12-01"));
+    QVERIFY(form.EmailEdit->isVisibleTo(&form) && !form.Email->isVisibleTo(&form));
+    typeInto(form.EmailEdit, QStringLiteral("marie@example.com"));
     // The city is offered from the list as it is typed.
     QCompleter* cities = form.City->completer();
     QVERIFY(cities);
@@ -729,6 +732,7 @@ void TstSaleForm::clientSection()
     QCOMPARE(c.cellNumber, QStringLiteral("6135550001"));
     QCOMPARE(c.remarks, QStringLiteral("Likes silver"));
     QCOMPARE(c.mailDate[0], QStringLiteral("2026-12-01"));
+    QCOMPARE(c.email, QStringLiteral("marie@example.com"));
     // Redrawing the window keeps what was typed.
     form.showModel();
     QCOMPARE(form.Address1->text(), QStringLiteral("40 Elm Street"));

@@ -391,6 +391,7 @@ void TstSaleWindowCheckout::postNewClient()
     typeInto(form.Region, QStringLiteral("eastern"));
     typeInto(form.Telephone2, QStringLiteral("6135550000"));
     typeInto(form.ClientRemarks, QStringLiteral("Likes silver"));
+    typeInto(form.EmailEdit, QStringLiteral("marie@example.com"));
     form.Language->setFocus();
     form.Language->setCurrentIndex(0);
     QTest::keyClick(form.Language, Qt::Key_Down);
@@ -410,7 +411,8 @@ void TstSaleWindowCheckout::postNewClient()
                           q(KvelCus::Province), q(KvelCus::PostCode), q(KvelCus::Region), q(KvelCus::Telephone2),
                           q(KvelCus::Remarks))),
         QStringList { QStringLiteral("4385550199|Marie Roy|40 Elm Street|Ottawa|ON|K1A 0B1|EAS|6135550000|Likes silver") });
-    QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelCus\"").arg(q(KvelCus::Language))), QStringLiteral("2"));
+    QCOMPARE(one(QStringLiteral("SELECT %1, %2 FROM \"KvelCus\"").arg(q(KvelCus::Language), q(KvelCus::Email))),
+        QStringLiteral("2|marie@example.com"));
 }
 
 QTEST_MAIN(TstSaleWindowCheckout)

@@ -1064,6 +1064,13 @@ void SaleModel::TelephoneChange(const QString& telephone)
     Client.telephone = telephone;
     Table& c = *m_cursors->clients;
     if (!seek(c, { telephone, storeNoValue() })) {
+        // A client shown for the telephone before is not the new one: its details go, so posting does not
+        // store them as the new client's. What was typed for a new client stays.
+        if (!Client.detailsEditable) {
+            Client = {};
+            Client.telephone = telephone;
+            Client.language = m_settings.cusLanguage;
+        }
         Client.telephone1 = telephone;
         Client.detailsEditable = true;
         return;

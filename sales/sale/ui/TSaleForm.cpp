@@ -42,6 +42,7 @@
 #include "dUtils06.h"
 
 #include <QAbstractTableModel>
+#include <QCompleter>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -623,8 +624,10 @@ QWidget* TSaleForm::buildClientPage()
     Email->setOpenExternalLinks(true);
     Region = new QLineEdit(ClientBox);
     Language = new QComboBox(ClientBox);
-    Language->addItem(PayImage::Icon(PayImage::English), QStringLiteral("English"));
-    Language->addItem(PayImage::Icon(PayImage::French), QStringLiteral("French"));
+    // The stored language code is the item's data: 0 none, 1 English, 2 French.
+    Language->addItem(QString(), 0);
+    Language->addItem(PayImage::Icon(PayImage::English), QString(), 1);
+    Language->addItem(PayImage::Icon(PayImage::French), QString(), 2);
     ClientRemarks = new QLineEdit(ClientBox);
     for (size_t k = 0; k < MailDate.size(); ++k)
         MailDate[k] = new QLineEdit(ClientBox);
@@ -641,14 +644,73 @@ QWidget* TSaleForm::buildClientPage()
     add(3, 1, "Ext.", Ext2);
     add(4, 1, "Fax", FaxNumber);
     add(5, 1, "Cell", CellNumber);
-    add(6, 1, "Email", Email);
+    EmailEdit = new QLineEdit(ClientBox);
+    EmailEdit->hide();
+    auto* emailCell = new QWidget(ClientBox);
+    auto* emailLayout = new QHBoxLayout(emailCell);
+    emailLayout->setContentsMargins(0, 0, 0, 0);
+    emailLayout->addWidget(Email);
+    emailLayout->addWidget(EmailEdit);
+    add(6, 1, "Email", emailCell);
     add(7, 0, "Remarks", ClientRemarks);
     for (size_t k = 0; k < MailDate.size(); ++k)
         add(int(k), 2, "Mail Date", MailDate[k]);
-    for (QLineEdit* e : { Address1, Address2, City, Province, PostCode, Telephone1, Telephone2, Ext1, Ext2, FaxNumber,
-             CellNumber, Region, ClientRemarks })
-        e->setReadOnly(true);
     PostCode->setValidator(nullptr);
+    auto suggest = [](QLineEdit* e, const QStringList& words) {
+        auto* completer = new QCompleter(words, e);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        e->setCompleter(completer);
+    };
+    suggest(City, SaleModel::CityList());
+    suggest(Province, SaleModel::ProvinceList());
+    // What the cashier types for a new client goes straight into the sale's client, which posting stores;
+    // no field takes more than the client's record keeps.
+    const TableDictionary clientFields = KvelCus::dictionary();
+    auto bind = [this, &clientFields](QLineEdit* e, QString SaleClient::*field, const char* column, bool upper = false) {
+        if (const FieldDef* def = clientFields.field(QString::fromLatin1(column)); def && def->type == FieldType::ShortString)
+            e->setMaxLength(def->size);
+        connect(e, &QLineEdit::textEdited, this, [this, e, field, upper](const QString& typed) {
+            if (m_updating)
+                return;
+            QString text = typed;
+            if (upper && text != text.toUpper()) {
+                const int at = e->cursorPosition();
+                text = text.toUpper();
+                e->setText(text);
+                e->setCursorPosition(at);
+            }
+            m_sale->Client.*field = text;
+        });
+    };
+    bind(CustName, &SaleClient::custName, KvelCus::Name);
+    bind(Address1, &SaleClient::address1, KvelCus::Address1);
+    bind(Address2, &SaleClient::address2, KvelCus::Address2);
+    bind(City, &SaleClient::city, KvelCus::City);
+    bind(Province, &SaleClient::province, KvelCus::Province, true);
+    bind(PostCode, &SaleClient::postCode, KvelCus::PostCode, true);
+    bind(Telephone1, &SaleClient::telephone1, KvelCus::Telephone1);
+    bind(Telephone2, &SaleClient::telephone2, KvelCus::Telephone2);
+    bind(Ext1, &SaleClient::ext1, KvelCus::TelExt1);
+    bind(Ext2, &SaleClient::ext2, KvelCus::TelExt2);
+    bind(FaxNumber, &SaleClient::faxNumber, KvelCus::FaxNumber);
+    bind(CellNumber, &SaleClient::cellNumber, KvelCus::CellNumber);
+    bind(Region, &SaleClient::region, KvelCus::Region, true);
+    bind(ClientRemarks, &SaleClient::remarks, KvelCus::Remarks);
+    bind(EmailEdit, &SaleClient::email, KvelCus::Email);
+    for (size_t k = 0; k < MailDate.size(); ++k)
+        connect(MailDate[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
+            if (!m_updating)
+                m_sale->Client.mailDate[k] = text;
+        });
+    // The completer fills the field without a textEdited of its own.
+    for (QLineEdit* e : { City, Province })
+        connect(e->completer(), qOverload<const QString&>(&QCompleter::activated), e, [e](const QString& text) {
+            Q_EMIT e->textEdited(text);
+        });
+    connect(Language, &QComboBox::activated, this, [this](int index) {
+        if (!m_updating)
+            m_sale->Client.language = Language->itemData(index).toInt();
+    });
     l->addWidget(ClientBox);
     BtnClient = new QPushButton(page);
     l->addWidget(BtnClient, 0, Qt::AlignLeft);
@@ -987,6 +1049,8 @@ void TSaleForm::retranslate()
     cxPageControl1->setTabText(3, tr("&Repair Details"));
     cxPageControl1->setTabText(4, tr("&Payment Details"));
     ClientBox->setTitle(tr("Client Details"));
+    Language->setItemText(1, tr("English"));
+    Language->setItemText(2, tr("French"));
     BtnClient->setText(tr("Client"));
     LayawayInfoBox->setTitle(tr("Layaway Information"));
     Layaway->setText(tr("Layaway Plan"));
@@ -1034,10 +1098,22 @@ void TSaleForm::applyShown()
         w->setEnabled(s.sectionsEnabled);
     for (QToolButton* b : { NavInsert, NavDelete, NavPost, NavCancel })
         b->setEnabled(s.navigatorEnabled);
+    applyClientEditable();
     LayawayNoLookup->setVisible(s.layawayNoLookupVisible);
     RepairNoLookup->setVisible(s.repairNoLookupVisible);
     RepairNo->setVisible(!s.repairNoLookupVisible);
     applyRights();
+}
+
+// A telephone no client has opens the client's name and details for typing; a known client is only shown.
+void TSaleForm::applyClientEditable()
+{
+    const bool editable = m_sale->Client.detailsEditable && m_shown.sectionsEnabled;
+    ClientBox->setEnabled(editable && m_sale->ClientBoxEnabled);
+    CustName->setEnabled(editable);
+    CustName->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    EmailEdit->setVisible(editable);
+    Email->setVisible(!editable);
 }
 
 void TSaleForm::applyRights()
@@ -1075,14 +1151,15 @@ void TSaleForm::showModel()
     Ext2->setText(c.ext2);
     FaxNumber->setText(c.faxNumber);
     CellNumber->setText(c.cellNumber);
+    EmailEdit->setText(c.email);
     Email->setText(c.email.isEmpty() ? QString()
                                      : QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(c.email.toHtmlEscaped()));
     Region->setText(c.region.toUpper());
-    Language->setCurrentIndex(c.language == 1 ? 1 : 0);
+    Language->setCurrentIndex(Language->findData(c.language));
     ClientRemarks->setText(c.remarks);
     for (size_t k = 0; k < MailDate.size(); ++k)
         MailDate[k]->setText(c.mailDate[k]);
-    CustName->setReadOnly(!c.detailsEditable);
+    applyClientEditable();
     // Layaway.
     Layaway->setChecked(s.Layaway);
     ExistingLayaway->setChecked(s.ExistingLayaway);

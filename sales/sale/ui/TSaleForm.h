@@ -97,6 +97,7 @@ public:
               *Telephone2 = nullptr, *Ext1 = nullptr, *Ext2 = nullptr, *FaxNumber = nullptr,
               *CellNumber = nullptr, *Region = nullptr, *ClientRemarks = nullptr;
     QLabel* Email = nullptr; // a "mailto:" link
+    QLineEdit* EmailEdit = nullptr; // in its place while a new client is typed
     QComboBox* Language = nullptr;
     std::array<QLineEdit*, 4> MailDate = {};
     QGroupBox* ClientBox = nullptr;
@@ -160,6 +161,7 @@ private:
     void showNewSale(bool revise);
     void showCheckoutNumbers();
     void applyRights();
+    void applyClientEditable();
     void placeTotalBoxes();
     void moneyEdited(QLineEdit* edit, const std::function<void(Currency)>& apply);
     void currentLineChanged();

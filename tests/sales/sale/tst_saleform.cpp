@@ -22,6 +22,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void closing();
     void repairPickup_data();
     void repairPickup();
+    void clientSection_data();
+    void clientSection();
 
 private:
     void prepare();
@@ -605,4 +608,135 @@ void TstSaleForm::repairPickup()
 }
 
 QTEST_MAIN(TstSaleForm)
+// The client page: a known telephone shows the client, language included, and keeps it from typing; a
+// telephone no client has opens the name and details, and what the cashier types is the sale's client.
+void TstSaleForm::clientSection_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("languageText");
+    QTest::newRow("English client") << true << 1 << "English";
+    QTest::newRow("French client") << true << 2 << "French";
+    QTest::newRow("client without language") << true << 0 << "";
+    QTest::newRow("new client") << false << 0 << "";
+}
+
+void TstSaleForm::clientSection()
+{
+    QFETCH(bool, known);
+    QFETCH(int, language);
+    QFETCH(QString, languageText);
+    Table& clients = *m_data->CusFile;
+    clients.open();
+    clients.append();
+    clients.setValue(KvelCus::Name, QStringLiteral("JEAN TREMBLAY"));
+    clients.setValue(KvelCus::Telephone1, QStringLiteral("5145550101"));
+    clients.setValue(KvelCus::StoreNo, 0);
+    clients.setValue(KvelCus::Address1, QStringLiteral("12 RUE PRINCIPALE"));
+    clients.setValue(KvelCus::City, QStringLiteral("Laval"));
+    clients.setValue(KvelCus::Province, QStringLiteral("QC"));
+    clients.setValue(KvelCus::PostCode, QStringLiteral("H7N 1A1"));
+    clients.setValue(KvelCus::Region, QStringLiteral("NRD"));
+    clients.setValue(KvelCus::Email, QStringLiteral("jean@example.com"));
+    clients.setValue(KvelCus::Remarks, QStringLiteral("Gold only"));
+    clients.setValue(KvelCus::Language, language);
+    clients.setValue(KvelCus::Active, true);
+    clients.post();
+
+    TSaleForm& form = *newSale();
+    form.cxPageControl1->setCurrentIndex(1);
+    auto typeTelephone = [&](const QString& digits) {
+        form.Telephone->setFocus();
+        form.Telephone->selectAll();
+        QTest::keyClicks(form.Telephone, digits);
+        QTest::keyClick(form.Telephone, Qt::Key_Return);
+    };
+    const SaleClient& c = form.model().Client;
+
+    typeTelephone(QStringLiteral("5145550101"));
+    QCOMPARE(c.custName, QStringLiteral("JEAN TREMBLAY"));
+    QCOMPARE(form.CustName->text(), QStringLiteral("JEAN TREMBLAY"));
+    QCOMPARE(form.Address1->text(), QStringLiteral("12 RUE PRINCIPALE"));
+    QCOMPARE(form.City->text(), QStringLiteral("Laval"));
+    QCOMPARE(form.Province->text(), QStringLiteral("QC"));
+    QCOMPARE(form.Region->text(), QStringLiteral("NRD"));
+    QCOMPARE(form.ClientRemarks->text(), QStringLiteral("Gold only"));
+    QVERIFY(form.Email->text().contains(QStringLiteral("href=\"mailto:jean@example.com\"")));
+    QVERIFY(!form.ClientBox->isEnabled());
+    QVERIFY(!form.CustName->isEnabled());
+    QCOMPARE(form.CustName->focusPolicy(), Qt::NoFocus);
+    QVERIFY(form.BtnClient->isEnabled());
+    QVERIFY(form.Email->isVisibleTo(&form) && !form.EmailEdit->isVisibleTo(&form));
+    if (known) {
+        QCOMPARE(form.Language->currentText(), languageText);
+        QCOMPARE(form.Language->currentData().toInt(), language);
+        return;
+    }
+
+    typeTelephone(QStringLiteral("4385550199"));
+    QCOMPARE(c.telephone, QStringLiteral("4385550199"));
+    QCOMPARE(form.Telephone1->text(), QStringLiteral("4385550199"));
+    // Nothing of the client shown before is offered as the new one's.
+    QVERIFY(form.CustName->text().isEmpty());
+    QVERIFY(form.City->text().isEmpty());
+    QVERIFY(form.Email->text().isEmpty());
+    QVERIFY(form.ClientBox->isEnabled());
+    QVERIFY(form.CustName->isEnabled());
+    QCOMPARE(form.CustName->focusPolicy(), Qt::StrongFocus);
+    auto typeInto = [](QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    typeInto(form.CustName, QStringLiteral("Marie Roy"));
+    typeInto(form.Address1, QStringLiteral("40 Elm Street"));
+    typeInto(form.Address2, QStringLiteral("Apt 3"));
+    typeInto(form.Province, QStringLiteral("on"));
+    typeInto(form.PostCode, QStringLiteral("k1a 0b1"));
+    typeInto(form.Region, QStringLiteral("est"));
+    typeInto(form.Telephone2, QStringLiteral("6135550000"));
+    typeInto(form.Ext1, QStringLiteral("12"));
+    typeInto(form.CellNumber, QStringLiteral("6135550001"));
+    typeInto(form.ClientRemarks, QStringLiteral("Likes silver"));
+    typeInto(form.MailDate[0], QStringLiteral("2026-12-01"));
+    QVERIFY(form.EmailEdit->isVisibleTo(&form) && !form.Email->isVisibleTo(&form));
+    typeInto(form.EmailEdit, QStringLiteral("marie@example.com"));
+    // The city is offered from the list as it is typed.
+    QCompleter* cities = form.City->completer();
+    QVERIFY(cities);
+    cities->setCompletionPrefix(QStringLiteral("mont"));
+    QCOMPARE(cities->currentCompletion(), QStringLiteral("Montréal"));
+    typeInto(form.City, QStringLiteral("Ottawa"));
+    QVERIFY(form.Province->completer());
+    form.Province->completer()->setCompletionPrefix(QStringLiteral("qu"));
+    QCOMPARE(form.Province->completer()->currentCompletion(), QStringLiteral("Québec"));
+    // No choice, English, French: two steps down is French.
+    QCOMPARE(form.Language->count(), 3);
+    form.Language->setFocus();
+    form.Language->setCurrentIndex(0);
+    QTest::keyClick(form.Language, Qt::Key_Down);
+    QCOMPARE(c.language, 1);
+    QTest::keyClick(form.Language, Qt::Key_Down);
+    QCOMPARE(c.language, 2);
+
+    QCOMPARE(c.custName, QStringLiteral("Marie Roy"));
+    QCOMPARE(c.address1, QStringLiteral("40 Elm Street"));
+    QCOMPARE(c.address2, QStringLiteral("Apt 3"));
+    QCOMPARE(c.city, QStringLiteral("Ottawa"));
+    QCOMPARE(c.province, QStringLiteral("ON"));
+    QCOMPARE(form.Province->text(), QStringLiteral("ON"));
+    QCOMPARE(c.postCode, QStringLiteral("K1A 0B1"));
+    QCOMPARE(c.region, QStringLiteral("EST"));
+    QCOMPARE(c.telephone2, QStringLiteral("6135550000"));
+    QCOMPARE(c.ext1, QStringLiteral("12"));
+    QCOMPARE(c.cellNumber, QStringLiteral("6135550001"));
+    QCOMPARE(c.remarks, QStringLiteral("Likes silver"));
+    QCOMPARE(c.mailDate[0], QStringLiteral("2026-12-01"));
+    QCOMPARE(c.email, QStringLiteral("marie@example.com"));
+    // Redrawing the window keeps what was typed.
+    form.showModel();
+    QCOMPARE(form.Address1->text(), QStringLiteral("40 Elm Street"));
+    QCOMPARE(form.Language->currentText(), QStringLiteral("French"));
+}
+
 #include "tst_saleform.moc"

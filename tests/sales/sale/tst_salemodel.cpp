@@ -636,6 +636,18 @@ void TstSaleModel::clientLookup()
     sale.TelephoneChange("4185550000");
     QVERIFY(sale.Client.detailsEditable);
     QCOMPARE(sale.Client.telephone1, QStringLiteral("4185550000"));
+    // The client shown before is not the new client's: nothing of it is left to be stored as the new one.
+    QCOMPARE(sale.Client.telephone, QStringLiteral("4185550000"));
+    QVERIFY(sale.Client.custName.isEmpty());
+    QVERIFY(sale.Client.city.isEmpty());
+    QCOMPARE(sale.Client.language, plainSettings().cusLanguage);
+    // A corrected telephone keeps what was typed for the new client.
+    sale.Client.custName = QStringLiteral("New Client");
+    sale.Client.address1 = QStringLiteral("1 Main Street");
+    sale.TelephoneChange("4185550001");
+    QCOMPARE(sale.Client.custName, QStringLiteral("New Client"));
+    QCOMPARE(sale.Client.address1, QStringLiteral("1 Main Street"));
+    QCOMPARE(sale.Client.telephone1, QStringLiteral("4185550001"));
     QCOMPARE(db.base.value("SELECT COUNT(*) FROM \"KvelCus\""), QStringLiteral("1")); // the posting makes the client
     QCOMPARE(SaleModel::CityList().size(), 7);
     QCOMPARE(SaleModel::ProvinceList().at(7), QStringLiteral("P.E.I."));

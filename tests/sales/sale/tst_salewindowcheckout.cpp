@@ -50,6 +50,7 @@ private Q_SLOTS:
     void openDrawer();
     void printShownSale();
     void reviseShownSale();
+    void postNewClient();
 
 private:
     void prepare();
@@ -359,6 +360,59 @@ void TstSaleWindowCheckout::reviseShownSale()
     QCOMPARE(one(QStringLiteral("SELECT %1 FROM \"KvelItm\" WHERE %2 = 'RING'").arg(q(KvelItm::QtyOnHand), q(KvelItm::Code))).toDouble(), 8.0);
     QTRY_VERIFY(!revised);
     QVERIFY(main.findChild<QMdiArea*>()->subWindowList().isEmpty());
+}
+
+// A telephone no client has: the client typed on the client page is stored with the sale, every field of it.
+void TstSaleWindowCheckout::postNewClient()
+{
+    TSaleForm& form = *newWindow();
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        qWarning("the sale window did not become active");
+    form.StartNewSale();
+    keyInto(form, 0, 0, QStringLiteral("RING"));
+    form.cxPageControl1->setCurrentIndex(1);
+    form.Telephone->setFocus();
+    form.Telephone->selectAll();
+    QTest::keyClicks(form.Telephone, QStringLiteral("4385550199"));
+    QTest::keyClick(form.Telephone, Qt::Key_Return);
+    QVERIFY(form.ClientBox->isEnabled());
+    auto typeInto = [](QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    typeInto(form.CustName, QStringLiteral("Marie Roy"));
+    typeInto(form.Address1, QStringLiteral("40 Elm Street"));
+    typeInto(form.City, QStringLiteral("Ottawa"));
+    typeInto(form.Province, QStringLiteral("on"));
+    typeInto(form.PostCode, QStringLiteral("k1a 0b1"));
+    typeInto(form.Region, QStringLiteral("eastern"));
+    typeInto(form.Telephone2, QStringLiteral("6135550000"));
+    typeInto(form.ClientRemarks, QStringLiteral("Likes silver"));
+    typeInto(form.EmailEdit, QStringLiteral("marie@example.com"));
+    form.Language->setFocus();
+    form.Language->setCurrentIndex(0);
+    QTest::keyClick(form.Language, Qt::Key_Down);
+    QTest::keyClick(form.Language, Qt::Key_Down);
+    form.cxPageControl1->setCurrentIndex(4);
+    form.Amount[0]->setFocus();
+    form.Amount[0]->selectAll();
+    QTest::keyClicks(form.Amount[0], QStringLiteral("120"));
+    QTest::keyClick(form.Amount[0], Qt::Key_Return);
+    ScriptedDialogAnswerer user;
+    user.setAcknowledgeMessages(true);
+    user.press('Y');
+    QTest::mouseClick(form.BtnPost, Qt::LeftButton);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM \"KvelSal\"")), QStringLiteral("1"));
+    QCOMPARE(rows(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM \"KvelCus\"")
+                      .arg(q(KvelCus::Telephone1), q(KvelCus::Name), q(KvelCus::Address1), q(KvelCus::City),
+                          q(KvelCus::Province), q(KvelCus::PostCode), q(KvelCus::Region), q(KvelCus::Telephone2),
+                          q(KvelCus::Remarks))),
+        QStringList { QStringLiteral("4385550199|Marie Roy|40 Elm Street|Ottawa|ON|K1A 0B1|EAS|6135550000|Likes silver") });
+    QCOMPARE(one(QStringLiteral("SELECT %1, %2 FROM \"KvelCus\"").arg(q(KvelCus::Language), q(KvelCus::Email))),
+        QStringLiteral("2|marie@example.com"));
 }
 
 QTEST_MAIN(TstSaleWindowCheckout)

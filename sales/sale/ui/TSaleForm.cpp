@@ -598,13 +598,19 @@ QWidget* TSaleForm::buildClientPage()
     Telephone = new QLineEdit(page);
     Telephone->setInputMask(QStringLiteral("(999) 999-9999;_"));
     CustName = new QLineEdit(page);
-    topRow->addRow(new QLabel(QStringLiteral("Telephone")), Telephone);
-    topRow->addRow(new QLabel(QStringLiteral("Name")), CustName);
+    // The client page's captions keep their English text in a property; retranslate() shows them.
+    auto caption = [](const char* text, QWidget* parent) {
+        auto* label = new QLabel(QString::fromLatin1(text), parent);
+        label->setProperty("captionText", QByteArray(text));
+        return label;
+    };
+    topRow->addRow(caption(QT_TR_NOOP("Telephone"), page), Telephone);
+    topRow->addRow(caption(QT_TR_NOOP("Name"), page), CustName);
     l->addLayout(topRow);
     ClientBox = new QGroupBox(page);
     auto* g = new QGridLayout(ClientBox);
     auto add = [&](int row, int col, const char* name, QWidget* w) {
-        auto* label = new QLabel(QString::fromLatin1(name), ClientBox);
+        auto* label = caption(name, ClientBox);
         label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name));
         g->addWidget(label, row, col * 2);
         g->addWidget(w, row, col * 2 + 1);
@@ -631,19 +637,19 @@ QWidget* TSaleForm::buildClientPage()
     ClientRemarks = new QLineEdit(ClientBox);
     for (size_t k = 0; k < MailDate.size(); ++k)
         MailDate[k] = new QLineEdit(ClientBox);
-    add(0, 0, "Address", Address1);
+    add(0, 0, QT_TR_NOOP("Address"), Address1);
     add(1, 0, "", Address2);
-    add(2, 0, "City", City);
-    add(3, 0, "Province", Province);
-    add(4, 0, "Postal Code", PostCode);
-    add(5, 0, "Region", Region);
-    add(6, 0, "Language", Language);
-    add(0, 1, "Telephone 1", Telephone1);
-    add(1, 1, "Ext.", Ext1);
-    add(2, 1, "Telephone 2", Telephone2);
-    add(3, 1, "Ext.", Ext2);
-    add(4, 1, "Fax", FaxNumber);
-    add(5, 1, "Cell", CellNumber);
+    add(2, 0, QT_TR_NOOP("City"), City);
+    add(3, 0, QT_TR_NOOP("Province"), Province);
+    add(4, 0, QT_TR_NOOP("Postal Code"), PostCode);
+    add(5, 0, QT_TR_NOOP("Region"), Region);
+    add(6, 0, QT_TR_NOOP("Language"), Language);
+    add(0, 1, QT_TR_NOOP("Telephone 1"), Telephone1);
+    add(1, 1, QT_TR_NOOP("Ext."), Ext1);
+    add(2, 1, QT_TR_NOOP("Telephone 2"), Telephone2);
+    add(3, 1, QT_TR_NOOP("Ext."), Ext2);
+    add(4, 1, QT_TR_NOOP("Fax"), FaxNumber);
+    add(5, 1, QT_TR_NOOP("Cell"), CellNumber);
     EmailEdit = new QLineEdit(ClientBox);
     EmailEdit->hide();
     auto* emailCell = new QWidget(ClientBox);
@@ -651,10 +657,10 @@ QWidget* TSaleForm::buildClientPage()
     emailLayout->setContentsMargins(0, 0, 0, 0);
     emailLayout->addWidget(Email);
     emailLayout->addWidget(EmailEdit);
-    add(6, 1, "Email", emailCell);
-    add(7, 0, "Remarks", ClientRemarks);
+    add(6, 1, QT_TR_NOOP("Email"), emailCell);
+    add(7, 0, QT_TR_NOOP("Remarks"), ClientRemarks);
     for (size_t k = 0; k < MailDate.size(); ++k)
-        add(int(k), 2, "Mail Date", MailDate[k]);
+        add(int(k), 2, QT_TR_NOOP("Mail Date"), MailDate[k]);
     PostCode->setValidator(nullptr);
     auto suggest = [](QLineEdit* e, const QStringList& words) {
         auto* completer = new QCompleter(words, e);
@@ -1049,6 +1055,9 @@ void TSaleForm::retranslate()
     cxPageControl1->setTabText(3, tr("&Repair Details"));
     cxPageControl1->setTabText(4, tr("&Payment Details"));
     ClientBox->setTitle(tr("Client Details"));
+    for (QLabel* label : cxPageControl1->findChildren<QLabel*>())
+        if (const QByteArray text = label->property("captionText").toByteArray(); !text.isEmpty())
+            label->setText(tr(text.constData()));
     Language->setItemText(1, tr("English"));
     Language->setItemText(2, tr("French"));
     BtnClient->setText(tr("Client"));

@@ -20,6 +20,7 @@
 #include "TData.h"
 #include "PurchaseReceiving.h"
 #include "RegisterSupplierForm.h"
+#include "TDBNavigator.h"
 #include "TDataStyle.h"
 #include "TInvPOForm.h"
 #include "TItemForm.h"
@@ -27,6 +28,7 @@
 #include "TMainForm.h"
 #include "TMaskEdit.h"
 #include "TableCursorSource.h"
+#include "TableNavigatorTarget.h"
 #include "TdcxGrid.h"
 #include "WindowMessages.h"
 #include "dUtils06.h"
@@ -187,6 +189,12 @@ TPOForm::TPOForm(TData& data, QWidget* parent)
     m_postRetail = postMenu->addAction(QString(), this, [this] { EnterPurchases(false); });
     m_post->setMenu(postMenu);
     m_toolBar->addWidget(m_post);
+    // The record navigator over the order's lines, first on the tool bar.
+    m_lineTarget = new TableNavigatorTarget(m_order->DetFile(), this);
+    m_navigator = new TDBNavigator(m_toolBar);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator"));
+    m_navigator->setTarget(m_lineTarget);
+    m_toolBar->insertWidget(m_save, m_navigator);
 
     // The header.
     m_panel = new QWidget(this);
@@ -377,6 +385,8 @@ TPOForm::TPOForm(TData& data, QWidget* parent)
 TPOForm::~TPOForm()
 {
     m_order->DetFile().afterScroll = {};
+    delete m_navigator;
+    delete m_lineTarget;
     delete m_grid;
     delete m_lineSource;
     delete m_itemList;

@@ -18,6 +18,8 @@ class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
 class TData;
+class TDBNavigator;
+class TableNavigatorTarget;
 class TMaskEdit;
 class TableCursorSource;
 class TdcxGrid;
@@ -124,6 +126,8 @@ private:
     QLabel* m_supplierRemarks = nullptr;
     class QPushButton* m_vendor = nullptr;
     QCheckBox* m_special = nullptr;
+    TableNavigatorTarget* m_lineTarget = nullptr;
+    TDBNavigator* m_navigator = nullptr;
     TdcxGrid* m_grid = nullptr;
     QLabel* m_itemRemarks = nullptr;
     QLineEdit* m_userName = nullptr;

@@ -29,11 +29,13 @@
 #include "TMaskEdit.h"
 #include "TableCursorSource.h"
 #include "TableNavigatorTarget.h"
+#include "ToolBarFit.h"
 #include "TdcxGrid.h"
 #include "WindowMessages.h"
 #include "dUtils06.h"
 
 #include <QAction>
+#include <QResizeEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -189,12 +191,13 @@ TPOForm::TPOForm(TData& data, QWidget* parent)
     m_postRetail = postMenu->addAction(QString(), this, [this] { EnterPurchases(false); });
     m_post->setMenu(postMenu);
     m_toolBar->addWidget(m_post);
-    // The record navigator over the order's lines, first on the tool bar.
+    // The record navigator over the order's lines (the grid appends lines, but deletes none itself). It
+    // stands at the window's foot: beside the eleven buttons it would push "Post" out of the tool bar at
+    // the window's width.
     m_lineTarget = new TableNavigatorTarget(m_order->DetFile(), this);
-    m_navigator = new TDBNavigator(m_toolBar);
+    m_navigator = new TDBNavigator(this);
     m_navigator->setObjectName(QStringLiteral("DBNavigator"));
     m_navigator->setTarget(m_lineTarget);
-    m_toolBar->insertWidget(m_save, m_navigator);
 
     // The header.
     m_panel = new QWidget(this);
@@ -337,6 +340,7 @@ TPOForm::TPOForm(TData& data, QWidget* parent)
     m_dateModified = new QLineEdit(foot);
     m_dateModified->setObjectName(QStringLiteral("DateModified"));
     m_dateModified->setReadOnly(true);
+    footLayout->addWidget(m_navigator);
     footLayout->addWidget(m_itemRemarks, 1);
     footLayout->addWidget(m_userName);
     footLayout->addWidget(m_dateModified);
@@ -580,6 +584,24 @@ void TPOForm::retranslate()
     m_vendor->setText(tr("&Supplier"));
     m_special->setText(tr("Special Order"));
     m_notesLabel->setText(tr("NOTES").split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n')));
+    fitToolBar();
+}
+
+// Every button, "Post" last among them, stays in sight at the window's width, in either language.
+void TPOForm::fitToolBar()
+{
+    if (m_fitting || !m_toolBar)
+        return;
+    m_fitting = true;
+    FitToolBar(m_toolBar, {m_save, m_delete, m_print, m_label, m_importOrder, m_exportOrder, m_item, m_exit, m_help},
+        contentsRect().width());
+    m_fitting = false;
+}
+
+void TPOForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToolBar();
 }
 
 QString TPOForm::footerText(const char* field) const

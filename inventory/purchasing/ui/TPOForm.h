@@ -78,9 +78,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void retranslate();
+    void fitToolBar();
     void setColumns();
     void applyRights();
     void showHeader();
@@ -128,6 +130,7 @@ private:
     QCheckBox* m_special = nullptr;
     TableNavigatorTarget* m_lineTarget = nullptr;
     TDBNavigator* m_navigator = nullptr;
+    bool m_fitting = false;
     TdcxGrid* m_grid = nullptr;
     QLabel* m_itemRemarks = nullptr;
     QLineEdit* m_userName = nullptr;

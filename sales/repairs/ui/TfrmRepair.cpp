@@ -1,4 +1,5 @@
 #include "TfrmRepair.h"
+#include "ToolBarFit.h"
 
 #include "Dialogs.h"
 #include "EditMask.h"
@@ -41,19 +42,6 @@ namespace {
 
 // A caption of several words on two lines, broken at the space nearest its middle; the mnemonic's
 // marker is dropped, as a tool button's text drops it.
-QString TwoLines(const QString& caption)
-{
-    QString text = caption;
-    text.remove(QLatin1Char('&'));
-    qsizetype best = -1;
-    for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0; i = text.indexOf(QLatin1Char(' '), i + 1))
-        if (best < 0 || qAbs(2 * i - text.size()) < qAbs(2 * best - text.size()))
-            best = i;
-    if (best >= 0)
-        text[best] = QLatin1Char('\n');
-    return text;
-}
-
 constexpr int HelpContext = 5500;
 const QString PhoneMask = QStringLiteral("!\\(999\\) 999-9999;0; ");
 const QString CellMask = QStringLiteral("!\\(999\\) 000-0000;0; ");
@@ -599,38 +587,13 @@ void TfrmRepair::showButtons()
     fitToolBar();
 }
 
-// Every tool button stays in sight at the window's width, in either language: the captions go on two
-// lines when one line is too wide, and the tool bar's text then shrinks by half points (down to 7)
-// until the buttons fit. Each button's tool tip keeps its whole caption.
 void TfrmRepair::fitToolBar()
 {
     if (m_fitting || !m_toolBar)
         return;
     m_fitting = true;
-    const QList<QAction*> buttons {m_save, m_delete, m_client, m_print, m_label, m_sale, m_exit, m_help, m_post};
-    const int room = contentsRect().width();
-    const QFont base = font();
-    for (int step = 0;; ++step) {
-        for (QAction* a : buttons)
-            a->setIconText(step == 0 ? QString() : TwoLines(a->text()));
-        // Half points less at each step past the two lines, down to 7 points (9 pixels).
-        const int shrink = std::max(0, step - 1);
-        QFont smaller = base;
-        bool smallest = false;
-        if (base.pointSizeF() > 0) {
-            const qreal size = base.pointSizeF() - 0.5 * shrink;
-            smaller.setPointSizeF(std::max<qreal>(7.0, size));
-            smallest = size <= 7.0;
-        } else {
-            const int size = base.pixelSize() - shrink;
-            smaller.setPixelSize(std::max(9, size));
-            smallest = size <= 9;
-        }
-        m_toolBar->setFont(smaller);
-        m_toolBar->layout()->invalidate();
-        if (m_toolBar->sizeHint().width() <= room || smallest)
-            break;
-    }
+    FitToolBar(m_toolBar, {m_save, m_delete, m_client, m_print, m_label, m_sale, m_exit, m_help, m_post},
+        contentsRect().width());
     m_fitting = false;
 }
 

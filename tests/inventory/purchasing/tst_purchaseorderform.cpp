@@ -1,8 +1,9 @@
 // The purchase order window offscreen: the caption of a new and of a saved order, the store box of the
 // multi-store edition, the rights on its controls (a read-only order takes no change from the header,
 // the grid or an import), prices shown only to who receives at cost, the footer's sums, and a failed
-// save at closing keeping the window open.
+// save at closing keeping the window open, and every tool button in sight in both languages.
 #include "DialogText.h"
+#include "GettextTranslator.h"
 #include "ProgramSettings.h"
 #include "ReceivingFixture.h"
 #include "TPOForm.h"
@@ -13,7 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace ReceivingTest;
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void rightsOnControls();
     void captionsAndSums();
     void failedSaveAtCloseKeepsWindow();
+    void toolBarShowsEveryButton_data();
+    void toolBarShowsEveryButton();
 
 private:
     std::unique_ptr<TPOForm> open(double number);
@@ -172,6 +177,49 @@ void TstPurchaseOrderForm::failedSaveAtCloseKeepsWindow()
     // Answered No, it closes.
     user.press('N');
     QVERIFY(form->close());
+}
+
+void TstPurchaseOrderForm::toolBarShowsEveryButton_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::newRow("English") << false;
+    QTest::newRow("French") << true;
+}
+
+// At the window's designed width no button hides behind the tool bar's overflow arrow: "Post" last
+// among them.
+void TstPurchaseOrderForm::toolBarShowsEveryButton()
+{
+    QFETCH(bool, french);
+    GettextTranslator catalogue;
+    if (french) {
+        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    auto form = open(10);
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    auto* bar = form->findChild<QToolBar*>();
+    QVERIFY(bar);
+    const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow);
+    QVERIFY(!overflow->isVisible());
+    QStringList shown;
+    for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || !action->isVisible())
+            continue;
+        QVERIFY2(button->isVisible() && bar->rect().contains(button->geometry()), qPrintable(action->text()));
+        shown << QString(action->text()).remove(QLatin1Char('&'));
+    }
+    // The navigator over the lines, at the foot.
+    auto* navigator = form->findChild<QWidget*>(QStringLiteral("DBNavigator"));
+    QVERIFY(navigator && navigator->isVisible() && form->rect().contains(navigator->mapTo(form.get(), navigator->rect().bottomRight())));
+    QCOMPARE(qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().last()))->text(),
+        french ? QStringLiteral("Reporter") : QStringLiteral("Post"));
 }
 
 QTEST_MAIN(TstPurchaseOrderForm)

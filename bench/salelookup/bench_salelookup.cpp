@@ -93,8 +93,9 @@ int main(int argc, char** argv)
     settle();
     box.listView()->viewport()->grab();
     report("list opened at the typed code", timer.nsecsElapsed(), 0.3);
-    std::printf("  typed %s, the list on %s (row %d)\n", qPrintable(code),
-        qPrintable(box.listView()->currentIndex().data().toString()), box.listView()->currentIndex().row());
+    std::printf("  typed %s, the list on %s (row %d of the %d rows it holds)\n", qPrintable(code),
+        qPrintable(box.listView()->currentIndex().data().toString()), box.listView()->currentIndex().row(),
+        box.listView()->model()->rowCount());
 
     timer.restart();
     QTest::keyClick(box.listView(), Qt::Key_Return);

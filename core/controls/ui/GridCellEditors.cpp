@@ -3,6 +3,7 @@
 
 #include "CellText.h"
 #include "Dialogs.h"
+#include "TableCursorSource.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,7 +33,175 @@ void takeCapitals(QLineEdit* edit)
     });
 }
 
+// Rows read at a time beyond either end of a long list's stretch.
+constexpr int StretchRows = 64;
+
+// Keeps the table's scroll handlers off while the list's rows are read through its cursor.
+class QuietTable {
+public:
+    explicit QuietTable(Table* table)
+        : m_table(table)
+        , m_before(std::move(table->beforeScroll))
+        , m_after(std::move(table->afterScroll))
+    {
+        table->beforeScroll = {};
+        table->afterScroll = {};
+    }
+    ~QuietTable()
+    {
+        m_table->beforeScroll = std::move(m_before);
+        m_table->afterScroll = std::move(m_after);
+    }
+    QuietTable(const QuietTable&) = delete;
+    QuietTable& operator=(const QuietTable&) = delete;
+
+private:
+    Table* m_table;
+    TableEvent m_before;
+    TableEvent m_after;
+};
+
 } // namespace
+
+// The rows of a long list shown in its drop-down: a stretch of the table's order read by key from a record
+// onwards and backwards, each row with its bookmark; it grows at either end as the list is scrolled there.
+class LookupStretch : public QAbstractTableModel {
+public:
+    LookupStretch(Table* table, QList<GridColumn> columns, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_table(table)
+        , m_columns(std::move(columns))
+        , m_reader(m_columns)
+    {
+    }
+
+    // Reads the rows about the table's current record (the first record when there is none); the row
+    // of that record. The table is left on it.
+    int start()
+    {
+        QuietTable quiet(m_table);
+        if (!m_table->bookmark().isValid() || m_table->isEmpty())
+            m_table->first();
+        const Bookmark at = m_table->bookmark();
+        int row = 0;
+        beginResetModel();
+        m_rows.clear();
+        m_startReached = m_endReached = !at.isValid() || m_table->isEmpty();
+        if (at.isValid() && !m_table->isEmpty()) {
+            m_rows << current();
+            m_rows += read(at, false, StretchRows);
+            const QList<Row> before = read(at, true, StretchRows);
+            m_rows = before + m_rows;
+            row = int(before.size());
+            m_table->gotoBookmark(at);
+        }
+        endResetModel();
+        return row;
+    }
+
+    Bookmark bookmarkAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row).bookmark : Bookmark {}; }
+    bool startReached() const { return m_startReached; }
+
+    // Rows before the first one shown; how many were read.
+    int readBefore()
+    {
+        if (m_startReached || m_rows.isEmpty())
+            return 0;
+        QuietTable quiet(m_table);
+        const Bookmark stay = m_table->bookmark();
+        const QList<Row> before = read(m_rows.first().bookmark, true, StretchRows);
+        if (stay.isValid())
+            m_table->gotoBookmark(stay);
+        if (before.isEmpty())
+            return 0;
+        beginInsertRows({}, 0, int(before.size()) - 1);
+        m_rows = before + m_rows;
+        endInsertRows();
+        return int(before.size());
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !m_endReached; }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid() || m_endReached || m_rows.isEmpty())
+            return;
+        QuietTable quiet(m_table);
+        const Bookmark stay = m_table->bookmark();
+        const QList<Row> after = read(m_rows.last().bookmark, false, StretchRows);
+        if (stay.isValid())
+            m_table->gotoBookmark(stay);
+        if (after.isEmpty())
+            return;
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + after.size()) - 1);
+        m_rows += after;
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+            return {};
+        const GridColumn& column = m_columns.at(index.column());
+        if (role == Qt::TextAlignmentRole)
+            return IsNumericField(column.type) ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                               : int(Qt::AlignLeft | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        const QVariant value = m_reader.value(m_rows.at(index.row()).values, index.column());
+        return role == Qt::EditRole ? value : QVariant(ColumnText(column, value));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+            return m_columns.at(section).caption;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    struct Row {
+        QVariantList values;
+        Bookmark bookmark;
+    };
+
+    Row current() const
+    {
+        Row row { .values = {}, .bookmark = m_table->bookmark() };
+        for (const QString& field : m_reader.fields())
+            row.values << m_table->value(field);
+        return row;
+    }
+
+    // Up to count rows next to the record of from, in the order's direction; they come back in the
+    // list's order. Meeting an end of the list marks it reached.
+    QList<Row> read(const Bookmark& from, bool backwards, int count)
+    {
+        QList<Row> rows;
+        if (!m_table->gotoBookmark(from))
+            return rows;
+        while (rows.size() < count) {
+            backwards ? m_table->prior() : m_table->next();
+            if (backwards ? m_table->bof() : m_table->eof()) {
+                (backwards ? m_startReached : m_endReached) = true;
+                break;
+            }
+            rows << current();
+        }
+        if (backwards)
+            std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+
+    Table* m_table;
+    QList<GridColumn> m_columns;
+    GridRowReader m_reader;
+    QList<Row> m_rows;
+    bool m_startReached = false;
+    bool m_endReached = false;
+};
 
 GridLookupEdit::GridLookupEdit(std::shared_ptr<const GridLookup> lookup, const GridColumn& column, QWidget* parent)
     : QWidget(parent)
@@ -79,10 +249,12 @@ GridLookupEdit::GridLookupEdit(std::shared_ptr<const GridLookup> lookup, const G
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     popupLayout->addWidget(m_view);
     m_model = new GridModel(m_lookup->list, m_lookup->columns, this);
-    m_view->setModel(m_model);
-    for (int c = 0; c < m_lookup->columns.size(); ++c)
-        m_view->horizontalHeader()->resizeSection(c, m_lookup->columns.at(c).width);
+    showModel(m_model);
     m_view->installEventFilter(this);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == m_view->verticalScrollBar()->minimum())
+            readBeforeStretch();
+    });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
 }
 
@@ -131,17 +303,54 @@ bool GridLookupEdit::listVisible() const
     return m_popup->isVisible();
 }
 
+void GridLookupEdit::showModel(QAbstractItemModel* model)
+{
+    if (m_view->model() == model)
+        return;
+    m_view->setModel(model);
+    for (int c = 0; c < m_lookup->columns.size(); ++c)
+        m_view->horizontalHeader()->resizeSection(c, m_lookup->columns.at(c).width);
+}
+
+void GridLookupEdit::readBeforeStretch()
+{
+    if (m_opening || !m_stretch || m_view->model() != m_stretch || m_stretch->startReached())
+        return;
+    // The rows read go above those shown, which stay where they are on the screen.
+    const int added = m_stretch->readBefore();
+    if (added > 0)
+        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + added);
+}
+
 void GridLookupEdit::showList()
 {
     CursorSource* list = m_lookup->list;
     if (!list)
         return;
-    m_model->reload();
     const QString text = m_edit->text().trimmed();
-    if (!text.isEmpty())
-        list->locatePrefix(m_lookup->textField, text);
+    // A long list of a table (as the model last counted it) is shown from the record found onwards and
+    // backwards; a short one, or one of another cursor, whole, numbered from its count.
+    auto* tableList = qobject_cast<TableCursorSource*>(list);
+    Table* table = tableList ? tableList->table() : nullptr;
+    const bool stretch = table && table->active() && m_model->rowCount() > LongList;
+    qint64 row = -1;
+    if (stretch) {
+        if (!text.isEmpty())
+            list->locatePrefix(m_lookup->textField, text);
+        if (!m_stretch)
+            m_stretch = new LookupStretch(table, m_lookup->columns, this);
+        m_opening = true;
+        row = m_stretch->start();
+        showModel(m_stretch);
+    } else {
+        m_model->reload();
+        showModel(m_model);
+        if (!text.isEmpty())
+            list->locatePrefix(m_lookup->textField, text);
+    }
+    QAbstractItemModel* model = m_view->model();
     const int width = m_lookup->dropDownWidth > 0 ? m_lookup->dropDownWidth : this->width();
-    const int rows = std::clamp(m_model->rowCount(), 1, 12);
+    const int rows = std::clamp(model->rowCount(), 1, 12);
     const int height = m_view->horizontalHeader()->sizeHint().height()
         + rows * m_view->verticalHeader()->defaultSectionSize() + 4;
     QPoint at = mapToGlobal(QPoint(0, this->height()));
@@ -153,12 +362,14 @@ void GridLookupEdit::showList()
     }
     m_popup->setGeometry(QRect(at, QSize(width, height)));
     m_popup->show();
-    const qint64 row = list->currentRow();
-    if (row >= 0 && row < m_model->rowCount()) {
-        const QModelIndex index = m_model->index(int(row), 0);
+    if (!stretch)
+        row = list->currentRow();
+    if (row >= 0 && row < model->rowCount()) {
+        const QModelIndex index = model->index(int(row), 0);
         m_view->setCurrentIndex(index);
         m_view->scrollTo(index, QAbstractItemView::PositionAtTop);
     }
+    m_opening = false;
     m_view->setFocus();
 }
 
@@ -173,9 +384,12 @@ void GridLookupEdit::hideList()
 void GridLookupEdit::chooseRow(int row)
 {
     CursorSource* list = m_lookup->list;
-    if (!list || row < 0 || row >= m_model->rowCount())
+    if (!list || row < 0 || row >= m_view->model()->rowCount())
         return;
-    list->moveToRow(row);
+    if (m_view->model() == m_stretch)
+        list->gotoBookmark(m_stretch->bookmarkAt(row));
+    else
+        list->moveToRow(row);
     m_chosenKey = list->value(m_lookup->keyField);
     m_chosenText = list->value(m_lookup->textField).toString().trimmed();
     m_edit->setText(m_chosenText);

@@ -3,7 +3,9 @@
 //
 // Lookup rules:
 //  (1) the box shows and takes the list's text field; F4, Alt+Down or the button opens the list on the
-//      first row whose text begins with what is typed;
+//      first row whose text begins with what is typed. A long list of a table opens on a stretch of its
+//      rows read by key around that row, so that its place among all the rows is never counted; rows
+//      further on either side are read as the list is scrolled to the stretch's ends;
 //  (2) Enter or a click in the list chooses its row: the box takes the row's text and the row's key
 //      stands for it, and the choice is stored at once (chosen());
 //  (3) a typed text stands for the row whose text equals it; when the text field is the key itself the
@@ -22,6 +24,7 @@
 
 class QFrame;
 class QLabel;
+class LookupStretch;
 class QTableView;
 class QToolButton;
 
@@ -47,8 +50,10 @@ public:
     void hideList();
     bool listVisible() const;
     QTableView* listView() const { return m_view; }
-    // Chooses the list's row (rule 2).
+    // Chooses the list's row (rule 2): a row of the list as it is shown.
     void chooseRow(int row);
+    // Lists of more rows than this open on a stretch of them (rule 1).
+    static constexpr int LongList = 1000;
 
 Q_SIGNALS:
     void chosen();
@@ -57,6 +62,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showModel(QAbstractItemModel* model);
+    void readBeforeStretch();
+
     std::shared_ptr<const GridLookup> m_lookup;
     QLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
@@ -64,6 +72,8 @@ private:
     QFrame* m_popup = nullptr;
     QTableView* m_view = nullptr;
     GridModel* m_model = nullptr;
+    LookupStretch* m_stretch = nullptr; // the rows shown of a long list
+    bool m_opening = false;             // the list being filled and placed
     QVariant m_chosenKey;
     QString m_chosenText;
 };

@@ -1,6 +1,7 @@
 // The cell editors the purchase windows and the sale screen share, over memory tables: the lookup box's
 // text button, a typed text that no row of the list has (taken as a new key, or given up), cells that can
-// be current only on some rows, and the picture pop-up (a picture, none, a file that is not one).
+// be current only on some rows, a long list opened at a typed code and scrolled to its ends, and the
+// picture pop-up (a picture, none, a file that is not one).
 #include "Database.h"
 #include "GridCellEditors.h"
 #include "ScriptedDialogAnswerer.h"
@@ -12,6 +13,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void unknownText();
     void textButton();
     void focusableByRow();
+    void longList();
     void picturePopup_data();
     void picturePopup();
 
@@ -192,6 +197,75 @@ void TstGridCells::textButton()
     QTest::mouseClick(editor->textButton(), Qt::LeftButton);
     QCOMPARE(clicks, 1);
     QCOMPARE(editor->text(), "B");
+}
+
+void TstGridCells::longList()
+{
+    // B, C0000 to C1499 and R: too many to count for the list's opening.
+    const int count = GridLookupEdit::LongList + 500;
+    QSqlDatabase connection = m_db->connection();
+    QVERIFY(connection.transaction());
+    QSqlQuery insert(connection);
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO Colours (Code, Name) VALUES (?, ?)")));
+    for (int i = 0; i < count; ++i) {
+        insert.addBindValue(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("Grey"));
+        QVERIFY(insert.exec());
+    }
+    QVERIFY(connection.commit());
+    m_colours->refresh();
+
+    m_grid->appendRow();
+    GridLookupEdit* editor = box();
+    QVERIFY(editor);
+    QTest::keyClicks(editor->lineEdit(), "c075");
+    QTest::keyClick(editor->lineEdit(), Qt::Key_F4);
+    settle();
+    QTableView* list = editor->listView();
+    QVERIFY(editor->listVisible());
+    QCOMPARE(list->currentIndex().data().toString(), "C0750");
+    QVERIFY(list->model()->rowCount() < count);
+    const int at = list->currentIndex().row();
+    QCOMPARE(list->model()->index(at - 1, 0).data().toString(), "C0749");
+    QCOMPARE(list->rowAt(0), at);
+
+    // Scrolled to either end, the rows read there join those shown, the current one staying; at last
+    // every row is there once, in order.
+    QAbstractItemModel* rows = list->model();
+    for (int i = 0; i < 100 && rows->index(0, 0).data().toString() != QLatin1String("B"); ++i) {
+        list->verticalScrollBar()->setValue(0);
+        settle();
+    }
+    QCOMPARE(list->currentIndex().data().toString(), "C0750");
+    for (int i = 0; i < 100 && rows->index(rows->rowCount() - 1, 0).data().toString() != QLatin1String("R"); ++i) {
+        list->scrollToBottom();
+        settle();
+    }
+    QCOMPARE(rows->rowCount(), count + 2);
+    for (int r = 1; r < rows->rowCount(); ++r)
+        QVERIFY2(rows->index(r - 1, 0).data().toString() < rows->index(r, 0).data().toString(), qPrintable(QString::number(r)));
+
+    // The row under the one found is chosen and stored.
+    list->scrollTo(list->currentIndex());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    QStringList codes;
+    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {QStringLiteral("Code")}))
+        codes << row.first().toString();
+    QCOMPARE(codes, QStringList {"C0751"});
+
+    // Opened again at the first code: nothing above it to read.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    m_grid->appendRow();
+    editor = box();
+    QVERIFY(editor);
+    QTest::keyClicks(editor->lineEdit(), "b");
+    QTest::keyClick(editor->lineEdit(), Qt::Key_F4);
+    settle();
+    QCOMPARE(editor->listView()->currentIndex().row(), 0);
+    QCOMPARE(editor->listView()->currentIndex().data().toString(), "B");
+    QTest::keyClick(editor->listView(), Qt::Key_Escape);
 }
 
 void TstGridCells::focusableByRow()

@@ -33,9 +33,11 @@ constexpr int MaxAnchors = 1024;
 // Below this many rows seen a row's number is counted from the top without a sample first.
 constexpr qint64 EndCountRows = 4096;
 // The sample that tells which end of the order a row is nearer: this many windows of row ids spread
-// over all of them, together about 1/SampleShare of the rows.
+// over all of them, each of about SampleWidth ids. Each sampled row is a read of the whole record, so
+// the sample stays a few hundred rows whatever the table's size: a share a few hundredths off only
+// sends a count near the middle to the slightly farther side.
 constexpr int SampleWindows = 64;
-constexpr qint64 SampleShare = 256;
+constexpr qint64 SampleWidth = 6;
 // Between known rows at least this far apart the sample guesses which of them the row is nearer;
 // between nearer ones the rows are counted from both sides in turn, this many first.
 constexpr qint64 GuessedSpan = 16384;
@@ -113,7 +115,7 @@ std::optional<double> Table::Private::shareBefore(const QVariantList& key, qint6
         high = span.value(1).toLongLong();
     }
     const qint64 ids = high - low + 1;
-    const qint64 width = std::max<qint64>(1, ids / (SampleWindows * SampleShare));
+    const qint64 width = std::clamp<qint64>(ids / SampleWindows, 1, SampleWidth);
     QVariantList values;
     const QString before = orOf(segments(key, rowId, true, false), values);
     Clause where = baseClause();

@@ -271,6 +271,13 @@ int main(int argc, char** argv)
     GridModel* salesShown = form.salesGrid()->gridModel();
     qint64 countedAt = -1;
     QObject::connect(salesShown, &GridModel::rowsCounted, &form, [&] { countedAt = t.nsecsElapsed(); });
+    // BENCH_COUNT_AT_ONCE: the history counted before its first screen, for comparison.
+    const bool countAtOnce = qEnvironmentVariableIsSet("BENCH_COUNT_AT_ONCE");
+    if (countAtOnce) {
+        for (TdcxGrid* grid : form.findChildren<TdcxGrid*>())
+            grid->setCountDeferred(false);
+        std::printf("  (the history counted before its first screen)\n");
+    }
     app.window = &form;
     app.gridViewport = form.salesGrid()->viewport();
     bool byGridPaint = false;

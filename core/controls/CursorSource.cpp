@@ -1,9 +1,12 @@
-// The defaults of a source: a sum of a column read a page at a time, and no editing.
+// The defaults of a source: a sum of a column read a page at a time, the last rows read by number, and
+// no editing.
 #include "CursorSource.h"
 
 #include "Exceptions.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 void CursorSource::setFieldValue(const QString& field, const QVariant&)
 {
@@ -28,4 +31,10 @@ Currency CursorSource::columnSum(const QString& field) const
         }
     }
     return sum;
+}
+
+QList<QVariantList> CursorSource::readLastRows(int count, const QStringList& fields) const
+{
+    const qint64 total = recordCount();
+    return count > 0 ? readRows(std::max<qint64>(0, total - count), count, fields) : QList<QVariantList> {};
 }

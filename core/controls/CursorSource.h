@@ -46,6 +46,15 @@ public:
     virtual bool gotoBookmark(const Bookmark& bookmark) = 0;
     virtual QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const = 0;
 
+    // What a grid needs to show a long list before it has counted it. countKnown() says whether
+    // recordCount() would answer without counting; currentEnd() whether the current record is the
+    // first or the last of the order, told without counting; readLastRows the last count rows, in
+    // order, read back from the end. A source that always knows its count keeps these defaults.
+    enum class End { Neither, First, Last };
+    virtual bool countKnown() const { return true; }
+    virtual End currentEnd() const { return End::Neither; }
+    virtual QList<QVariantList> readLastRows(int count, const QStringList& fields) const;
+
     // The current record.
     virtual QVariant value(const QString& field) const = 0;
     virtual QString displayText(const QString& field) const = 0;

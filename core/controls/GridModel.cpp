@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <limits>
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcGridModel, "kvel.controls.grid")
 
 GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* parent)
@@ -20,6 +23,15 @@ GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* p
     m_rowCount = m_source ? m_source->recordCount() : 0;
     if (m_source) {
         connect(m_source, &CursorSource::changed, this, &GridModel::reload);
+        // Rule 8: a cursor sent to the other end of its order before the count (a range set, then its
+        // last record) is shown from that end.
+        connect(m_source, &CursorSource::recordChanged, this, [this] {
+            if (m_countPending && m_source && m_source->bookmark().rowId != m_endRecord.rowId) {
+                const CursorSource::End end = m_source->currentEnd();
+                if ((end == CursorSource::End::Last) != m_fromEnd && end != CursorSource::End::Neither)
+                    reload();
+            }
+        });
         // A record that begins or ends being inserted adds or takes away the row after the last.
         connect(m_source, &CursorSource::stateChanged, this, [this] {
             if (m_editable && m_source && m_source->isInserting() != m_pending)
@@ -106,6 +118,15 @@ const QList<QVariantList>& GridModel::page(qint64 number) const
     });
 }
 
+const QVariantList* GridModel::storedRow(int row) const
+{
+    if (m_countPending && m_fromEnd)
+        return row >= 0 && row < m_tail.size() ? &m_tail.at(row) : nullptr;
+    const QList<QVariantList>& rows = page(row / PageRows);
+    const int at = row % PageRows;
+    return at < rows.size() ? &rows.at(at) : nullptr;
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size())
@@ -134,21 +155,20 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             value = m_source->value(column.field);
         }
     } else {
-        const QList<QVariantList>& rows = page(index.row() / PageRows);
-        const int at = index.row() % PageRows;
-        if (at >= rows.size())
+        const QVariantList* row = storedRow(index.row());
+        if (!row)
             return {};
         if (colour) {
             QVariantList values;
             for (const int i : m_colourAt)
-                values << rows.at(at).value(i);
+                values << row->value(i);
             const std::optional<RowColours> colours = m_rowColours(values);
             if (!colours)
                 return {};
             const QColor& c = role == Qt::ForegroundRole ? colours->text : colours->background;
             return c.isValid() ? QVariant(c) : QVariant();
         }
-        value = m_reader.value(rows.at(at), index.column());
+        value = m_reader.value(*row, index.column());
     }
     if (check)
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -294,15 +314,117 @@ void GridModel::reload()
     beginResetModel();
     m_pages.clear();
     m_footerTexts.clear();
+    m_countPending = false;
+    m_fromEnd = false;
+    m_tail.clear();
     try {
-        m_rowCount = m_source ? m_source->recordCount() : 0;
         m_pending = m_editable && m_source && m_source->isInserting();
+        if (!showUncounted())
+            m_rowCount = m_source ? m_source->recordCount() : 0;
     } catch (const Exception& e) {
         m_rowCount = 0;
         m_pending = false;
+        m_countPending = false;
+        m_fromEnd = false;
+        m_tail.clear();
         failure = e.message();
     }
     endResetModel();
     if (!failure.isEmpty())
         Q_EMIT failed(failure);
+}
+
+bool GridModel::showUncounted()
+{
+    if (!m_countDeferred || !m_source || m_editable || m_sortingAllowed || m_source->countKnown())
+        return false;
+    const CursorSource::End end = m_source->currentEnd();
+    if (end == CursorSource::End::Neither)
+        return false;
+    QList<QVariantList> rows = end == CursorSource::End::First ? m_source->readRows(0, PageRows, m_readFields)
+                                                                : m_source->readLastRows(PageRows, m_readFields);
+    m_rowCount = rows.size();
+    if (rows.size() < PageRows) {
+        // Every row there is, whichever end it was read from.
+        m_pages.block(0, [&] { return std::move(rows); });
+        return true;
+    }
+    m_countPending = true;
+    m_endRecord = m_source->bookmark();
+    if (end == CursorSource::End::Last) {
+        m_fromEnd = true;
+        m_tail = std::move(rows);
+    } else {
+        m_pages.block(0, [&] { return std::move(rows); });
+    }
+    return true;
+}
+
+void GridModel::finishCount()
+{
+    if (!m_countPending)
+        return;
+    qint64 total = 0;
+    try {
+        total = m_source ? m_source->recordCount() : 0;
+    } catch (const Exception& e) {
+        // The rows read stay shown, as many as there were.
+        m_countPending = false;
+        if (m_fromEnd) {
+            m_fromEnd = false;
+            m_pages.clear();
+            m_pages.block(0, [&] { return std::exchange(m_tail, {}); });
+        }
+        Q_EMIT failed(e.message());
+        return;
+    }
+    const qint64 shown = m_rowCount;
+    const qint64 added = std::min<qint64>(total, std::numeric_limits<int>::max()) - shown;
+    m_countPending = false;
+    if (added < 0) {
+        // Rows went away between the reading and the count: read again from the count.
+        beginResetModel();
+        m_fromEnd = false;
+        m_tail.clear();
+        m_pages.clear();
+        m_rowCount = total;
+        endResetModel();
+    } else if (m_fromEnd) {
+        // The rows before the last page come in before it.
+        if (added > 0)
+            beginInsertRows({}, 0, int(added - 1));
+        m_fromEnd = false;
+        m_pages.clear();
+        if (added == 0)
+            m_pages.block(0, [&] { return std::exchange(m_tail, {}); });
+        m_tail.clear();
+        m_rowCount = total;
+        if (added > 0)
+            endInsertRows();
+    } else if (added > 0) {
+        beginInsertRows({}, int(shown), int(shown + added - 1));
+        m_rowCount = total;
+        endInsertRows();
+    }
+    Q_EMIT rowsCounted();
+}
+
+qint64 GridModel::rowOfCurrent()
+{
+    if (!m_source)
+        return -1;
+    if (m_countPending && m_source->bookmark().rowId == m_endRecord.rowId)
+        return m_fromEnd ? m_rowCount - 1 : 0;
+    finishCount();
+    return m_source->currentRow();
+}
+
+qint64 GridModel::sourceRow(int row)
+{
+    if (!m_countPending || !m_fromEnd)
+        return row;
+    const qint64 shown = m_rowCount;
+    finishCount();
+    // Rows that went away since they were read leave the row shown without a number.
+    return m_rowCount >= shown && !m_countPending ? row + (m_rowCount - shown) : -1;
 }

@@ -15,6 +15,11 @@
 //      order it had, or an empty footer) and reports the cursor's message through failed().
 //  (7) a window may colour whole rows by their values (setRowColours): the fields the rule reads are
 //      read with each page, shown or not;
+//  (8) a model whose count is put off (a client's long history) shows, after a reload with the cursor
+//      at either end of its order, the first page read from the start or the last page read back from
+//      the end (numbered from 0) without counting the rows; finishCount() then adds the rows after or
+//      before them, so that the current record keeps its row and its selection. A reload in between
+//      takes the place of the count put off; the view counts the rows when it paints or the user acts.
 #pragma once
 
 #include "CursorSource.h"
@@ -108,12 +113,30 @@ public:
 
     void reload();
 
+    // Rule 8; off by default. Editing in the cells and sorting count the rows at once.
+    void setCountDeferred(bool on) { m_countDeferred = on; }
+    bool countDeferred() const { return m_countDeferred; }
+    bool countPending() const { return m_countPending; }
+    void finishCount();
+    // How many reloads there have been: a count put off is dropped when the rows were reloaded since.
+    int reloads() const { return m_reloads; }
+    // The row showing the cursor's current record (-1: none), and the cursor's row number of a row
+    // shown; either counts the rows first when the rows shown cannot tell.
+    qint64 rowOfCurrent();
+    qint64 sourceRow(int row);
+
 Q_SIGNALS:
     // The cursor refused a reload, a sort or a footer sum; message is its text for the user.
     void failed(const QString& message) const;
+    // The rows put off were counted and added (rule 8).
+    void rowsCounted();
 
 private:
     const QList<QVariantList>& page(qint64 number) const;
+    // The row's values as read (nullptr when not read).
+    const QVariantList* storedRow(int row) const;
+    // Rule 8: true when the rows were set without counting them.
+    bool showUncounted();
 
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
@@ -131,4 +154,9 @@ private:
     mutable RowBlockCache m_pages { MaxPages };
     QHash<int, QString> m_filterTexts;
     mutable QHash<int, QString> m_footerTexts;
+    bool m_countDeferred = false;
+    bool m_countPending = false;
+    bool m_fromEnd = false;       // the rows shown are the order's last ones (m_tail)
+    QList<QVariantList> m_tail;
+    Bookmark m_endRecord;         // the current record when the rows were shown uncounted
 };

@@ -134,16 +134,46 @@ qint64 TableCursorSource::currentRow() const
 
 bool TableCursorSource::holdsCurrent(qint64 row) const
 {
+    return isCurrent(m_table->readRows(row, 1, fieldNames()));
+}
+
+bool TableCursorSource::isCurrent(const QList<QVariantList>& rows) const
+{
     // Two rows alike in every field are one record to the grid.
-    const QStringList fields = fieldNames();
-    const QList<QVariantList> rows = m_table->readRows(row, 1, fields);
-    if (rows.isEmpty())
+    if (rows.size() != 1)
         return false;
+    const QStringList fields = fieldNames();
     const QVariantList& values = rows.first();
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (values.value(i) != m_table->value(fields.at(i)))
             return false;
     return true;
+}
+
+bool TableCursorSource::countKnown() const
+{
+    return !isOpen() || m_count >= 0;
+}
+
+CursorSource::End TableCursorSource::currentEnd() const
+{
+    if (!isOpen() || m_table->state() != TableState::Browse || !(m_table->bof() || m_table->eof()))
+        return End::Neither;
+    if (m_table->bof())
+        return holdsCurrent(0) ? End::First : End::Neither;
+    return isCurrent(m_table->readRows(-1, 1, fieldNames())) ? End::Last : End::Neither;
+}
+
+QList<QVariantList> TableCursorSource::readLastRows(int count, const QStringList& fields) const
+{
+    if (!isOpen() || count <= 0)
+        return {};
+    if (m_count >= 0)
+        return m_table->readRows(std::max<qint64>(0, m_count - count), count, fields);
+    const QList<QVariantList> rows = m_table->readRows(-count, count, fields);
+    if (rows.size() < count)
+        m_count = rows.size();
+    return rows;
 }
 
 bool TableCursorSource::moveToRow(qint64 row)
@@ -167,7 +197,10 @@ QList<QVariantList> TableCursorSource::readRows(qint64 firstRow, int count, cons
 {
     if (!isOpen())
         return {};
-    return m_table->readRows(firstRow, count, fields);
+    const QList<QVariantList> rows = m_table->readRows(firstRow, count, fields);
+    if (firstRow == 0 && rows.size() < count)
+        m_count = rows.size();
+    return rows;
 }
 
 QVariant TableCursorSource::value(const QString& field) const

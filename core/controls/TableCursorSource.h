@@ -2,7 +2,9 @@
 // handler detached; afterScroll() runs it once. The number of rows is counted once and kept until the
 // rows can have changed: the cursor's rows, order, filter or range changed (a refresh, a post or a
 // delete included), or another cursor of the connection wrote the table; moves and searches never
-// count it again. A record at either end of the order is numbered from the count and that end's row.
+// count it again; a page read from either end that comes back short of the rows asked for tells the count.
+// A record at either end of the order is numbered from the count and that end's row, and is known to
+// be at that end, without the count, by reading that one row.
 // A key search under the grid's own sort goes through a
 // second cursor on the table's index and brings the record found back by bookmark. Rows by number,
 // under the index or the grid's sort, are the table's own (Table::readRows, moveToRow).
@@ -35,6 +37,9 @@ public:
     Bookmark bookmark() const override;
     bool gotoBookmark(const Bookmark& bookmark) override;
     QList<QVariantList> readRows(qint64 firstRow, int count, const QStringList& fields) const override;
+    bool countKnown() const override;
+    End currentEnd() const override;
+    QList<QVariantList> readLastRows(int count, const QStringList& fields) const override;
     QVariant value(const QString& field) const override;
     QString displayText(const QString& field) const override;
     bool eof() const override;
@@ -56,6 +61,7 @@ public:
 private:
     Table* keyCursor() const; // a cursor in index order while a sort is in force
     bool holdsCurrent(qint64 row) const; // the row of that number is the current record
+    bool isCurrent(const QList<QVariantList>& rows) const; // the one row read, all fields, is the current record
     void forgetPositions();
     void forgetCount() { m_count = -1; }
 

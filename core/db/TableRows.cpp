@@ -494,6 +494,9 @@ QList<Table::Private::NumberedRow> Table::Private::readNumbered(qint64 firstRow,
     }
 }
 
+// A negative firstRow counts from the end of the order (-1 the last row): those rows are read back
+// from the end without counting the rows before them, as a grid shows the last screen of a long list
+// before it has counted it.
 QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringList& fieldNames) const
 {
     d->requireOpen();
@@ -501,7 +504,14 @@ QList<QVariantList> Table::readRows(qint64 firstRow, int count, const QStringLis
     for (const QString& n : fieldNames)
         fields << d->fieldIndexOrThrow(n);
     QList<QVariantList> out;
-    for (const Private::NumberedRow& r : d->readNumbered(firstRow, count, fields)) {
+    QList<Private::NumberedRow> rows;
+    if (firstRow >= 0) {
+        rows = d->readNumbered(firstRow, count, fields);
+    } else if (count > 0) {
+        const qint64 want = std::min<qint64>(count, -firstRow);
+        rows = d->readBeyond(nullptr, true, -firstRow - want, int(want), fields);
+    }
+    for (const Private::NumberedRow& r : std::as_const(rows)) {
         QVariantList row;
         row.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)

@@ -165,6 +165,7 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     connect(m_model, &GridModel::failed, this, &TdcxGrid::showFailure);
     m_model->setSortingAllowed(m_allLoaded);
     m_model->setEditable(m_cellEditing);
+    m_model->setCountDeferred(m_countDeferred);
     if (m_rowColourRule)
         m_model->setRowColours(m_rowColourFields, m_rowColourRule);
     setModel(m_model);
@@ -179,6 +180,13 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
         connect(source, &CursorSource::recordChanged, this, &TdcxGrid::followSource);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TdcxGrid::followSource);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TdcxGrid::placeFooter);
+    connect(m_model, &GridModel::rowsCounted, this, [this] {
+        if (!currentIndex().isValid())
+            return;
+        // The scroll bar takes its new size first, so that the current row can be brought in sight.
+        executeDelayedItemsLayout();
+        scrollTo(currentIndex());
+    });
 
     qDeleteAll(m_footerCells);
     m_footerCells.clear();
@@ -207,7 +215,7 @@ void TdcxGrid::followSource()
     qint64 row = m_model->pendingRow();
     if (row < 0) {
         try {
-            row = m_source->currentRow();
+            row = m_model->rowOfCurrent();
         } catch (const Exception& e) {
             showFailure(e.message());
             return;
@@ -247,9 +255,11 @@ void TdcxGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
             if (m_source->isInserting())
                 m_source->cancel();
         }
-        if (m_source->currentRow() != current.row() || m_source->isInserting()) {
+        // Rows shown before they were counted are numbered once they are.
+        const qint64 row = m_model->sourceRow(current.row());
+        if (row >= 0 && (m_source->currentRow() != row || m_source->isInserting())) {
             m_following = true;
-            m_source->moveToRow(current.row());
+            m_source->moveToRow(row);
             m_following = false;
             m_source->afterScroll();
         }
@@ -458,6 +468,7 @@ void TdcxGrid::showSearch()
 
 void TdcxGrid::keyPressEvent(QKeyEvent* event)
 {
+    finishCount();
     const int key = event->key();
     if (m_cellEditing) {
         // Rows are appended after the last one only, and deleted by the window's own means.
@@ -522,7 +533,48 @@ void TdcxGrid::keyboardSearch(const QString&)
 void TdcxGrid::mousePressEvent(QMouseEvent* event)
 {
     endSearch();
+    finishCount();
     QTableView::mousePressEvent(event);
+}
+
+void TdcxGrid::wheelEvent(QWheelEvent* event)
+{
+    finishCount();
+    QTableView::wheelEvent(event);
+}
+
+void TdcxGrid::setCountDeferred(bool on)
+{
+    m_countDeferred = on;
+    if (m_model) {
+        m_model->setCountDeferred(on);
+        if (!on)
+            m_model->finishCount();
+    }
+}
+
+void TdcxGrid::finishCount()
+{
+    if (m_model && m_model->countPending())
+        m_model->finishCount();
+}
+
+void TdcxGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // The first screen is up: the rows are counted next, unless they are read again before they have
+    // been painted.
+    if (!m_model || !m_model->countPending())
+        return;
+    m_paintedReload = m_model->reloads();
+    if (m_countQueued)
+        return;
+    m_countQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_countQueued = false;
+        if (m_model && m_model->countPending() && m_model->reloads() == m_paintedReload)
+            m_model->finishCount();
+    });
 }
 
 void TdcxGrid::focusOutEvent(QFocusEvent* event)
@@ -533,6 +585,7 @@ void TdcxGrid::focusOutEvent(QFocusEvent* event)
 
 void TdcxGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    finishCount();
     updateMenuChecks();
     m_menu->popup(event->globalPos());
 }

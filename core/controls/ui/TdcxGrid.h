@@ -17,6 +17,9 @@
 //      after the last one (Down on the last row, or Enter on its last cell) but never inserts one
 //      between others, deletes none with its own keys, and passes over the cells that cannot be focused;
 //      Escape gives up the record being inserted.
+//  (7) a grid whose count is put off (setCountDeferred) shows a long list at either end before the
+//      rows are counted, counts them once the first screen is painted, and before any key, click or
+//      wheel of the user, and keeps the current record in sight when they come in.
 #pragma once
 
 #include "GridExport.h"
@@ -90,6 +93,10 @@ public:
     // Appends a record and puts the current cell on its first focusable column.
     void appendRow();
 
+    // Rule 7; off by default.
+    void setCountDeferred(bool on);
+    bool countDeferred() const { return m_countDeferred; }
+
     QMenu* popupMenu() const { return m_menu; }
     void updateMenuChecks();
     void runMenuCommand(int tag);
@@ -113,6 +120,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -127,6 +136,8 @@ private:
     void showSearch();
     void followSource();
     void placeFooter();
+    // A count put off is done now, before the user's input is taken.
+    void finishCount();
     void askColumnFilter(int logical);
     void exportTo(int tag);
     // The first column from `from` on (by step) whose cell of row can be current; row -2: the current row.
@@ -161,5 +172,8 @@ private:
     QMap<int, QString> m_filters; // by column, so conditions come in column order
     SaveFileAsker m_askSaveFile;
     QStringList m_rowColourFields;
+    bool m_countDeferred = false;
+    bool m_countQueued = false;
+    int m_paintedReload = -1; // the model's reload last painted
     RowColourRule m_rowColourRule;
 };

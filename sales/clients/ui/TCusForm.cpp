@@ -415,8 +415,11 @@ void TCusForm::buildHistory()
             {.field = field(KvelRep::Cancelled), .caption = tr("Cancelled"), .type = FieldType::Boolean, .width = 70, .checkBox = true}});
     for (int column : {5, 6, 7})
         m_repairsGrid->setColumnHidden(column, true);
-    for (TdcxGrid* g : {m_salesGrid, m_layawaysGrid, m_repairsGrid})
+    // A client's history can run to thousands of rows: it is shown before it is counted.
+    for (TdcxGrid* g : {m_salesGrid, m_layawaysGrid, m_repairsGrid}) {
+        g->setCountDeferred(true);
         m_tabs->addTab(g, QString());
+    }
     connect(m_salesGrid, &QAbstractItemView::doubleClicked, this, &TCusForm::SaleOpen);
     connect(m_layawaysGrid, &QAbstractItemView::doubleClicked, this, &TCusForm::LayawayOpen);
     connect(m_repairsGrid, &QAbstractItemView::doubleClicked, this, &TCusForm::RepairOpen);

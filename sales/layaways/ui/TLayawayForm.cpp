@@ -6,6 +6,7 @@
 #include "FormUtils.h"
 #include "KvelText.h"
 #include "MainFormModules.h"
+#include "PayImage.h"
 #include "RecordRules.h"
 #include "TItemForm.h"
 #include "TMainForm.h"
@@ -283,11 +284,35 @@ QWidget* TLayawayForm::buildClient()
     }
     form->setColumnStretch(1, 3);
     form->setColumnStretch(3, 2);
+    m_languagePicture = m_fields.value(f(KvelCus::Language))->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_languagePicture->setVisible(false);
     m_clientButton = new QPushButton(page);
     connect(m_clientButton, &QPushButton::clicked, this, &TLayawayForm::BtnClientClick);
     form->addWidget(m_clientButton, ClientButtonRow, 2, 1, 2, Qt::AlignRight);
     form->setRowStretch(LastClientRow + 1, 1);
     return page;
+}
+
+void TLayawayForm::showLanguage()
+{
+    QLineEdit* box = m_fields.value(f(KvelCus::Language));
+    if (!box || !m_languagePicture)
+        return;
+    switch (m_languageCode) {
+    case 1:
+        box->setText(Kvel::tr("English"));
+        m_languagePicture->setIcon(PayImage::Icon(PayImage::English));
+        break;
+    case 2:
+        box->setText(Kvel::tr("French"));
+        m_languagePicture->setIcon(PayImage::Icon(PayImage::French));
+        break;
+    default:
+        box->clear();
+        m_languagePicture->setIcon(QIcon());
+        break;
+    }
+    m_languagePicture->setVisible(m_languageCode == 1 || m_languageCode == 2);
 }
 
 void TLayawayForm::applyRights()
@@ -326,6 +351,8 @@ void TLayawayForm::ShowLayawayDetails()
     const LayawayClient client = file.client();
     for (const ClientBox& box : ClientBoxes)
         m_fields.value(f(box.field))->setText(client.text(box.field));
+    m_languageCode = client.fields.value(f(KvelCus::Language)).toInt();
+    showLanguage();
     // The telephone shown is the layaway's, found or not.
     m_fields.value(f(KvelCus::Telephone1))->setText(value(f(KvelLay::Telephone)).toString());
     m_cancelButton->setEnabled(file.mayCancel());
@@ -452,6 +479,7 @@ void TLayawayForm::retranslateUi()
     for (const auto& [label, text] : m_captions)
         if (label)
             label->setText(*text ? QCoreApplication::translate("Kvel", text) : QString());
+    showLanguage();
 }
 
 TLayawayForm* ShowLayawayForm(const std::function<std::unique_ptr<LayawayFile>()>& makeFile,

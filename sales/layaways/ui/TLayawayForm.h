@@ -82,12 +82,16 @@ private:
     QWidget* buildClient();
     QLineEdit* addField(const QString& name, QWidget* parent);
     void applyRights();
+    // The client's language in words, with its picture: 1 English, 2 French, anything else nothing.
+    void showLanguage();
 
     std::unique_ptr<LayawayFile> m_layaways;
     LayawayFormLinks m_links;
     TableCursorSource* m_source = nullptr;
     TableCursorSource* m_linesSource = nullptr;
     QMap<QString, QLineEdit*> m_fields;
+    QAction* m_languagePicture = nullptr;
+    int m_languageCode = 0;
     QTabWidget* m_tabs = nullptr;
     TdcxGrid* m_linesGrid = nullptr;
     QGroupBox* m_detailsBox = nullptr;

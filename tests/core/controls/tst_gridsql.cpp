@@ -100,6 +100,8 @@ private Q_SLOTS:
     void typeAheadKeepsTheCount();
     void endsOfTheOrderNumbered_data() { backendRows(); }
     void endsOfTheOrderNumbered();
+    void longListShownBeforeItIsCounted_data() { backendRows(); }
+    void longListShownBeforeItIsCounted();
 
 private:
     static void backendRows()
@@ -522,6 +524,123 @@ void TstGridSql::endsOfTheOrderNumbered()
     byCode->refresh();
     QCOMPARE(byCode->value("Code").toString(), QStringLiteral("C00000"));
     QCOMPARE(codeSource.currentRow(), 1);
+}
+
+// A grid whose count is put off, over 3,000 rows of a range at either end: the first screen needs no
+// count, the count comes after the paint (one, dropped for a range set again before it), and a click
+// before it reaches the record clicked.
+void TstGridSql::longListShownBeforeItIsCounted()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto table = tdb.open(name, QStringLiteral("By Qty"));
+    constexpr int Rows = 6000;
+    constexpr int Page = GridModel::PageRows;
+    tdb.db().startTransaction();
+    for (int i = 0; i < Rows + 5; ++i) {
+        table->append();
+        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        table->setValue("Qty", i < Rows ? i % 2 : 2); // two ranges of 3,000 and one of 5
+        table->post();
+    }
+    tdb.db().commit();
+    table->setRange({ 2 }, { 2 });
+    table->first();
+    TableCursorSource source(table.get());
+    TdcxGrid grid;
+    grid.setCountDeferred(true);
+    grid.setSource(&source, { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString } });
+    grid.resize(300, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto* model = grid.gridModel();
+    const auto code = [&](int row) { return model->index(row, 0).data().toString(); };
+    const auto counts = [] {
+        QStringList found;
+        for (const QString& s : std::as_const(StatementWatch::statements()))
+            if (s.startsWith(QStringLiteral("SELECT COUNT(*)")))
+                found << s;
+        StatementWatch::statements().clear();
+        return found;
+    };
+    const auto settled = [&] {
+        grid.viewport()->grab();
+        QTRY_VERIFY(!model->countPending());
+        QCoreApplication::processEvents();
+    };
+
+    StatementWatch watch;
+    // The last screen of the range, numbered from 0 until counted.
+    table->setRange({ 1 }, { 1 });
+    table->last();
+    QCOMPARE(counts(), QStringList());
+    QVERIFY(model->countPending());
+    QCOMPARE(model->rowCount(), Page);
+    QCOMPARE(grid.currentIndex().row(), Page - 1);
+    QCOMPARE(code(Page - 1), QStringLiteral("C05999"));
+    QCOMPARE(code(0), QStringLiteral("C%1").arg(Rows - 1 - 2 * (Page - 1), 5, 10, QLatin1Char('0')));
+    settled();
+    QCOMPARE(counts().size(), 1);
+    QCOMPARE(model->rowCount(), Rows / 2);
+    QCOMPARE(grid.currentIndex().row(), Rows / 2 - 1);
+    QCOMPARE(code(0), QStringLiteral("C00001"));
+    QCOMPARE(code(Rows / 2 - 1), QStringLiteral("C05999"));
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C05999"));
+    QVERIFY(grid.visualRect(grid.currentIndex()).intersects(grid.viewport()->rect()));
+
+    // The first screen of another range; a click before the count reaches the row clicked.
+    table->setRange({ 0 }, { 0 });
+    table->first();
+    QCOMPARE(counts(), QStringList());
+    QVERIFY(model->countPending());
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(code(0), QStringLiteral("C00000"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(3, 0)).center());
+    QVERIFY(!model->countPending());
+    QCOMPARE(model->rowCount(), Rows / 2);
+    QCOMPARE(grid.currentIndex().row(), 3);
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C00006"));
+    counts();
+
+    // A click on the last screen before the count: the rows before it come in, the row clicked is
+    // the record reached.
+    table->setRange({ 1 }, { 1 });
+    table->last();
+    grid.viewport()->grab();
+    QVERIFY(model->countPending());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(Page - 3, 0)).center());
+    QVERIFY(!model->countPending());
+    QCOMPARE(grid.currentIndex().row(), Rows / 2 - 3);
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C05995"));
+    QCOMPARE(code(Rows / 2 - 3), QStringLiteral("C05995"));
+    counts();
+
+    // A range set again before the count: only the last one is counted.
+    table->setRange({ 0 }, { 0 });
+    table->last();
+    grid.viewport()->grab();
+    table->setRange({ 1 }, { 1 });
+    table->last();
+    settled();
+    QCOMPARE(counts().size(), 1);
+    QCOMPARE(model->rowCount(), Rows / 2);
+    QCOMPARE(grid.currentIndex().row(), Rows / 2 - 1);
+    QCOMPARE(code(Rows / 2 - 1), QStringLiteral("C05999"));
+
+    // A short range is every row read: nothing to count, at either end.
+    for (const bool last : { true, false }) {
+        table->setRange({ 2 }, { 2 });
+        last ? table->last() : table->first();
+        QVERIFY(!model->countPending());
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(grid.currentIndex().row(), last ? 4 : 0);
+        QCOMPARE(code(4), QStringLiteral("C06004"));
+        QCOMPARE(source.currentRow(), last ? 4 : 0);
+        settled();
+        QCOMPARE(counts(), QStringList());
+    }
 }
 
 #include "tst_gridsql.moc"

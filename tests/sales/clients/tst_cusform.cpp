@@ -114,6 +114,7 @@ private Q_SLOTS:
     void tabsAndPanels();
     void historyRowsOpen();
     void historyWithoutOpeners();
+    void longHistoryShownBeforeItIsCounted();
     void reportsAndLabel();
     void refreshAndCloseQuestion();
 };
@@ -424,6 +425,54 @@ void TstCusForm::refreshAndCloseQuestion()
     QCOMPARE(user.requests()[0].lines(), (QStringList {"Client record is not saved.", "Do you wish to save?"}));
     QCOMPARE(f.stored(QStringLiteral("Name"), QStringLiteral("5145551234")), QStringLiteral("Marie Roy Dubois"));
     QCOMPARE(f.db.trackerRows(), QStringList {"202|5145551234|Client is modified."});
+}
+
+// A client of 300 sales: the tab shows her last sales with the last one current before they are
+// counted, then all of them with the same one current and in sight; a move to a short history before
+// the count drops it.
+void TstCusForm::longHistoryShownBeforeItIsCounted()
+{
+    Fixture f;
+    QStringList sales;
+    for (int i = 0; i < 300; ++i)
+        sales << QStringLiteral("(%1, 0, '8195553000')").arg(1000 + i);
+    f.db.base.query(QStringLiteral("INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\") VALUES ") + sales.join(QStringLiteral(", ")));
+    f.db.base.query(QStringLiteral("INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\") VALUES (42, 0, '5145551234')"));
+    ScriptedDialogAnswerer user;
+    auto form = f.make();
+    form->resize(800, 600);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->tabs()->setCurrentIndex(TCusForm::Transactions);
+    TdcxGrid* grid = form->salesGrid();
+    GridModel* model = grid->gridModel();
+    const int receipt = model->columnOf(QStringLiteral("ReceiptNo"));
+    const auto receiptAt = [&](int row) { return model->index(row, receipt).data(Qt::EditRole).toInt(); };
+
+    form->LocateClient(QStringLiteral("8195553000"), 0);
+    QVERIFY(model->countPending());
+    QCOMPARE(model->rowCount(), GridModel::PageRows);
+    QCOMPARE(grid->currentIndex().row(), GridModel::PageRows - 1);
+    QCOMPARE(receiptAt(GridModel::PageRows - 1), 1299);
+    QCOMPARE(receiptAt(0), 1300 - GridModel::PageRows);
+    QTRY_VERIFY(!model->countPending());
+    QCOMPARE(model->rowCount(), 300);
+    QCOMPARE(grid->currentIndex().row(), 299);
+    QCOMPARE(receiptAt(0), 1000);
+    QCOMPARE(receiptAt(299), 1299);
+    QVERIFY(grid->visualRect(grid->currentIndex()).intersects(grid->viewport()->rect()));
+
+    form->LocateClient(QStringLiteral("5145551234"), 0);
+    form->LocateClient(QStringLiteral("8195553000"), 0);
+    QVERIFY(model->countPending());
+    form->LocateClient(QStringLiteral("5145551234"), 0);
+    QVERIFY(!model->countPending());
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(receiptAt(0), 42);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QTest::qWait(50);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(user.requests().size(), 0);
 }
 
 QTEST_MAIN(TstCusForm)

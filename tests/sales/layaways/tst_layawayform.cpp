@@ -62,6 +62,8 @@ private Q_SLOTS:
     void depositWithoutSaleWindowThenClientTab();
     void clientPageFitsTheWindow_data();
     void clientPageFitsTheWindow();
+    void clientLanguageInWords_data();
+    void clientLanguageInWords();
 
 private:
     std::unique_ptr<TLayawayForm> make(int variant = 1);
@@ -419,6 +421,60 @@ void TstLayawayForm::clientPageFitsTheWindow()
     }
     if (french)
         QCOMPARE(form->tabs()->tabText(1), QStringLiteral("&Détails du client"));
+}
+
+// The client's language as stored (1 English, 2 French) shown in words and with its picture, in the
+// window's language; no language, or a code the shop does not know, shows nothing.
+void TstLayawayForm::clientLanguageInWords_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << QStringLiteral("1") << false << QStringLiteral("English");
+    QTest::newRow("French") << QStringLiteral("2") << false << QStringLiteral("French");
+    QTest::newRow("English, in French") << QStringLiteral("1") << true << QStringLiteral("Anglais");
+    QTest::newRow("French, in French") << QStringLiteral("2") << true << QStringLiteral("Français");
+    QTest::newRow("none") << QStringLiteral("0") << false << QString();
+    QTest::newRow("null") << QStringLiteral("NULL") << false << QString();
+    QTest::newRow("unknown code") << QStringLiteral("7") << true << QString();
+}
+
+void TstLayawayForm::clientLanguageInWords()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, french);
+    QFETCH(QString, shown);
+    m_shop.rows(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = '%5'")
+                    .arg(DbTest::from(KvelCus::TableName), SqlDialect::quote(KvelCus::Language), stored,
+                        SqlDialect::quote(KvelCus::Telephone1), Phone));
+    QCOMPARE(m_shop.rows(QStringLiteral("SELECT COALESCE(%1, -1) FROM %2")
+                             .arg(SqlDialect::quote(KvelCus::Language), DbTest::from(KvelCus::TableName))),
+        QStringList {stored == QLatin1String("NULL") ? QStringLiteral("-1") : stored});
+    GettextTranslator catalogue;
+    if (french) {
+        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    const auto form = make();
+    form->LocateLayaway(40, 0, true);
+    QCOMPARE(form->field(QStringLiteral("Name"))->text(), QStringLiteral("Jeanne Tremblay"));
+    QLineEdit* language = form->field(QStringLiteral("Language"));
+    QCOMPARE(language->text(), shown);
+    QCOMPARE(language->actions().size(), 1);
+    QCOMPARE(language->actions().first()->isVisible(), !shown.isEmpty());
+    QCOMPARE(language->actions().first()->icon().isNull(), shown.isEmpty());
+
+    // The window turned to the other language shows the word in it.
+    if (french) {
+        QCoreApplication::removeTranslator(&catalogue);
+        PostWindowMessage(form.get(), WM_RETRANSLATE);
+        QCoreApplication::processEvents();
+        const QString english = stored == QLatin1String("1") ? QStringLiteral("English")
+            : stored == QLatin1String("2")                    ? QStringLiteral("French")
+                                                              : QString();
+        QCOMPARE(language->text(), english);
+    }
 }
 
 QTEST_MAIN(TstLayawayForm)

@@ -10,11 +10,10 @@
 #include "ItemTables.h"
 #include "KvelText.h"
 #include "LineFile.h"
-#include "PortableImport.h"
 #include "Posting.h"
 #include "PostingSupport.h"
 #include "ProgramSettings.h"
-#include "PurchaseLineFile.h"
+#include "PurchaseLines.h"
 #include "RecordEditor.h"
 #include "RecordRules.h"
 #include "SaleTables.h"
@@ -27,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -448,9 +446,7 @@ void PurchaseOrder::appendLine(const QString& code, int quantity)
 
 bool PurchaseOrder::askYesNo(const QString& caption, const QString& text) const
 {
-    const QString yesNo = tr("&Yes &No");
-    const QChar answer = ShowDialog(caption, QStringLiteral("?"), text, yesNo);
-    return answer == ButtonAnswer(DialogButtons(yesNo).value(0)) || answer == QLatin1Char('O');
+    return Purchasing::AskYesNo(caption, text);
 }
 
 void PurchaseOrder::progress(const QString& text) const
@@ -835,103 +831,36 @@ int PurchaseOrder::ImportLineFile(const QString& fileName, bool byBarcode)
 {
     if (!editable())
         return 0;
-    Purchasing::PurchaseFile file;
-    try {
-        file = Purchasing::ReadPurchaseFile(fileName, byBarcode);
-    } catch (const Exception& e) {
-        ShowMessage(e.message());
-        return 0;
-    }
-    if (!rights().returns) {
-        for (const Purchasing::PurchaseFileLine& line : file.lines) {
-            if (line.quantity < 0) {
-                ShowMessage(tr("%1, line %2: a negative quantity cannot be received without the right to return "
-                               "goods. Nothing of the file was imported.")
-                                .arg(file.fileName)
-                                .arg(line.lineNumber));
-                return 0;
-            }
-        }
-    }
-    dropEmptyPendingLine();
-    m_lines->checkBrowseMode();
-    int appended = 0;
-    for (const Purchasing::PurchaseFileLine& line : file.lines) {
-        QString code;
-        if (!line.barcode.isEmpty()) {
-            if (!m_itemsByBarcode->locate(QString::fromLatin1(KvelItm::Barcode), {line.barcode}))
-                continue;
-            code = m_itemsByBarcode->value(QString::fromLatin1(KvelItm::Code)).toString();
-        } else {
-            code = line.code;
-            if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code})) {
-                if (onBeep)
-                    onBeep();
-                if (askYesNo(tr("Confirmation"),
-                        code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?"))) {
-                    if (quickEntryForCode)
-                        code = quickEntryForCode(code).value_or(code);
-                    m_items->refresh();
-                    m_itemsByBarcode->refresh();
-                }
-                if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code}))
-                    continue;
-            }
-        }
-        appendLine(code, line.quantity);
-        ++appended;
-    }
-    return appended;
+    return Purchasing::ImportLineFile(fileName, byBarcode,
+        Purchasing::LineImportTarget {.items = *m_items,
+            .itemsByBarcode = *m_itemsByBarcode,
+            .mayReturn = rights().returns,
+            .onBeep = onBeep,
+            .quickEntryForCode = quickEntryForCode,
+            .beforeFirstLine = [this] {
+                dropEmptyPendingLine();
+                m_lines->checkBrowseMode();
+            },
+            .appendLine = [this](const QString& code, int quantity) { appendLine(code, quantity); }});
 }
 
 int PurchaseOrder::ImportFromTerminal(bool byBarcode, PortableLink& link, const PortableClock& clock)
 {
-    if (!editable() || !ImportFromPortable(Settings().comPort, QString(), link, clock))
+    if (!editable())
         return 0;
-    if (pause)
-        pause(40);
-    else
-        QThread::msleep(40);
-    ShowDialog(tr("Confirmation"), QStringLiteral("I"), tr("Wait for Press Any Key message on your Data Terminal."),
-        tr("&Ok"));
-    return ImportLineFile(PortableFileName(), byBarcode);
+    const std::optional<QString> received = Purchasing::ReceiveFromTerminal(&link, &clock, pause);
+    return received ? ImportLineFile(*received, byBarcode) : 0;
 }
 
 int PurchaseOrder::ImportFromTerminal(bool byBarcode)
 {
-    if (!editable() || !ImportFromPortable(Settings().comPort, QString()))
+    if (!editable())
         return 0;
-    if (pause)
-        pause(40);
-    else
-        QThread::msleep(40);
-    ShowDialog(tr("Confirmation"), QStringLiteral("I"), tr("Wait for Press Any Key message on your Data Terminal."),
-        tr("&Ok"));
-    return ImportLineFile(PortableFileName(), byBarcode);
+    const std::optional<QString> received = Purchasing::ReceiveFromTerminal(nullptr, nullptr, pause);
+    return received ? ImportLineFile(*received, byBarcode) : 0;
 }
 
 void PurchaseOrder::QueueLabels(Table& labelQueue) const
 {
-    if (!labelQueue.active())
-        labelQueue.open();
-    TransactionGuard transaction(*labelQueue.database());
-    try {
-        for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {ItemCode, Code, Quantity})) {
-            const QString code = row.at(0).toString().trimmed();
-            const qint64 quantity = row.at(2).toLongLong();
-            if (quantity <= 0 || code.isEmpty())
-                continue;
-            for (qint64 i = 0; i < quantity; ++i) {
-                labelQueue.append();
-                labelQueue.fieldByName(QStringLiteral("Code")).setText(code);
-                labelQueue.post();
-            }
-        }
-    } catch (...) {
-        if (editing(labelQueue))
-            labelQueue.cancel();
-        throw;
-    }
-    transaction.commit();
-    labelQueue.refresh();
+    Purchasing::QueueLineLabels(*m_lines, labelQueue);
 }

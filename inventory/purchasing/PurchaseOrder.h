@@ -176,7 +176,7 @@ public:
     int ImportOrderFile();
     int ReadOrderFile(const QString& fileName);
 
-    // The purchase line file and the data terminal (as the receiving window reads them).
+    // The purchase line file and the data terminal (PurchaseLines.h, as the receiving window reads them).
     int ImportLineFile(const QString& fileName, bool byBarcode);
     int ImportFromTerminal(bool byBarcode, PortableLink& link, const PortableClock& clock);
     int ImportFromTerminal(bool byBarcode);

@@ -10,11 +10,10 @@
 #include "ItemTables.h"
 #include "KvelText.h"
 #include "LineFile.h"
-#include "PortableImport.h"
 #include "Posting.h"
 #include "PostingSupport.h"
 #include "ProgramSettings.h"
-#include "PurchaseLineFile.h"
+#include "PurchaseLines.h"
 #include "RecordEditor.h"
 #include "RecordRules.h"
 #include "SaleTables.h"
@@ -27,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -56,9 +54,6 @@ TableDictionary linesDictionary()
     };
     return d;
 }
-
-// The item list of the lines: products of store 0.
-const QString ProductFilter = QStringLiteral("Type = 0 And StoreNo = 0");
 
 bool editing(const Table& t)
 {
@@ -108,32 +103,17 @@ QString fieldText(const QVariant& v)
 PurchaseOrder::PurchaseOrder(TData& data, QObject* parent)
     : QObject(parent)
     , m_data(data)
+    , m_entry(data, linesDictionary(), [this] { return !m_loading && !editable(); })
 {
-    m_lines = std::make_unique<Table>(data.dbTmp.get());
-    m_lines->setTableName(TmpFileName());
-    m_lines->setFieldDefs(linesDictionary());
-    m_lines->createTable();
-    m_lines->open();
-    m_lines->beforePost = [this](Table& t) { beforePost(t); };
-    m_lines->afterPost = [this](Table&) {
+    Table& lines = m_entry.lines();
+    // A new line stays empty until its code is chosen (rule 1): an empty line is saved as it stands.
+    lines.onNewRecord = {};
+    lines.beforePost = [this](Table& t) { beforePost(t); };
+    lines.afterPost = [this](Table&) {
         if (!m_loading)
             m_modified = true;
     };
-    m_lines->afterDelete = [this](Table&) { m_modified = true; };
-    const auto refuse = [this](Table&) { refuseWhenReadOnly(); };
-    m_lines->beforeInsert = refuse;
-    m_lines->beforeEdit = refuse;
-    m_lines->beforeDelete = refuse;
-
-    const QString items = QString::fromLatin1(KvelItm::TableName);
-    m_items = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByItemCode), false);
-    m_items->setFilter(ProductFilter);
-    m_items->setFiltered(true);
-    m_items->open();
-    m_itemsByBarcode = OpenTable(*data.dbKvel, items, QString::fromLatin1(KvelItm::ByBarcode), false);
-    m_itemsByBarcode->setFilter(ProductFilter);
-    m_itemsByBarcode->setFiltered(true);
-    m_itemsByBarcode->open();
+    lines.afterDelete = [this](Table&) { m_modified = true; };
     m_suppliers = OpenTable(*data.dbKvel, QString::fromLatin1(KvelSup::TableName),
         QString::fromLatin1(KvelSup::BySupplierCode), true);
     m_orders = OpenTable(*data.dbKvel, QString::fromLatin1(KvelPos::TableName), QString::fromLatin1(KvelPos::ByPONumber), true);
@@ -143,16 +123,7 @@ PurchaseOrder::PurchaseOrder(TData& data, QObject* parent)
 
 PurchaseOrder::~PurchaseOrder()
 {
-    if (m_lines) {
-        m_lines->beforePost = {};
-        m_lines->afterPost = {};
-        m_lines->beforeInsert = {};
-        m_lines->beforeEdit = {};
-        m_lines->beforeDelete = {};
-        m_lines->afterDelete = {};
-        m_lines->close();
-        m_lines->deleteTable();
-    }
+    m_entry.lines().afterDelete = {};
 }
 
 QString PurchaseOrder::caption() const
@@ -182,12 +153,6 @@ OrderRights PurchaseOrder::rights() const
 bool PurchaseOrder::editable() const
 {
     return m_newOrder || rights().modify;
-}
-
-void PurchaseOrder::refuseWhenReadOnly()
-{
-    if (!m_loading && !editable())
-        throw EAbort();
 }
 
 QString PurchaseOrder::retailPriceField() const
@@ -221,9 +186,9 @@ void PurchaseOrder::LoadOrder(Table& orders)
 
     m_loading = true;
     try {
-        if (editing(*m_lines))
-            m_lines->cancel();
-        m_lines->emptyTable();
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
+        m_entry.lines().emptyTable();
         m_loadedVersion.clear();
         if (!m_newOrder) {
             m_orderLines->refresh();
@@ -234,21 +199,21 @@ void PurchaseOrder::LoadOrder(Table& orders)
             m_orderLines->cancelRange();
             TransactionGuard transaction(*m_data.dbTmp);
             for (const QVariantList& row : rows) {
-                m_lines->append();
-                m_lines->setValue(OrderNo, value);
+                m_entry.lines().append();
+                m_entry.lines().setValue(OrderNo, value);
                 FillLineFromItem(row.at(0).toString());
-                m_lines->setValue(Description, row.at(1));
-                m_lines->setValue(Quantity, int(std::llround(row.at(2).toDouble())));
-                m_lines->setValue(Price, row.at(3));
-                m_lines->post();
+                m_entry.lines().setValue(Description, row.at(1));
+                m_entry.lines().setValue(Quantity, int(std::llround(row.at(2).toDouble())));
+                m_entry.lines().setValue(Price, row.at(3));
+                m_entry.lines().post();
             }
             transaction.commit();
             m_loadedVersion = storedVersion();
         }
-        m_lines->first();
+        m_entry.lines().first();
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
         m_loading = false;
         throw;
     }
@@ -290,15 +255,15 @@ void PurchaseOrder::ShowSupplier(const QString& code)
 void PurchaseOrder::lookUpLine(Table& lines) const
 {
     const QString code = lines.value(Code).toString();
-    const bool found = !code.trimmed().isEmpty() && m_items->locate(QString::fromLatin1(KvelItm::Code), {code});
+    const bool found = !code.trimmed().isEmpty() && m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code});
     if (!found) {
         for (const char* field : {ItemCode, Barcode, Picture, Remarks})
             lines.setValue(QString::fromLatin1(field), QString());
     } else {
-        lines.setValue(ItemCode, m_items->value(QString::fromLatin1(KvelItm::Code)));
-        lines.setValue(Barcode, m_items->value(QString::fromLatin1(KvelItm::Barcode)));
-        lines.setValue(Picture, m_items->value(QString::fromLatin1(KvelItm::PicFileName)));
-        lines.setValue(Remarks, m_items->value(QString::fromLatin1(KvelItm::Remarks)));
+        lines.setValue(ItemCode, m_entry.items().value(QString::fromLatin1(KvelItm::Code)));
+        lines.setValue(Barcode, m_entry.items().value(QString::fromLatin1(KvelItm::Barcode)));
+        lines.setValue(Picture, m_entry.items().value(QString::fromLatin1(KvelItm::PicFileName)));
+        lines.setValue(Remarks, m_entry.items().value(QString::fromLatin1(KvelItm::Remarks)));
     }
     lines.setValue(Amount,
         QVariant::fromValue(lineAmount(lines.value(Price).value<Currency>(), lines.value(Quantity).toLongLong())));
@@ -313,7 +278,7 @@ void PurchaseOrder::beforePost(Table& lines)
 
 void PurchaseOrder::FillLineFromItem(const QString& code)
 {
-    Table& lines = *m_lines;
+    Table& lines = m_entry.lines();
     if (!editing(lines))
         lines.edit();
     lines.setValue(Code, code);
@@ -342,8 +307,8 @@ QString PurchaseOrder::AddUnknownCode(const QString& code)
     if (!askYesNo(tr("Confirmation"), code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?")))
         return {};
     const std::optional<QString> entered = quickEntryAt ? quickEntryAt(code) : std::nullopt;
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     return entered.value_or(QString());
 }
 
@@ -352,15 +317,15 @@ std::optional<QString> PurchaseOrder::AddNewItem(const QString& text)
     if (!editable() || !quickEntryAt)
         return std::nullopt;
     const std::optional<QString> entered = quickEntryAt(text);
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     if (!entered || entered->isEmpty())
         return std::nullopt;
-    if (!editing(*m_lines)) {
-        if (m_lines->isEmpty())
-            m_lines->append();
+    if (!editing(m_entry.lines())) {
+        if (m_entry.lines().isEmpty())
+            m_entry.lines().append();
         else
-            m_lines->edit();
+            m_entry.lines().edit();
     }
     FillLineFromItem(*entered);
     return entered;
@@ -368,58 +333,58 @@ std::optional<QString> PurchaseOrder::AddNewItem(const QString& text)
 
 bool PurchaseOrder::LineFocusable() const
 {
-    const QString code = m_lines->value(ItemCode).toString();
-    return !code.trimmed().isEmpty() && m_items->locate(QString::fromLatin1(KvelItm::Code), {code});
+    const QString code = m_entry.lines().value(ItemCode).toString();
+    return !code.trimmed().isEmpty() && m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code});
 }
 
 void PurchaseOrder::EnterLines()
 {
-    if (editable() && m_lines->isEmpty() && !editing(*m_lines))
-        m_lines->append();
+    if (editable() && m_entry.lines().isEmpty() && !editing(m_entry.lines()))
+        m_entry.lines().append();
 }
 
 void PurchaseOrder::dropEmptyPendingLine()
 {
-    if (m_lines->state() == TableState::Insert && m_lines->value(Code).toString().trimmed().isEmpty())
-        m_lines->cancel();
+    if (m_entry.lines().state() == TableState::Insert && m_entry.lines().value(Code).toString().trimmed().isEmpty())
+        m_entry.lines().cancel();
 }
 
 void PurchaseOrder::RefreshLists()
 {
-    m_items->refresh();
-    m_itemsByBarcode->refresh();
+    m_entry.items().refresh();
+    m_entry.itemsByBarcode().refresh();
     m_suppliers->refresh();
-    if (editing(*m_lines) || m_lines->isEmpty())
+    if (editing(m_entry.lines()) || m_entry.lines().isEmpty())
         return;
-    const auto before = std::move(m_lines->beforePost);
+    const auto before = std::move(m_entry.lines().beforePost);
     const bool loading = m_loading;
-    m_lines->beforePost = {};
+    m_entry.lines().beforePost = {};
     m_loading = true;
-    const Bookmark here = m_lines->bookmark();
+    const Bookmark here = m_entry.lines().bookmark();
     try {
         TransactionGuard transaction(*m_data.dbTmp);
-        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
-            m_lines->edit();
-            lookUpLine(*m_lines);
-            m_lines->post();
+        for (m_entry.lines().first(); !m_entry.lines().eof(); m_entry.lines().next()) {
+            m_entry.lines().edit();
+            lookUpLine(m_entry.lines());
+            m_entry.lines().post();
         }
         transaction.commit();
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
-        m_lines->beforePost = before;
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
+        m_entry.lines().beforePost = before;
         m_loading = loading;
         throw;
     }
-    m_lines->beforePost = before;
+    m_entry.lines().beforePost = before;
     m_loading = loading;
-    m_lines->gotoBookmark(here);
+    m_entry.lines().gotoBookmark(here);
 }
 
 qint64 PurchaseOrder::quantitySum() const
 {
     qint64 sum = 0;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Quantity}))
+    for (const QVariantList& row : m_entry.lines().readRows(0, int(m_entry.lines().recordCount()), {Quantity}))
         sum += row.at(0).toLongLong();
     return sum;
 }
@@ -427,30 +392,28 @@ qint64 PurchaseOrder::quantitySum() const
 Currency PurchaseOrder::amountSum() const
 {
     Currency sum;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Amount}))
+    for (const QVariantList& row : m_entry.lines().readRows(0, int(m_entry.lines().recordCount()), {Amount}))
         sum += row.at(0).value<Currency>();
     return sum;
 }
 
 void PurchaseOrder::appendLine(const QString& code, int quantity)
 {
-    m_lines->append();
+    m_entry.lines().append();
     try {
         FillLineFromItem(code);
-        m_lines->setValue(Quantity, quantity);
-        m_lines->post();
+        m_entry.lines().setValue(Quantity, quantity);
+        m_entry.lines().post();
     } catch (...) {
-        if (editing(*m_lines))
-            m_lines->cancel();
+        if (editing(m_entry.lines()))
+            m_entry.lines().cancel();
         throw;
     }
 }
 
 bool PurchaseOrder::askYesNo(const QString& caption, const QString& text) const
 {
-    const QString yesNo = tr("&Yes &No");
-    const QChar answer = ShowDialog(caption, QStringLiteral("?"), text, yesNo);
-    return answer == ButtonAnswer(DialogButtons(yesNo).value(0)) || answer == QLatin1Char('O');
+    return Purchasing::AskYesNo(caption, text);
 }
 
 void PurchaseOrder::progress(const QString& text) const
@@ -549,11 +512,11 @@ void PurchaseOrder::writeOrder(const std::optional<QString>& seen)
     if (!items.active())
         items.open();
     Table& lines = *m_orderLines;
-    const qint64 count = m_lines->recordCount();
+    const qint64 count = m_entry.lines().recordCount();
     constexpr int Page = 1000;
     for (qint64 first = 0; first < count; first += Page) {
         for (const QVariantList& line :
-            m_lines->readRows(first, Page, {RecID, ItemCode, Code, Description, Quantity, Price, Amount})) {
+            m_entry.lines().readRows(first, Page, {RecID, ItemCode, Code, Description, Quantity, Price, Amount})) {
             // A code that names no item is kept as typed.
             QString code = line.at(1).toString();
             if (code.trimmed().isEmpty())
@@ -598,14 +561,14 @@ OrderSaveResult PurchaseOrder::Save(bool confirmed)
         return OrderSaveResult::Declined;
     try {
         dropEmptyPendingLine();
-        m_lines->checkBrowseMode();
+        m_entry.lines().checkBrowseMode();
     } catch (const EAbort&) {
         return OrderSaveResult::Declined;
     } catch (const Exception& e) {
         ShowDialog(tr("Error"), QStringLiteral("H"), e.message(), tr("&Ok"));
         return OrderSaveResult::Declined;
     }
-    const Bookmark here = m_lines->bookmark();
+    const Bookmark here = m_entry.lines().bookmark();
     std::optional<QString> seen;  // a stored version the user agreed to write over
     for (;;) {
         if (!m_newOrder) {
@@ -658,7 +621,7 @@ OrderSaveResult PurchaseOrder::Save(bool confirmed)
     m_modified = false;
     m_orders->refresh();
     m_orderLines->refresh();
-    m_lines->gotoBookmark(here);
+    m_entry.lines().gotoBookmark(here);
     if (refreshWindows)
         refreshWindows();
     return OrderSaveResult::Saved;
@@ -755,7 +718,7 @@ QList<std::pair<QString, int>> PurchaseOrder::ParseOrderFile(const QList<QString
 bool PurchaseOrder::WriteOrderFile(const QString& fileName)
 {
     QList<std::pair<QString, qint64>> lines;
-    for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {Code, Quantity}))
+    for (const QVariantList& row : m_entry.lines().readRows(0, int(m_entry.lines().recordCount()), {Code, Quantity}))
         lines.append({row.at(0).toString(), row.at(1).toLongLong()});
     QSaveFile file(fileName);
     const QByteArray bytes = OrderFileBytes(lines);
@@ -804,8 +767,8 @@ int PurchaseOrder::ReadOrderFile(const QString& fileName)
     int added = 0;
     try {
         dropEmptyPendingLine();
-        m_lines->checkBrowseMode();
-        m_lines->last();
+        m_entry.lines().checkBrowseMode();
+        m_entry.lines().last();
         for (const auto& [code, quantity] : ParseOrderFile(lines)) {
             appendLine(code, quantity);
             ++added;
@@ -835,103 +798,36 @@ int PurchaseOrder::ImportLineFile(const QString& fileName, bool byBarcode)
 {
     if (!editable())
         return 0;
-    Purchasing::PurchaseFile file;
-    try {
-        file = Purchasing::ReadPurchaseFile(fileName, byBarcode);
-    } catch (const Exception& e) {
-        ShowMessage(e.message());
-        return 0;
-    }
-    if (!rights().returns) {
-        for (const Purchasing::PurchaseFileLine& line : file.lines) {
-            if (line.quantity < 0) {
-                ShowMessage(tr("%1, line %2: a negative quantity cannot be received without the right to return "
-                               "goods. Nothing of the file was imported.")
-                                .arg(file.fileName)
-                                .arg(line.lineNumber));
-                return 0;
-            }
-        }
-    }
-    dropEmptyPendingLine();
-    m_lines->checkBrowseMode();
-    int appended = 0;
-    for (const Purchasing::PurchaseFileLine& line : file.lines) {
-        QString code;
-        if (!line.barcode.isEmpty()) {
-            if (!m_itemsByBarcode->locate(QString::fromLatin1(KvelItm::Barcode), {line.barcode}))
-                continue;
-            code = m_itemsByBarcode->value(QString::fromLatin1(KvelItm::Code)).toString();
-        } else {
-            code = line.code;
-            if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code})) {
-                if (onBeep)
-                    onBeep();
-                if (askYesNo(tr("Confirmation"),
-                        code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?"))) {
-                    if (quickEntryForCode)
-                        code = quickEntryForCode(code).value_or(code);
-                    m_items->refresh();
-                    m_itemsByBarcode->refresh();
-                }
-                if (!m_items->locate(QString::fromLatin1(KvelItm::Code), {code}))
-                    continue;
-            }
-        }
-        appendLine(code, line.quantity);
-        ++appended;
-    }
-    return appended;
+    return Purchasing::ImportLineFile(fileName, byBarcode,
+        Purchasing::LineImportTarget {.items = m_entry.items(),
+            .itemsByBarcode = m_entry.itemsByBarcode(),
+            .mayReturn = rights().returns,
+            .onBeep = onBeep,
+            .quickEntryForCode = quickEntryForCode,
+            .beforeFirstLine = [this] {
+                dropEmptyPendingLine();
+                m_entry.lines().checkBrowseMode();
+            },
+            .appendLine = [this](const QString& code, int quantity) { appendLine(code, quantity); }});
 }
 
 int PurchaseOrder::ImportFromTerminal(bool byBarcode, PortableLink& link, const PortableClock& clock)
 {
-    if (!editable() || !ImportFromPortable(Settings().comPort, QString(), link, clock))
+    if (!editable())
         return 0;
-    if (pause)
-        pause(40);
-    else
-        QThread::msleep(40);
-    ShowDialog(tr("Confirmation"), QStringLiteral("I"), tr("Wait for Press Any Key message on your Data Terminal."),
-        tr("&Ok"));
-    return ImportLineFile(PortableFileName(), byBarcode);
+    const std::optional<QString> received = Purchasing::ReceiveFromTerminal(&link, &clock, pause);
+    return received ? ImportLineFile(*received, byBarcode) : 0;
 }
 
 int PurchaseOrder::ImportFromTerminal(bool byBarcode)
 {
-    if (!editable() || !ImportFromPortable(Settings().comPort, QString()))
+    if (!editable())
         return 0;
-    if (pause)
-        pause(40);
-    else
-        QThread::msleep(40);
-    ShowDialog(tr("Confirmation"), QStringLiteral("I"), tr("Wait for Press Any Key message on your Data Terminal."),
-        tr("&Ok"));
-    return ImportLineFile(PortableFileName(), byBarcode);
+    const std::optional<QString> received = Purchasing::ReceiveFromTerminal(nullptr, nullptr, pause);
+    return received ? ImportLineFile(*received, byBarcode) : 0;
 }
 
 void PurchaseOrder::QueueLabels(Table& labelQueue) const
 {
-    if (!labelQueue.active())
-        labelQueue.open();
-    TransactionGuard transaction(*labelQueue.database());
-    try {
-        for (const QVariantList& row : m_lines->readRows(0, int(m_lines->recordCount()), {ItemCode, Code, Quantity})) {
-            const QString code = row.at(0).toString().trimmed();
-            const qint64 quantity = row.at(2).toLongLong();
-            if (quantity <= 0 || code.isEmpty())
-                continue;
-            for (qint64 i = 0; i < quantity; ++i) {
-                labelQueue.append();
-                labelQueue.fieldByName(QStringLiteral("Code")).setText(code);
-                labelQueue.post();
-            }
-        }
-    } catch (...) {
-        if (editing(labelQueue))
-            labelQueue.cancel();
-        throw;
-    }
-    transaction.commit();
-    labelQueue.refresh();
+    Purchasing::QueueLineLabels(m_entry.lines(), labelQueue);
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "LineEntryTable.h"
 #include "Table.h"
 
 #include <QDate>
@@ -83,9 +84,9 @@ public:
     explicit PurchaseOrder(TData& data, QObject* parent = nullptr);
     ~PurchaseOrder() override;
 
-    Table& DetFile() { return *m_lines; }
-    Table& ItmLook() { return *m_items; }
-    Table& ItmLookByBarcode() { return *m_itemsByBarcode; }
+    Table& DetFile() { return m_entry.lines(); }
+    Table& ItmLook() { return m_entry.items(); }
+    Table& ItmLookByBarcode() { return m_entry.itemsByBarcode(); }
     Table& VenLook() { return *m_suppliers; }
     Table& PolFile() { return *m_orderLines; }
 
@@ -176,7 +177,7 @@ public:
     int ImportOrderFile();
     int ReadOrderFile(const QString& fileName);
 
-    // The purchase line file and the data terminal (as the receiving window reads them).
+    // The purchase line file and the data terminal (PurchaseLines.h, as the receiving window reads them).
     int ImportLineFile(const QString& fileName, bool byBarcode);
     int ImportFromTerminal(bool byBarcode, PortableLink& link, const PortableClock& clock);
     int ImportFromTerminal(bool byBarcode);
@@ -193,7 +194,6 @@ public:
 private:
     void lookUpLine(Table& lines) const;
     void beforePost(Table& lines);
-    void refuseWhenReadOnly();
     void dropEmptyPendingLine();
     void appendLine(const QString& code, int quantity);
     void writeOrder(const std::optional<QString>& seen);
@@ -202,9 +202,7 @@ private:
     void progress(const QString& text) const;
 
     TData& m_data;
-    std::unique_ptr<Table> m_lines;
-    std::unique_ptr<Table> m_items;
-    std::unique_ptr<Table> m_itemsByBarcode;
+    LineEntryTable m_entry;  // the lines, and the item list by code and by barcode
     std::unique_ptr<Table> m_suppliers;
     std::unique_ptr<Table> m_orderLines;
     std::unique_ptr<Table> m_orders;

@@ -8,11 +8,10 @@
 #include "Exceptions.h"
 #include "ItemTables.h"
 #include "KvelText.h"
-#include "PortableImport.h"
 #include "Posting.h"
 #include "PostingSupport.h"
 #include "ProgramSettings.h"
-#include "PurchaseLineFile.h"
+#include "PurchaseLines.h"
 #include "ReceiptPrinter.h"
 #include "RecordRules.h"
 #include "SaleTables.h"
@@ -22,7 +21,6 @@
 #include "dUtils06.h"
 
 #include <QHash>
-#include <QThread>
 #include <cmath>
 #include <limits>
 
@@ -425,9 +423,7 @@ Currency PurchaseReceiving::amountSum() const
 
 bool PurchaseReceiving::askYesNo(const QString& caption, const QString& text) const
 {
-    const QString yesNo = tr("&Yes &No");
-    const QChar answer = ShowDialog(caption, QStringLiteral("?"), text, yesNo);
-    return answer == ButtonAnswer(DialogButtons(yesNo).value(0)) || answer == QLatin1Char('O');
+    return Purchasing::AskYesNo(caption, text);
 }
 
 // ---- Imports -------------------------------------------------------------------------------------
@@ -436,82 +432,33 @@ int PurchaseReceiving::ImportLineFile(const QString& fileName, bool byBarcode)
 {
     if (m_posted)
         return 0;
-    Purchasing::PurchaseFile file;
-    try {
-        file = Purchasing::ReadPurchaseFile(fileName, byBarcode);
-    } catch (const Exception& e) {
-        ShowMessage(e.message());
-        return 0;
-    }
-    if (!mayReturn()) {
-        for (const Purchasing::PurchaseFileLine& line : file.lines) {
-            if (line.quantity < 0) {
-                ShowMessage(tr("%1, line %2: a negative quantity cannot be received without the right to return "
-                               "goods. Nothing of the file was imported.")
-                                .arg(file.fileName)
-                                .arg(line.lineNumber));
-                return 0;
-            }
-        }
-    }
-    dropEmptyPendingLine();
-    m_entry.lines().checkBrowseMode();
-    int appended = 0;
-    for (const Purchasing::PurchaseFileLine& line : file.lines) {
-        QString code;
-        if (!line.barcode.isEmpty()) {
-            if (!m_entry.itemsByBarcode().locate(QString::fromLatin1(KvelItm::Barcode), {line.barcode}))
-                continue;
-            code = m_entry.itemsByBarcode().value(QString::fromLatin1(KvelItm::Code)).toString();
-        } else {
-            code = line.code;
-            if (!m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code})) {
-                if (onBeep)
-                    onBeep();
-                if (askYesNo(tr("Confirmation"),
-                        code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?"))) {
-                    if (quickEntryForCode)
-                        code = quickEntryForCode(code).value_or(code);
-                    m_entry.items().refresh();
-                    m_entry.itemsByBarcode().refresh();
-                }
-                if (!m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code}))
-                    continue;
-            }
-        }
-        appendLine(code, line.quantity);
-        ++appended;
-    }
-    return appended;
+    return Purchasing::ImportLineFile(fileName, byBarcode,
+        Purchasing::LineImportTarget {.items = m_entry.items(),
+                                      .itemsByBarcode = m_entry.itemsByBarcode(),
+                                      .mayReturn = mayReturn(),
+                                      .onBeep = onBeep,
+                                      .quickEntryForCode = quickEntryForCode,
+                                      .beforeFirstLine = [this] {
+                                          dropEmptyPendingLine();
+                                          m_entry.lines().checkBrowseMode();
+                                      },
+                                      .appendLine = [this](const QString& code, int quantity) { appendLine(code, quantity); }});
 }
 
 int PurchaseReceiving::ImportFromTerminal(bool byBarcode, PortableLink& link, const PortableClock& clock)
 {
     if (m_posted)
         return 0;
-    if (!ImportFromPortable(Settings().comPort, QString(), link, clock))
-        return 0;
-    return ImportTerminalFile(byBarcode);
+    const std::optional<QString> received = Purchasing::ReceiveFromTerminal(&link, &clock, pause);
+    return received ? ImportLineFile(*received, byBarcode) : 0;
 }
 
 int PurchaseReceiving::ImportFromTerminal(bool byBarcode)
 {
     if (m_posted)
         return 0;
-    if (!ImportFromPortable(Settings().comPort, QString()))
-        return 0;
-    return ImportTerminalFile(byBarcode);
-}
-
-int PurchaseReceiving::ImportTerminalFile(bool byBarcode)
-{
-    if (pause)
-        pause(40);
-    else
-        QThread::msleep(40);
-    ShowDialog(tr("Confirmation"), QStringLiteral("I"), tr("Wait for Press Any Key message on your Data Terminal."),
-               tr("&Ok"));
-    return ImportLineFile(PortableFileName(), byBarcode);
+    const std::optional<QString> received = Purchasing::ReceiveFromTerminal(nullptr, nullptr, pause);
+    return received ? ImportLineFile(*received, byBarcode) : 0;
 }
 
 QString PurchaseReceiving::TextFileQuestion(bool byBarcode)
@@ -780,32 +727,7 @@ bool PurchaseReceiving::PrintPurchaseTicket(TRAWPrinter& printer, const RawPrint
 
 void PurchaseReceiving::QueueLabels(Table& labelQueue) const
 {
-    const qint64 count = m_entry.lines().recordCount();
-    constexpr int Page = 1000;
-    if (!labelQueue.active())
-        labelQueue.open();
-    TransactionGuard transaction(*labelQueue.database());
-    try {
-        for (qint64 first = 0; first < count; first += Page) {
-            for (const QVariantList& row : m_entry.lines().readRows(first, Page, {ItemCode, Quantity})) {
-                const QString code = row.at(0).toString().trimmed();
-                const qint64 quantity = row.at(1).toLongLong();
-                if (quantity <= 0 || code.isEmpty())
-                    continue;
-                for (qint64 i = 0; i < quantity; ++i) {
-                    labelQueue.append();
-                    labelQueue.fieldByName(QStringLiteral("Code")).setText(code);
-                    labelQueue.post();
-                }
-            }
-        }
-    } catch (...) {
-        if (editing(labelQueue))
-            labelQueue.cancel();
-        throw;
-    }
-    transaction.commit();
-    labelQueue.refresh();
+    Purchasing::QueueLineLabels(m_entry.lines(), labelQueue);
 }
 
 // ---- Closing -------------------------------------------------------------------------------------

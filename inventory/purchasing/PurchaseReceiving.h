@@ -148,7 +148,7 @@ public:
     qint64 quantitySum() const;
     Currency amountSum() const;
 
-    // Appends the lines of a purchase line file (rules of PurchaseLineFile.h): by barcode a line whose
+    // Appends the lines of a purchase line file (rules of PurchaseLines.h): by barcode a line whose
     // barcode is not found is skipped silently; by item code an unknown code asks, and Yes opens the
     // quick entry. A file that cannot be read, or that holds a return without the right (rule 6), is
     // shown and nothing of it is used. The number of lines appended.
@@ -188,7 +188,6 @@ private:
     double priceCostRatio() const;
     void postLines(double ratio);
     void appendLine(const QString& code, int quantity);
-    int ImportTerminalFile(bool byBarcode);
     bool askYesNo(const QString& caption, const QString& text) const;
     // "Value out of bounds" and the bounds the quantity was held to: below 0 without the right to return
     // goods, or beyond what the field holds.

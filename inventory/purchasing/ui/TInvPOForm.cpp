@@ -9,12 +9,11 @@
 #include "MainFormModules.h"
 #include "Preferences.h"
 #include "ProgramSettings.h"
+#include "PurchaseGridColumns.h"
 #include "RecordRules.h"
 #include "TData.h"
-#include "PostingSupport.h"
 #include "SettingsFile.h"
 #include "SettingsTables.h"
-#include "TAddItemForm.h"
 #include "RegisterSupplierForm.h"
 #include "TItemForm.h"
 #include "TLabelPrnForm.h"
@@ -63,25 +62,8 @@ TInvPOForm::TInvPOForm(TData& data, QWidget* parent)
     InvPOForm = this;
     resize(int(ScaleToScreen(760)), int(ScaleToScreen(460)));
     m_receiving->onBeep = [] { QApplication::beep(); };
-    const auto quickContext = [this] {
-        return QuickEntryContext {.userName = PostingSupport::activeUserName(m_data),
-                                  .itmAdd = PostingSupport::userMay(m_data, KvelUsr::ItmAdd)};
-    };
-    m_receiving->quickEntryAt = [this, quickContext](const QString& code) -> std::optional<QString> {
-        TAddItemForm form(m_data, quickContext(), this);
-        QString typed = code;
-        const QRect cell = m_grid->visualRect(m_grid->currentIndex());
-        const QPoint at = m_grid->viewport()->mapToGlobal(cell.topLeft());
-        if (!form.ShowAt(typed, at.x(), cell.height(), at.y()) || typed.isEmpty())
-            return std::nullopt;
-        return typed;
-    };
-    m_receiving->quickEntryForCode = [this, quickContext](const QString& code) -> std::optional<QString> {
-        TAddItemForm form(m_data, quickContext(), this);
-        QString typed = code;
-        form.ShowForCode(typed);
-        return typed;
-    };
+    m_receiving->quickEntryAt = QuickEntryUnderCell(m_data, this, [this] { return m_grid; });
+    m_receiving->quickEntryForCode = QuickEntryForFileCode(m_data, this);
     m_receiving->chooseImportFile = [this](const QString& folder, const QString& name) -> std::optional<QString> {
         const QString file = QFileDialog::getOpenFileName(this, QString(), folder + QLatin1Char('/') + name, QString(),
                                                           nullptr, QFileDialog::DontUseNativeDialog);
@@ -242,28 +224,6 @@ void TInvPOForm::retranslate()
     m_supplierLabel->setText(tr("Supplier Code and Name:"));
 
     const QString priceField = m_receiving->retailPriceField();
-    auto itemLookup = std::make_shared<GridLookup>(GridLookup {
-        .list = m_itemList,
-        .textField = QString::fromLatin1(KvelItm::Code),
-        .keyField = QString::fromLatin1(KvelItm::Code),
-        .lineField = Code,
-        .columns = {GridColumn {.field = KvelItm::Code, .caption = tr("Item Code"), .width = 120},
-                    GridColumn {.field = KvelItm::Description1, .caption = tr("Description"), .width = 240},
-                    GridColumn {.field = KvelItm::QtyOnHand, .caption = tr("On Hand"), .type = FieldType::Double, .width = 70},
-                    GridColumn {.field = priceField, .caption = tr("Price"), .type = FieldType::Currency, .width = 90}},
-        .dropDownWidth = int(ScaleToScreen(540)),
-        .textButton = tr("Add"),
-        .onTextButton = [this](GridLookupEdit& box) {
-            if (const std::optional<QString> code = m_receiving->AddNewItem(box.text())) {
-                box.setText(*code);
-                BroadcastRefresh();
-            }
-        },
-        .onUnknownText = [this](const QString& text, GridLookupEdit&) -> QVariant {
-            const QString code = m_receiving->AddUnknownCode(text);
-            return code.isEmpty() ? QVariant() : QVariant(code);
-        },
-    });
     auto barcodeLookup = std::make_shared<GridLookup>(GridLookup {
         .list = m_barcodeList,
         .textField = QString::fromLatin1(KvelItm::Barcode),
@@ -276,20 +236,17 @@ void TInvPOForm::retranslate()
                     GridColumn {.field = KvelItm::RegularPrice, .caption = tr("Price"), .type = FieldType::Currency, .width = 90}},
         .dropDownWidth = int(ScaleToScreen(560)),
     });
-    const auto itemFound = [this](qint64 row) {
-        const QList<QVariantList> rows = m_receiving->TrnData().readRows(row, 1, {ItemCode});
-        return !rows.isEmpty() && !rows.first().first().toString().trimmed().isEmpty();
-    };
+    const auto itemFound = LineItemFound(m_receiving->TrnData());
     QList<GridColumn> columns = {
-        GridColumn {.field = ItemCode, .caption = tr("Item Code"), .width = 130, .editable = true, .upperCase = true,
-         .maxLength = 15, .lookup = itemLookup,
-         .display = [this](const QVariant& v) { return v.toString().isEmpty() ? QString() : FormatItemCode(v.toString().trimmed(), *m_data.DefFile); }},
+        ItemCodeColumn(ItemCodeLookup {.itemList = m_itemList,
+                                       .priceField = priceField,
+                                       .priceCaption = tr("Price"),
+                                       .dropDownWidth = 540,
+                                       .addNewItem = [this](const QString& text) { return m_receiving->AddNewItem(text); },
+                                       .addUnknownCode = [this](const QString& code) { return m_receiving->AddUnknownCode(code); }},
+                       *m_data.DefFile),
         GridColumn {.field = Barcode, .caption = tr("Barcode"), .width = 70, .editable = true, .maxLength = 8, .lookup = barcodeLookup},
-        GridColumn {.field = Picture, .caption = tr("Picture"), .width = 45, .editable = true,
-         .pictureFile = [this](qint64 row) {
-             const QList<QVariantList> rows = m_receiving->TrnData().readRows(row, 1, {Code, Picture});
-             return rows.isEmpty() ? QString() : ItemPictureFileFor(rows.first().at(0).toString(), rows.first().at(1).toString());
-         }},
+        ItemPictureColumn(m_receiving->TrnData()),
         GridColumn {.field = Description, .caption = tr("Description"), .width = 160, .focusable = false},
         GridColumn {.field = Quantity, .caption = tr("Quantity"), .type = FieldType::Int32, .width = 60,
          .summary = FooterSummary::Sum, .editable = true, .focusableAt = itemFound},

@@ -9,14 +9,13 @@
 #include "ItemTables.h"
 #include "KvelText.h"
 #include "MainFormModules.h"
-#include "PostingSupport.h"
 #include "Preferences.h"
 #include "ProgramSettings.h"
+#include "PurchaseGridColumns.h"
 #include "RecordRules.h"
 #include "SaleTables.h"
 #include "SettingsFile.h"
 #include "SettingsTables.h"
-#include "TAddItemForm.h"
 #include "TData.h"
 #include "PurchaseReceiving.h"
 #include "RegisterSupplierForm.h"
@@ -127,25 +126,8 @@ TPOForm::TPOForm(TData& data, QWidget* parent)
         else
             QApplication::setOverrideCursor(Qt::WaitCursor);
     };
-    const auto quickContext = [this] {
-        return QuickEntryContext {.userName = PostingSupport::activeUserName(m_data),
-            .itmAdd = PostingSupport::userMay(m_data, KvelUsr::ItmAdd)};
-    };
-    m_order->quickEntryAt = [this, quickContext](const QString& code) -> std::optional<QString> {
-        TAddItemForm form(m_data, quickContext(), this);
-        QString typed = code;
-        const QRect cell = m_grid->visualRect(m_grid->currentIndex());
-        const QPoint at = m_grid->viewport()->mapToGlobal(cell.topLeft());
-        if (!form.ShowAt(typed, at.x(), cell.height(), at.y()) || typed.isEmpty())
-            return std::nullopt;
-        return typed;
-    };
-    m_order->quickEntryForCode = [this, quickContext](const QString& code) -> std::optional<QString> {
-        TAddItemForm form(m_data, quickContext(), this);
-        QString typed = code;
-        form.ShowForCode(typed);
-        return typed;
-    };
+    m_order->quickEntryAt = QuickEntryUnderCell(m_data, this, [this] { return m_grid; });
+    m_order->quickEntryForCode = QuickEntryForFileCode(m_data, this);
     const auto dialog = [this](bool save) {
         return [this, save](const QString& folder, const QString& filter, const QString& extension) -> std::optional<QString> {
             QFileDialog box(this, QString(), folder, filter);
@@ -499,43 +481,16 @@ void TPOForm::applyRights()
 void TPOForm::setColumns()
 {
     const QString priceField = m_order->retailPriceField();
-    auto itemLookup = std::make_shared<GridLookup>(GridLookup {
-        .list = m_itemList,
-        .textField = QString::fromLatin1(KvelItm::Code),
-        .keyField = QString::fromLatin1(KvelItm::Code),
-        .lineField = Code,
-        .columns = {GridColumn {.field = KvelItm::Code, .caption = tr("Item Code"), .width = 120},
-            GridColumn {.field = KvelItm::Description1, .caption = tr("Description"), .width = 240},
-            GridColumn {.field = KvelItm::QtyOnHand, .caption = tr("On Hand"), .type = FieldType::Double, .width = 70},
-            GridColumn {.field = priceField, .caption = tr("Regular Price"), .type = FieldType::Currency, .width = 90}},
-        .dropDownWidth = int(ScaleToScreen(600)),
-        .textButton = tr("Add"),
-        .onTextButton = [this](GridLookupEdit& box) {
-            if (const std::optional<QString> code = m_order->AddNewItem(box.text())) {
-                box.setText(*code);
-                BroadcastRefresh();
-            }
-        },
-        .onUnknownText = [this](const QString& text, GridLookupEdit&) -> QVariant {
-            const QString code = m_order->AddUnknownCode(text);
-            return code.isEmpty() ? QVariant() : QVariant(code);
-        },
-    });
-    const auto itemFound = [this](qint64 row) {
-        const QList<QVariantList> rows = m_order->DetFile().readRows(row, 1, {ItemCode});
-        return !rows.isEmpty() && !rows.first().first().toString().trimmed().isEmpty();
-    };
+    const auto itemFound = LineItemFound(m_order->DetFile());
     QList<GridColumn> columns = {
-        GridColumn {.field = ItemCode, .caption = tr("Item Code"), .width = 130, .editable = true, .upperCase = true,
-            .maxLength = 15, .lookup = itemLookup,
-            .display = [this](const QVariant& v) {
-                return v.toString().isEmpty() ? QString() : FormatItemCode(v.toString().trimmed(), *m_data.DefFile);
-            }},
-        GridColumn {.field = Picture, .caption = tr("Picture"), .width = 45, .editable = true,
-            .pictureFile = [this](qint64 row) {
-                const QList<QVariantList> rows = m_order->DetFile().readRows(row, 1, {Code, Picture});
-                return rows.isEmpty() ? QString() : ItemPictureFileFor(rows.first().at(0).toString(), rows.first().at(1).toString());
-            }},
+        ItemCodeColumn(ItemCodeLookup {.itemList = m_itemList,
+                                       .priceField = priceField,
+                                       .priceCaption = tr("Regular Price"),
+                                       .dropDownWidth = 600,
+                                       .addNewItem = [this](const QString& text) { return m_order->AddNewItem(text); },
+                                       .addUnknownCode = [this](const QString& code) { return m_order->AddUnknownCode(code); }},
+                       *m_data.DefFile),
+        ItemPictureColumn(m_order->DetFile()),
         GridColumn {.field = Description, .caption = tr("Description"), .width = 200, .editable = true, .maxLength = 40},
         GridColumn {.field = Quantity, .caption = tr("Quantity"), .type = FieldType::Int32, .width = 60,
             .summary = FooterSummary::Sum, .editable = true, .focusableAt = itemFound},

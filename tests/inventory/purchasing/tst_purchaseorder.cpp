@@ -7,12 +7,11 @@
 #include "DialogText.h"
 #include "Exceptions.h"
 #include "PortableImport.h"
-#include "PortableLink.h"
 #include "Posting.h"
 #include "ProgramSettings.h"
 #include "PurchaseOrder.h"
 #include "TrackerEvents.h"
-#include "../receiving/ReceivingFixture.h"
+#include "PurchasingFixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,17 +23,10 @@
 #include <sys/resource.h>
 
 using namespace ReceivingTest;
+using namespace PurchasingTest;
 namespace F = OrderLineFields;
 
 namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        QTest::qFail("cannot write the test file", __FILE__, __LINE__);
-    return path;
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -77,32 +69,6 @@ void typeLine(PurchaseOrder& order, const QString& code, int quantity)
     lines.setValue(F::Quantity, quantity);
     lines.post();
 }
-
-// A data terminal that sends one file in one block.
-class OneFileLink : public PortableLink {
-public:
-    QByteArray file;
-    int served = 0;
-    quint32 Online_Create() override { return 3; }
-    bool Online_SetupEx(quint32, int, char, char, char) override { return true; }
-    bool Online_Connect(quint32) override { return true; }
-    void Online_ACK(quint32, char) override {}
-    void Online_NAK(quint32, char) override {}
-    quint8 Online_ESC_U(quint32, char, const char*, int) override { return PortableAnswer::RequestTaken; }
-    quint8 Online_ESC_Y(quint32, char, quint8* buffer, quint8* length) override
-    {
-        if (served++ > 0) {
-            *length = 0;
-            return PortableAnswer::EndOfFile;
-        }
-        memcpy(buffer, file.constData(), size_t(file.size()));
-        *length = quint8(file.size());
-        return PortableAnswer::Block;
-    }
-    void Online_Disconnect(quint32) override {}
-    void Online_Destroy(quint32) override {}
-    QString openFailure() const override { return {}; }
-};
 
 }  // namespace
 
@@ -501,21 +467,7 @@ void TstPurchaseOrder::installWriteTrigger()
 {
     const QStringList tables = {KvelItm::TableName, KvelSup::TableName, KvelPos::TableName, KvelPod::TableName,
         KvelTrk::TableName, KvelDef::TableName};
-    QStringList ddl;
-    const bool lite = DbTest::Engine == DatabaseEngine::SQLite;
-    ddl << "CREATE TABLE wcount (n INTEGER, failat INTEGER)" << "INSERT INTO wcount VALUES (0, 0)";
-    if (!lite)
-        ddl << "CREATE FUNCTION count_write() RETURNS trigger AS $$ BEGIN UPDATE wcount SET n = n + 1; "
-               "IF (SELECT n FROM wcount) = (SELECT failat FROM wcount) THEN RAISE EXCEPTION 'write refused'; END IF; "
-               "RETURN NULL; END $$ LANGUAGE plpgsql";
-    for (const QString& table : tables)
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            ddl << (lite ? QStringLiteral("CREATE TRIGGER \"w_%1_%2\" AFTER %2 ON %3 BEGIN UPDATE wcount SET n = n + 1; "
-                                          "SELECT RAISE(ABORT, 'write refused') WHERE (SELECT n FROM wcount) = (SELECT failat FROM wcount); END")
-                         : QStringLiteral("CREATE TRIGGER \"w_%1_%2\" AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION count_write()"))
-                          .arg(table, QLatin1String(event), SqlDialect::quote(table));
-    for (const QString& statement : ddl)
-        m_fixture.client(statement);
+    installWriteCounter(m_fixture, tables);
 }
 
 void TstPurchaseOrder::failedWriteAtEveryStep_data()

@@ -7,7 +7,7 @@
 // KVEL_SEED replays the kill moments (the seed is printed).
 #include "ProgramSettings.h"
 #include "PurchaseOrder.h"
-#include "ReceivingFixture.h"
+#include "PurchasingFixture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,44 +16,11 @@
 #include <cstdio>
 
 using namespace ReceivingTest;
+using namespace PurchasingTest;
 
 namespace {
 
 constexpr int Lines = 500;
-
-QString code(int i)
-{
-    return QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
-QString locationOf(const DbTest::Fixture& fixture)
-{
-    return DbTest::Engine == DatabaseEngine::SQLite ? QStringLiteral("sqlite:") + fixture.dataFolder()
-                                                    : QStringLiteral("pg:") + DbTest::pgDatabaseName();
-}
-
-ConnectionSpec specOf(const QString& location)
-{
-    const QString where = location.section(QLatin1Char(':'), 1);
-    if (location.startsWith(QLatin1String("sqlite:")))
-        return ConnectionSpec::embedded(where);
-    return ConnectionSpec::server(TestCluster::host(), TestCluster::port(), where);
-}
-
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-QList<OrderLine> orderLines(int quantity)
-{
-    QList<OrderLine> order;
-    for (int i = 0; i < Lines; ++i)
-        order << OrderLine {code(i), double(quantity), QStringLiteral("2.5")};
-    return order;
-}
 
 // "save q": order 10 with every line's quantity set to q; "delete": order 10 deleted; "new n": n new
 // orders of one line each, one after the other.
@@ -75,7 +42,7 @@ int runWorker(const QStringList& args)
             orders->cancel();
             order.ShowSupplier(QStringLiteral("SUP"));
             order.DetFile().append();
-            order.FillLineFromItem(code(round % 7));
+            order.FillLineFromItem(itemCode(round % 7));
             order.DetFile().post();
             if (order.Save(true) != OrderSaveResult::Saved) {
                 say("failed");
@@ -135,12 +102,7 @@ void TstPurchaseOrderKill::seedShop()
     shop.setDefault(KvelDef::UpdateTracker, true);
     shop.setRight(KvelUsr::POModify, true);
     shop.setRight(KvelUsr::PODelete, true);
-    TransactionGuard transaction(*shop.data->dbKvel);
-    shop.addSupplier(QStringLiteral("SUP"), QStringLiteral("Supplier"));
-    for (int i = 0; i < Lines; ++i)
-        shop.addItem(code(i), QStringLiteral("9"), QStringLiteral("3"));
-    shop.addOrder(10, QStringLiteral("SUP"), orderLines(4));
-    transaction.commit();
+    addLargeShop(shop, Lines, 4);
 }
 
 void TstPurchaseOrderKill::killedWhileSaving()
@@ -201,12 +163,8 @@ void TstPurchaseOrderKill::killedWhileSaving()
         }
         const QStringList faults = PostingTest::stockFaults(m_fixture);
         QVERIFY2(faults.isEmpty(), qPrintable(context + ": " + faults.join('\n')));
-        if (headers == "0") {
-            Shop shop(m_fixture, true);
-            TransactionGuard transaction(*shop.data->dbKvel);
-            shop.addOrder(10, QStringLiteral("SUP"), orderLines(4));
-            transaction.commit();
-        }
+        if (headers == "0")
+            addOrderAgain(m_fixture, Lines, 4);
     }
     qInfo("%d of %d runs killed with the work in flight", killedInFlight, runs);
     QVERIFY(killedInFlight > 0);

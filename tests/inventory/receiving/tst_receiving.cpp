@@ -6,10 +6,9 @@
 #include "DialogText.h"
 #include "Exceptions.h"
 #include "PortableImport.h"
-#include "PortableLink.h"
 #include "Posting.h"
 #include "ProgramSettings.h"
-#include "ReceivingFixture.h"
+#include "PurchasingFixture.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -17,6 +16,7 @@
 #include <QTest>
 
 using namespace ReceivingTest;
+using namespace PurchasingTest;
 using namespace PurchaseLineFields;
 
 namespace {
@@ -42,15 +42,6 @@ QString stored(const QString& raw)
     return Currency::fromRaw(raw.toLongLong()).toString(2);
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        QTest::qFail("cannot write the test file", __FILE__, __LINE__);
-    return path;
-}
-
 QStringList lineCodes(PurchaseReceiving& receipt)
 {
     QStringList out;
@@ -59,32 +50,6 @@ QStringList lineCodes(PurchaseReceiving& receipt)
         out << row.at(0).toString() + QLatin1Char('x') + row.at(1).toString();
     return out;
 }
-
-// A data terminal that sends one file in one block.
-class OneFileLink : public PortableLink {
-public:
-    QByteArray file;
-    int served = 0;
-    quint32 Online_Create() override { return 3; }
-    bool Online_SetupEx(quint32, int, char, char, char) override { return true; }
-    bool Online_Connect(quint32) override { return true; }
-    void Online_ACK(quint32, char) override {}
-    void Online_NAK(quint32, char) override {}
-    quint8 Online_ESC_U(quint32, char, const char*, int) override { return PortableAnswer::RequestTaken; }
-    quint8 Online_ESC_Y(quint32, char, quint8* buffer, quint8* length) override
-    {
-        if (served++ > 0) {
-            *length = 0;
-            return PortableAnswer::EndOfFile;
-        }
-        memcpy(buffer, file.constData(), size_t(file.size()));
-        *length = quint8(file.size());
-        return PortableAnswer::Block;
-    }
-    void Online_Disconnect(quint32) override {}
-    void Online_Destroy(quint32) override {}
-    QString openFailure() const override { return {}; }
-};
 
 }  // namespace
 
@@ -429,21 +394,7 @@ void TstReceiving::failedWriteAtEveryStep()
     shop.receipt().TrnData().post();
     const QStringList tables = {KvelItr::TableName, KvelItm::TableName, KvelSup::TableName, KvelPos::TableName,
                                 KvelPod::TableName, KvelTrk::TableName};
-    QStringList ddl;
-    const bool lite = DbTest::Engine == DatabaseEngine::SQLite;
-    ddl << "CREATE TABLE wcount (n INTEGER, failat INTEGER)" << "INSERT INTO wcount VALUES (0, 1)";
-    if (!lite)
-        ddl << "CREATE FUNCTION count_write() RETURNS trigger AS $$ BEGIN UPDATE wcount SET n = n + 1; "
-               "IF (SELECT n FROM wcount) = (SELECT failat FROM wcount) THEN RAISE EXCEPTION 'write refused'; END IF; "
-               "RETURN NULL; END $$ LANGUAGE plpgsql";
-    for (const QString& table : tables)
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            ddl << (lite ? QStringLiteral("CREATE TRIGGER \"w_%1_%2\" AFTER %2 ON %3 BEGIN UPDATE wcount SET n = n + 1; "
-                                          "SELECT RAISE(ABORT, 'write refused') WHERE (SELECT n FROM wcount) = (SELECT failat FROM wcount); END")
-                         : QStringLiteral("CREATE TRIGGER \"w_%1_%2\" AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION count_write()"))
-                          .arg(table, QLatin1String(event), SqlDialect::quote(table));
-    for (const QString& statement : ddl)
-        m_fixture.client(statement);
+    installWriteCounter(m_fixture, tables, 1);
     int failAt = 1;
     for (;; ++failAt) {
         QVERIFY2(failAt < 200, "the posting never got through");
@@ -495,7 +446,7 @@ void TstReceiving::lineFile()
     QTemporaryDir dir;
     ScriptedDialogAnswerer user;
     user.press('N'); // a code that is not a product asks to add it
-    shop.receipt().ImportLineFile(writeFile(dir, "PurItem.Txt", file), byBarcode);
+    shop.receipt().ImportLineFile(writeFile(dir.filePath("PurItem.Txt"), file), byBarcode);
     QCOMPARE(lineCodes(shop.receipt()), lines);
     for (const DialogRequest& r : user.requests())
         QCOMPARE(r.text, PrepareDialogText("SRV - Item does Not exist. Do you wish to add?"));
@@ -507,7 +458,7 @@ void TstReceiving::returnFileRefusedWithoutRight()
     shop.setRight(KvelUsr::AllowReturn, false);
     shop.addItem("ABC", "9", "3");
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "PurItem.Txt", "ABC,2\r\nABC,-1\r\n");
+    const QString path = writeFile(dir.filePath("PurItem.Txt"), "ABC,2\r\nABC,-1\r\n");
     ScriptedDialogAnswerer user;
     user.setAcknowledgeMessages(true);
     QCOMPARE(shop.receipt().ImportLineFile(path, false), 0);
@@ -539,7 +490,7 @@ void TstReceiving::unknownCodeInFileAsks()
     QTemporaryDir dir;
     ScriptedDialogAnswerer user;
     user.press('Y').press('N');
-    shop.receipt().ImportLineFile(writeFile(dir, "PurItem.Txt", "NEW1,2\r\nNEW2,3\r\n"), false);
+    shop.receipt().ImportLineFile(writeFile(dir.filePath("PurItem.Txt"), "NEW1,2\r\nNEW2,3\r\n"), false);
     QCOMPARE(asked, QStringList{"NEW1"});
     QCOMPARE(beeps, 2);
     QCOMPARE(lineCodes(shop.receipt()), QStringList{"NEW1x2"});
@@ -573,7 +524,7 @@ void TstReceiving::textFileImportAsks()
     Shop& shop = *m_shop;
     shop.addItem("ABC", "9", "3");
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "PurItem.Txt", "ABC,2\r\n");
+    const QString path = writeFile(dir.filePath("PurItem.Txt"), "ABC,2\r\n");
     QStringList chooser;
     shop.receipt().chooseImportFile = [&](const QString& folder, const QString& name) -> std::optional<QString> {
         chooser << folder << name;
@@ -729,7 +680,7 @@ void TstReceiving::nothingAfterPosting()
     QVERIFY_THROWS_EXCEPTION(EAbort, receipt.TrnData().append());
     receipt.EnterLines();
     QTemporaryDir dir;
-    QCOMPARE(receipt.ImportLineFile(writeFile(dir, "PurItem.Txt", "A,3\r\n"), false), 0);
+    QCOMPARE(receipt.ImportLineFile(writeFile(dir.filePath("PurItem.Txt"), "A,3\r\n"), false), 0);
     QCOMPARE(receipt.ImportFromTextFile(false, dir.path()), 0);
     QVERIFY(receipt.CloseQuestion(shop.printer, shop.settings));
     QCOMPARE(receipt.Post(shop.printer, shop.settings), ReceivingPostResult::Posted);

@@ -6,45 +6,17 @@
 // KVEL_SEED replays the kill moments (the seed is printed).
 #include "KilledChildRuns.h"
 #include "ProgramSettings.h"
-#include "ReceivingFixture.h"
+#include "PurchasingFixture.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
 
 using namespace ReceivingTest;
+using namespace PurchasingTest;
 
 namespace {
 
 constexpr int Lines = 1000;
-
-QString locationOf(const DbTest::Fixture& fixture)
-{
-    return DbTest::Engine == DatabaseEngine::SQLite ? QStringLiteral("sqlite:") + fixture.dataFolder()
-                                                    : QStringLiteral("pg:") + DbTest::pgDatabaseName();
-}
-
-ConnectionSpec specOf(const QString& location)
-{
-    const QString where = location.section(QLatin1Char(':'), 1);
-    if (location.startsWith(QLatin1String("sqlite:")))
-        return ConnectionSpec::embedded(where);
-    return ConnectionSpec::server(TestCluster::host(), TestCluster::port(), where);
-}
-
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-QList<OrderLine> orderLines()
-{
-    QList<OrderLine> order;
-    for (int i = 0; i < Lines; ++i)
-        order << OrderLine {QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0')), 4, QStringLiteral("2.5")};
-    return order;
-}
 
 // The workstation: the order's lines (or, once the order is gone, the same items) received at cost.
 int runWorker(const QStringList& args)
@@ -57,7 +29,7 @@ int runWorker(const QStringList& args)
         for (int i = 0; i < Lines; ++i) {
             Table& lines = receipt.TrnData();
             lines.append();
-            receipt.SetLineCode(QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0')));
+            receipt.SetLineCode(itemCode(i));
             lines.setValue(QString::fromLatin1(PurchaseLineFields::Quantity), 5);
             lines.post();
         }
@@ -96,14 +68,7 @@ void TstReceivingKill::killedWhilePosting()
     KVEL_FRESH_DATABASE(m_fixture);
     {
         Shop shop(m_fixture);
-        TransactionGuard transaction(*shop.data->dbKvel);
-        shop.addSupplier(QStringLiteral("SUP"), QStringLiteral("Supplier"));
-        for (int i = 0; i < Lines; ++i) {
-            const QString code = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
-            shop.addItem(code, QStringLiteral("9"), QStringLiteral("3"));
-        }
-        shop.addOrder(10, QStringLiteral("SUP"), orderLines());
-        transaction.commit();
+        addLargeShop(shop, Lines, 4);
     }
     KilledChildRuns runs;
     const quint32 seed = runs.seed();
@@ -140,10 +105,7 @@ void TstReceivingKill::killedWhilePosting()
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("seed %1, run %2: ").arg(seed).arg(run) + faults.join('\n')));
         if (DatabaseClients::single(m_fixture.client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(DbTest::from(KvelPos::TableName)))) == "0") {
             // Received in full: the next run receives a new order of the same lines.
-            Shop shop(m_fixture, true);
-            TransactionGuard transaction(*shop.data->dbKvel);
-            shop.addOrder(10, QStringLiteral("SUP"), orderLines());
-            transaction.commit();
+            addOrderAgain(m_fixture, Lines, 4);
         }
     }
     qInfo("%d of %d runs killed with the posting in flight", killedInFlight, runCount);

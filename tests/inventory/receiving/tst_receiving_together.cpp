@@ -6,44 +6,19 @@
 // The same executable is the workstation when started with "--worker <location> <reference> <quantity>";
 // it loads the order, says "ready", and posts when it reads a line on its input.
 #include "ProgramSettings.h"
-#include "ReceivingFixture.h"
+#include "PurchasingFixture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
 
 using namespace ReceivingTest;
+using namespace PurchasingTest;
 
 namespace {
 
 constexpr int Lines = 150;
 constexpr int Ordered = 10;
-
-QString codeOf(int i)
-{
-    return QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
-QString locationOf(const DbTest::Fixture& fixture)
-{
-    return DbTest::Engine == DatabaseEngine::SQLite ? QStringLiteral("sqlite:") + fixture.dataFolder()
-                                                    : QStringLiteral("pg:") + DbTest::pgDatabaseName();
-}
-
-ConnectionSpec specOf(const QString& location)
-{
-    const QString where = location.section(QLatin1Char(':'), 1);
-    if (location.startsWith(QLatin1String("sqlite:")))
-        return ConnectionSpec::embedded(where);
-    return ConnectionSpec::server(TestCluster::host(), TestCluster::port(), where);
-}
-
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // The workstation: order 10 received at cost, each line at the quantity given.
 int runWorker(const QStringList& args)
@@ -138,17 +113,9 @@ void TstReceivingTogether::receiveTogether(const QString& reference, int quantit
 void TstReceivingTogether::oneOrderReceivedByTwo()
 {
     KVEL_FRESH_DATABASE(m_fixture);
-    QList<OrderLine> order;
-    for (int i = 0; i < Lines; ++i)
-        order << OrderLine {codeOf(i), Ordered, QStringLiteral("2.5")};
     {
         Shop shop(m_fixture);
-        TransactionGuard transaction(*shop.data->dbKvel);
-        shop.addSupplier(QStringLiteral("SUP"), QStringLiteral("Supplier"));
-        for (int i = 0; i < Lines; ++i)
-            shop.addItem(codeOf(i), QStringLiteral("9"), QStringLiteral("3"));
-        shop.addOrder(10, QStringLiteral("SUP"), order);
-        transaction.commit();
+        addLargeShop(shop, Lines, Ordered);
     }
     const QString items = DbTest::from(KvelItm::TableName);
     const QString orderLines = DbTest::from(KvelPod::TableName);

@@ -3,7 +3,8 @@
 //
 // Check rules (what proves a copy whole):
 //  (1) SQLite's quick check: every page of every table and index is read and its b-tree, its records
-//      and the NOT NULL columns checked;
+//      and the NOT NULL columns checked (on a connection and thread of its own, beside (2); a damage it
+//      finds is the one named);
 //  (2) every index holds its table's rows and nothing else: the entries read through the index (their
 //      values and row id) and the same values read from the table's rows give the same number and the
 //      same digest (an order-free sum of a 64-bit hash of each entry), so an entry missing, extra or

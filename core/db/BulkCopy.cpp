@@ -9,6 +9,10 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -166,8 +170,16 @@ void execServer(PGconn* conn, const char* sql, const QString& userText)
         fail(userText, QString::fromUtf8(PQerrorMessage(conn)));
 }
 
-// One COPY ... TO STDOUT on the connection, row by row. Left early (an exception, a stop), it cancels the
-// COPY and reads what the server still sends, so that the connection takes the next statement.
+// One COPY ... TO STDOUT on the connection, read on a thread of its own so that the server keeps
+// sending while the rows are written into the file. The reading thread hands the rows over in blocks
+// (whole rows, each ending with its line feed) through a queue of at most QueuedBlocks blocks, so that
+// the rows held in memory stay bounded whatever the table's size.
+//
+// Reader rules:
+//  (1) only the reading thread uses the connection from the start of the thread to its end;
+//  (2) left early (an exception, a stop), the COPY is cancelled on the server and what the server still
+//      sends is read and dropped, so that the connection takes the next statement;
+//  (3) a failure of the server is raised on the writing side once the rows before it are written.
 class CopyOut {
 public:
     CopyOut(PGconn* conn, const QByteArray& sql, const QString& userText)
@@ -181,13 +193,23 @@ public:
             drainResults();
             fail(userText, QString::fromUtf8(PQerrorMessage(conn)));
         }
-        m_active = true;
+        m_cancel = PQgetCancel(conn);
+        m_thread = std::thread([this] { read(); });
     }
     ~CopyOut()
     {
-        freeRow();
-        if (m_active)
-            abandon();
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (!finished() && m_cancel) {
+            char error[256];
+            PQcancel(m_cancel, error, int(sizeof error));
+        }
+        m_thread.join();
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
     }
     CopyOut(const CopyOut&) = delete;
     CopyOut& operator=(const CopyOut&) = delete;
@@ -195,56 +217,122 @@ public:
     // The next row in COPY's text form, without its line feed; false after the last one.
     bool next(const char** data, int* size)
     {
-        freeRow();
-        const int n = PQgetCopyData(m_conn, &m_row, 0);
-        if (n > 0) {
-            *data = m_row;
-            *size = (m_row[n - 1] == '\n') ? n - 1 : n;
-            return true;
+        while (m_at == m_block.size()) {
+            if (!takeBlock())
+                return false;
         }
-        m_active = false;
-        PGresult* result = PQgetResult(m_conn);
-        const bool ok = n == -1 && PQresultStatus(result) == PGRES_COMMAND_OK;
-        PQclear(result);
-        const QString error = QString::fromUtf8(PQerrorMessage(m_conn));
-        drainResults();
-        if (!ok)
-            fail(m_userText, error);
-        return false;
+        const char* row = m_block.data() + m_at;
+        const char* end = static_cast<const char*>(std::memchr(row, '\n', m_block.size() - m_at));
+        const size_t length = end ? size_t(end - row) : m_block.size() - m_at;
+        m_at += length + (end ? 1 : 0);
+        *data = row;
+        *size = int(length);
+        return true;
     }
 
 private:
-    void freeRow()
+    // Rows gathered into one block before it is handed over, and the blocks the queue holds at most.
+    static constexpr size_t BlockBytes = 1 << 20;
+    static constexpr size_t QueuedBlocks = 8;
+
+    bool finished()
     {
-        if (m_row)
-            PQfreemem(m_row);
-        m_row = nullptr;
+        std::lock_guard lock(m_mutex);
+        return m_finished;
     }
+
+    // Moves the next block of the reading thread into m_block; false after the last one.
+    bool takeBlock()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_finished; });
+        if (m_queue.empty()) {
+            if (!m_error.isEmpty())
+                fail(m_userText, m_error);
+            return false;
+        }
+        m_spare = std::move(m_block);
+        m_block = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_at = 0;
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Hands a block to the writing side, waiting while the queue is full; false once stopped.
+    bool hand(std::string& block)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < QueuedBlocks || m_stop; });
+        if (m_stop)
+            return false;
+        m_queue.push_back(std::move(block));
+        block = std::move(m_spare);
+        block.clear();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // The reading thread.
+    void read()
+    {
+        std::string block;
+        block.reserve(BlockBytes + 4096);
+        bool stopped = false;
+        int n = 0;
+        for (;;) {
+            char* row = nullptr;
+            n = PQgetCopyData(m_conn, &row, 0);
+            if (n <= 0)
+                break;
+            if (!stopped)
+                block.append(row, size_t(n));
+            PQfreemem(row);
+            if (!stopped && block.size() >= BlockBytes && !hand(block)) {
+                stopped = true;
+                PQcancel(m_cancel, m_cancelError, int(sizeof m_cancelError));
+            }
+        }
+        PGresult* result = PQgetResult(m_conn);
+        const bool ok = n == -1 && PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        const QString error = ok ? QString() : QString::fromUtf8(PQerrorMessage(m_conn));
+        drainResults();
+        if (!stopped && !block.empty())
+            stopped = !hand(block);
+        {
+            std::lock_guard lock(m_mutex);
+            m_error = error.isEmpty() && !ok ? QStringLiteral("COPY ended without its result") : error;
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+
     void drainResults()
     {
         while (PGresult* result = PQgetResult(m_conn))
             PQclear(result);
     }
-    void abandon()
-    {
-        m_active = false;
-        if (PGcancel* cancel = PQgetCancel(m_conn)) {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }
-        char* row = nullptr;
-        while (PQgetCopyData(m_conn, &row, 0) > 0) {
-            PQfreemem(row);
-            row = nullptr;
-        }
-        drainResults();
-    }
 
     PGconn* m_conn;
     QString m_userText;
-    char* m_row = nullptr;
-    bool m_active = false;
+    PGcancel* m_cancel = nullptr;
+    char m_cancelError[256] = {};
+    std::thread m_thread;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queue;  // blocks read, not yet taken
+    std::string m_spare;              // a block taken before, its room given back to the reader
+    bool m_finished = false;          // the reading thread has read everything it will read
+    bool m_stop = false;              // the writing side stopped taking blocks
+    QString m_error;                  // the server's failure, once finished
+
+    // The writing side's block and the place of its next row.
+    std::string m_block;
+    size_t m_at = 0;
 };
 
 bool isDigits(const char* s, int count)

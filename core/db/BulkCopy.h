@@ -8,7 +8,9 @@
 //      (the server sends their shortest exact text), dates and times as ISO texts with milliseconds,
 //      texts in UTF-8, pictures as bytes; a null stays null and an empty text or picture stays empty;
 //  (2) the rows are read in the snapshot of the caller's transaction on the source connection, so that
-//      a backup sees one snapshot; a failure or a stop half way ends the COPY on the server;
+//      a backup sees one snapshot; on the server a thread of the copy's own reads them while the file is
+//      written, holding a bounded number of rows at a time; a failure or a stop half way ends the COPY
+//      on the server and that thread before the copy returns;
 //  (3) the server table is read by its columns' types: a table whose columns are not those its
 //      dictionary makes (serverColumnsAsMade) is left to the program's own conversion, value by value.
 #pragma once

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void copiesOneSnapshot();
     void refusals_data();
     void refusals();
+    void picturesStreamedAndStopped();
 
 private:
     Fixture m_fixture;
@@ -165,6 +166,64 @@ void TstDatabaseBackup::refusals()
     db->backupTo(m_fixture.scratch("again.db"));
     QCOMPARE(DatabaseClients::sqlite(m_fixture.scratch("again.db"), "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'Kvel_'"),
              QStringList{"2"});
+}
+
+// A picture whose bytes take every value, line feeds and backslashes among them.
+QByteArray picture(int seed, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed * 7 + i / 253) & 0xFF);
+    return bytes;
+}
+
+// A table of pictures far larger than what the copy holds in memory at a time, and one picture larger
+// than a whole block of rows: a stop half way through the table ends the copy, leaves no file and a
+// connection that backs up again; the whole copy then holds every picture byte for byte.
+void TstDatabaseBackup::picturesStreamedAndStopped()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    TableDictionary pictures;
+    pictures.tableName = "KvelPic";
+    pictures.fields = {
+        {.name = "Code", .type = FieldType::ShortString, .size = 10},
+        {.name = "Picture", .type = FieldType::BlobGraphic},
+    };
+    db->createTable(pictures);
+    constexpr int Rows = 6000;
+    constexpr int PictureBytes = 4096;
+    constexpr int BigPictureBytes = 3 << 20;
+    db->startTransaction();
+    QVERIFY(insertRow(*db, pictures, "KvelPic", {{"Code", "BIG"}, {"Picture", picture(0, BigPictureBytes)}}));
+    for (int i = 1; i <= Rows; ++i)
+        QVERIFY(insertRow(*db, pictures, "KvelPic", {{"Code", QString::number(i)}, {"Picture", picture(i, PictureBytes)}}));
+    db->commit();
+
+    const QString stopped = m_fixture.scratch("stopped.db");
+    qint64 stoppedAt = 0;
+    QVERIFY_THROWS_EXCEPTION(EAbort, db->backupTo(stopped, {}, nullptr, [&](qint64 done, qint64 total) {
+        if (done > 0 && done < total) {
+            stoppedAt = done;
+            return false;
+        }
+        return true;
+    }));
+    QVERIFY(stoppedAt > 0 && stoppedAt < Rows);
+    QVERIFY(!QFile::exists(stopped));
+    QVERIFY(!db->inTransaction());
+
+    const QString file = m_fixture.scratch("pictures.db");
+    QHash<QString, qint64> copied;
+    db->backupTo(file, {}, &copied);
+    QCOMPARE(copied.value("KvelPic"), qint64(Rows + 1));
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT count(*), sum(length(Picture)) FROM KvelPic"),
+             QStringList(QString("%1|%2").arg(Rows + 1).arg(qint64(Rows) * PictureBytes + BigPictureBytes)));
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT hex(Picture) FROM KvelPic WHERE Code = 'BIG'"),
+             QStringList(QString::fromLatin1(picture(0, BigPictureBytes).toHex().toUpper())));
+    for (const int i : {1, 2047, 4321, Rows})
+        QCOMPARE(DatabaseClients::sqlite(file, QString("SELECT hex(Picture) FROM KvelPic WHERE Code = '%1'").arg(i)),
+                 QStringList(QString::fromLatin1(picture(i, PictureBytes).toHex().toUpper())));
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseBackup)

@@ -576,6 +576,33 @@ void Database::abandonTransaction(const QString& failure)
         qCWarning(lcDb) << "undoing a failed transaction:" << q.lastError().text();
 }
 
+quint64 Database::readMoment()
+{
+    return ++d->moment;
+}
+
+void Database::noteRowLocked(const QString& tableName, qint64 rowId)
+{
+    if (!undoneWhole() || !d->dialect.isPostgres() || d->abandoned)
+        return;
+    if (d->lockedRollbacks != d->rollbacks) {
+        d->lockedRows.clear();
+        d->lockedRollbacks = d->rollbacks;
+    }
+    d->lockedRows[DbInternal::nameKey(tableName)].insert(rowId, ++d->moment);
+}
+
+bool Database::heldSince(const QString& tableName, qint64 rowId, quint64 readAt) const
+{
+    if (readAt == 0 || !undoneWhole() || !d->dialect.isPostgres() || d->abandoned || d->lockedRollbacks != d->rollbacks)
+        return false;
+    const auto table = d->lockedRows.constFind(DbInternal::nameKey(tableName));
+    if (table == d->lockedRows.cend())
+        return false;
+    const auto row = table->constFind(rowId);
+    return row != table->cend() && *row < readAt;
+}
+
 void Database::requireWritable() const
 {
     if (d->inTransaction && d->abandoned)
@@ -796,6 +823,7 @@ void Database::dropTable(const QString& tableName)
     if (!tableExists(tableName))
         fail(tr("Table %1 does not exist.").arg(tableName));
     const QString userText = tr("Cannot delete table %1").arg(tableName);
+    d->lockedRows.remove(nameKey(tableName));
     UnitOfWork work(*d, userText);
     exec(d->db, QStringLiteral("DROP TABLE ") + SqlDialect::quote(tableName), userText);
     for (const QString& hidden : {CatalogueTable, AutoIncTable}) {
@@ -812,6 +840,7 @@ void Database::emptyTable(const QString& tableName)
 {
     if (!tableExists(tableName))
         fail(tr("Table %1 does not exist.").arg(tableName));
+    d->lockedRows.remove(nameKey(tableName));
     exec(d->db, QStringLiteral("DELETE FROM ") + SqlDialect::quote(tableName),
          tr("Cannot empty table %1").arg(tableName));
     notifyChanged(tableName);
@@ -819,6 +848,22 @@ void Database::emptyTable(const QString& tableName)
 
 // ---------------------------------------------------------------------------------------------------
 // AutoInc
+
+std::optional<Database::AutoIncDraw> Database::autoIncInStatement(const QString& tableName,
+                                                                  const QString& fieldName) const
+{
+    if (!undoneWhole() || !d->dialect.isPostgres() || d->abandoned)
+        return std::nullopt;
+    // The counter row is locked by the update as nextAutoInc's is.
+    return AutoIncDraw{
+        .head = QStringLiteral("WITH kvel_number AS (UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? "
+                               "AND field_key = ? RETURNING last_value) ")
+                    .arg(SqlDialect::quote(AutoIncTable)),
+        .column = QStringLiteral("kvel_number.last_value"),
+        .from = QStringLiteral("kvel_number"),
+        .values = {nameKey(tableName), nameKey(fieldName)},
+    };
+}
 
 qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
 {

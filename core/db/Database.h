@@ -145,6 +145,15 @@ public:
     // and the refusal of a write after that.
     void abandonTransaction(const QString& failure);
     void requireWritable() const;
+    // For the cursors, inside an undone-whole transaction on the server: the rows it holds locked (read
+    // for update, or written through a cursor), each with the moment of its last lock or write. A cursor
+    // that read such a row after that moment holds its latest values (no other workstation can change
+    // it until the commit, and this one has not since), so it need not read the row again to edit it.
+    // readMoment() is the moment of a read about to be made; heldSince() answers false outside such a
+    // transaction, after anything was undone, or when the row was written since readAt.
+    quint64 readMoment();
+    void noteRowLocked(const QString& tableName, qint64 rowId);
+    bool heldSince(const QString& tableName, qint64 rowId, quint64 readAt) const;
 
     bool tableExists(const QString& tableName) const;
     QStringList tableNames() const;  // the program's tables (catalogue and hidden tables left out)
@@ -181,6 +190,17 @@ public:
 
     // Next value of an AutoInc field (one more than the largest given so far in that table and field).
     qint64 nextAutoInc(const QString& tableName, const QString& fieldName);
+    // For the cursors, inside an undone-whole transaction on the server: the number drawn by the insert
+    // itself, a round trip fewer. The insert reads "INSERT INTO t (...) SELECT ..., <column> ... FROM
+    // <from>" after the head, whose two values come first; it inserts nothing when the field has no
+    // counter yet (nextAutoInc then makes it). Nothing elsewhere.
+    struct AutoIncDraw {
+        QString head;
+        QString column;
+        QString from;
+        QVariantList values;
+    };
+    std::optional<AutoIncDraw> autoIncInStatement(const QString& tableName, const QString& fieldName) const;
 
     // Called by whoever wrote rows of tableName (the cursors); emits tableChanged.
     void notifyChanged(const QString& tableName);

@@ -8,6 +8,7 @@
 #include "KvelText.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -97,11 +98,18 @@ struct Database::Private {
     bool undoneWhole = false;
     bool abandoned = false;
     QString failure;
+    // Rows of an undone-whole transaction on the server held locked (Database::heldSince): by table
+    // key, the row ids with the moment of their last lock or write; valid while rollbacks stays at
+    // lockedRollbacks.
+    QHash<QString, QHash<qint64, quint64>> lockedRows;
+    quint64 moment = 0;
+    quint64 lockedRollbacks = 0;
     void endTransaction()
     {
         inTransaction = false;
         undoneWhole = abandoned = false;
         failure.clear();
+        lockedRows.clear();
     }
     // The AutoInc counter's step, prepared once: every record added with a number runs it.
     std::unique_ptr<QSqlQuery> autoIncStep;

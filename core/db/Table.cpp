@@ -359,6 +359,16 @@ void Table::refresh()
 
 bool Table::findKey(const QVariantList& key)
 {
+    return findKeyLocking(key, false);
+}
+
+bool Table::findKeyToEdit(const QVariantList& key)
+{
+    return findKeyLocking(key, d->dialect().supportsForUpdate() && d->db->undoneWhole());
+}
+
+bool Table::findKeyLocking(const QVariantList& key, bool lock)
+{
     d->requireOpen();
     checkBrowseMode();
     if (key.size() > d->order.size() || key.isEmpty())
@@ -373,7 +383,7 @@ bool Table::findKey(const QVariantList& key)
     }
     if (beforeScroll)
         beforeScroll(*this);
-    const bool found = d->seek({c});
+    const bool found = d->seek({c}, lock);
     if (found)
         Q_EMIT recordChanged();
     if (afterScroll)
@@ -730,11 +740,15 @@ void Table::edit()
         beforeEdit(*this);
     // Inside a transaction on the server the record is read again and locked until the commit, so
     // that what is edited is what the other workstations last posted.
-    if (d->dialect().supportsForUpdate() && d->db->inTransaction()) {
+    // A row this transaction already holds, read since it last changed, is that already.
+    if (d->dialect().supportsForUpdate() && d->db->inTransaction() && !d->currentHeld()) {
         Row locked;
         if (!d->readByRowId(d->current.rid, locked, false, d->dialect().forUpdate()))
             d->error(tr("The record of table '%1' was deleted by another user.").arg(d->tableName));
+        d->db->noteRowLocked(d->tableName, locked.rid);
+        const quint64 at = d->db->readMoment();
         d->current = locked;
+        d->markFresh(at);
         d->dropBuffers();
     }
     d->editValues.clear();
@@ -778,7 +792,7 @@ void Table::append()
     insert();
 }
 
-void Table::Private::writeRecord()
+void Table::Private::writeRecord(int drawnField)
 {
     const bool inserting = state == TableState::Insert;
     const QString writeFail = tr("Table '%1' cannot be written.").arg(tableName);
@@ -787,15 +801,31 @@ void Table::Private::writeRecord()
     const bool pg = dialect().isPostgres();
     QVariantList values;
     QString sql;
+    std::optional<Database::AutoIncDraw> draw;
+    if (inserting && drawnField >= 0)
+        draw = db->autoIncInStatement(tableName, dict.fields[drawnField].name);
+    if (inserting && !draw && drawnField >= 0) {
+        editValues[drawnField] = db->nextAutoInc(tableName, dict.fields[drawnField].name);
+        drawnField = -1;
+    }
     if (inserting) {
         QStringList cols, marks;
+        if (draw)
+            values = draw->values;
         for (int i = 0; i < dict.fields.size(); ++i) {
             cols << SqlDialect::quote(dict.fields[i].name);
+            if (i == drawnField) {
+                marks << draw->column;
+                continue;
+            }
             marks << QStringLiteral("?");
             values << dialect().toStorage(dict.fields[i], editValues[i]);
         }
-        sql = QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')'
+        sql = (draw ? draw->head : QString()) + QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (")
+            + cols.join(QStringLiteral(", "))
+            + (draw ? QString(QStringLiteral(") SELECT ") + marks.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                              + draw->from)
+                    : QString(QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')'))
             + (pg ? QStringLiteral(" RETURNING ") + selectList() : SqlDialect::returningRowId());
     } else {
         QStringList sets;
@@ -848,7 +878,14 @@ void Table::Private::writeRecord()
     qint64 rowId = current.rid;
     Row fresh;
     if (pg) {
-        if (!query.next()) {
+        if (draw && !query.next()) {
+            // The field has no counter yet: numbered the long way, which makes it.
+            query.finish();
+            editValues[drawnField] = db->nextAutoInc(tableName, dict.fields[drawnField].name);
+            writeRecord();
+            return;
+        }
+        if (!draw && !query.next()) {
             if (savepoint)
                 execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
             abandoningOnFailure(abandonOnFailure, [&] {
@@ -880,6 +917,11 @@ void Table::Private::writeRecord()
         error(tr("Table '%1' cannot be read.").arg(tableName));
     dropBuffers();
     setCurrent(fresh);
+    if (pg) {
+        // The row as written, which the write locked.
+        db->noteRowLocked(tableName, fresh.rid);
+        markFresh(db->readMoment());
+    }
     bof = eof = false;
 }
 
@@ -898,13 +940,21 @@ void Table::post()
     }
     // AutoInc numbers are given at the first post, and are not reused.
     QVariantList typedBefore = d->editValues;
-    if (inserting) {
-        for (int i = 0; i < d->dict.fields.size(); ++i)
-            if (d->dict.fields[i].type == FieldType::AutoInc && !d->editValues[i].isValid())
-                d->editValues[i] = d->db->nextAutoInc(d->tableName, d->dict.fields[i].name);
-    }
+    int drawn = -1;
     try {
-        d->writeRecord();
+        if (inserting) {
+            QList<int> unnumbered;
+            for (int i = 0; i < d->dict.fields.size(); ++i)
+                if (d->dict.fields[i].type == FieldType::AutoInc && !d->editValues[i].isValid())
+                    unnumbered << i;
+            // One number is drawn by the insert itself where the engine allows it.
+            if (unnumbered.size() == 1)
+                drawn = unnumbered.first();
+            else
+                for (int i : std::as_const(unnumbered))
+                    d->editValues[i] = d->db->nextAutoInc(d->tableName, d->dict.fields[i].name);
+        }
+        d->writeRecord(drawn);
     } catch (...) {
         d->editValues = typedBefore;
         throw;
@@ -961,6 +1011,8 @@ void Table::deleteRecordAndPlace(bool placeOnNeighbour)
         d->write(QStringLiteral("DELETE FROM ") + d->quotedTable() + QStringLiteral(" WHERE ") + Private::rid()
                      + QStringLiteral(" = ?"),
                  {old.rid});
+        // Copies of the row other cursors hold are no longer what the database holds.
+        d->db->noteRowLocked(d->tableName, old.rid);
     }
     if (d->state == TableState::Edit) {
         d->state = TableState::Browse;

@@ -145,6 +145,9 @@ public:
 
     // Key search on the leading fields of the order in force (a partial key uses as many as given).
     bool findKey(const QVariantList& key);
+    // findKey for a record about to be edited: inside a posting's transaction on the server the record
+    // is locked as it is read, so that edit() need not read it again.
+    bool findKeyToEdit(const QVariantList& key);
     void findNearest(const QVariantList& key);  // first record >= key; Eof when none
     bool locate(const QString& fieldNames, const QVariantList& values, LocateOptions options = {});
 
@@ -218,6 +221,7 @@ Q_SIGNALS:
     void dataChanged();     // rows were added, changed or deleted, or the range, filter or order changed
 
 private:
+    bool findKeyLocking(const QVariantList& key, bool lock);
     void stepOnce(bool backwards);
     void orderChanged();
     void deleteRecordAndPlace(bool placeOnNeighbour);

@@ -207,6 +207,20 @@ struct Table::Private {
     // Position.
     bool hasRecord = false;
     Row current;
+    // The current row as read at this moment of the connection (Database::readMoment) by a read of its
+    // own, not from the buffers; 0 when not known.
+    qint64 freshRid = -1;
+    quint64 freshAt = 0;
+    void markFresh(quint64 at)
+    {
+        freshRid = current.rid;
+        freshAt = at;
+    }
+    // The current row is what the database holds now, and stays so until the commit.
+    bool currentHeld() const
+    {
+        return hasRecord && freshRid == current.rid && db->heldSince(tableName, current.rid, freshAt);
+    }
     std::deque<Row> ahead;   // rows after current, nearest first
     std::deque<Row> behind;  // rows before current, nearest first
     mutable bool readInTransaction = false;  // the buffers hold rows read inside a transaction
@@ -662,7 +676,7 @@ struct Table::Private {
 
     // Up to limit rows of the segments in turn, beyond the base clause, in the given direction.
     QList<Row> fetch(const QList<Clause>& segs, bool backwards, int limit, const QString& columns = {},
-                     int columnCount = -1) const
+                     int columnCount = -1, bool forUpdate = false) const
     {
         QList<Row> rows;
         if (db->inTransaction() && !readInTransaction) {
@@ -679,7 +693,7 @@ struct Table::Private {
             where.add(seg);
             const QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + quotedTable()
                 + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql) + orderBy(backwards)
-                + QStringLiteral(" LIMIT ?");
+                + QStringLiteral(" LIMIT ?") + (forUpdate ? dialect().forUpdate() : QString());
             Statement query = run(sql, where.values + QVariantList{qint64(limit - rows.size())}, readFailText());
             while (query.next()) {
                 Row r;
@@ -719,12 +733,14 @@ struct Table::Private {
     {
         current = std::move(r);
         hasRecord = true;
+        freshAt = 0;
     }
 
     void clearPosition()
     {
         hasRecord = false;
         current = Row();
+        freshAt = 0;
         dropBuffers();
         bof = eof = true;
     }
@@ -765,6 +781,7 @@ struct Table::Private {
         if (to.size() > size_t(MaxPageSize))
             to.pop_back(), (backwards ? aheadComplete : behindComplete) = false;
         current = std::move(from.front());
+        freshAt = 0;
         from.pop_front();
         if (was >= 0)
             setCurrentNumber(backwards ? was - 1 : was + 1);
@@ -772,13 +789,20 @@ struct Table::Private {
     }
 
     // Positions on the first row of the segments (forwards); false and no move when there is none.
-    bool seek(const QList<Clause>& segs)
+    // With lock, the row is locked as it is read (the caller will edit it).
+    bool seek(const QList<Clause>& segs, bool lock = false)
     {
-        const QList<Row> rows = fetch(segs, false, 1);
+        quint64 at = db->readMoment();
+        const QList<Row> rows = fetch(segs, false, 1, {}, -1, lock);
         if (rows.isEmpty())
             return false;
         dropBuffers();
         setCurrent(rows.first());
+        if (lock) {
+            db->noteRowLocked(tableName, current.rid);
+            at = db->readMoment();
+        }
+        markFresh(at);
         bof = eof = false;
         return true;
     }
@@ -932,5 +956,7 @@ struct Table::Private {
             sqlError(query, tr("Table '%1' cannot be written.").arg(tableName));
     }
 
-    void writeRecord();
+    // Writes the edit buffer. drawnField, when not -1, is an AutoInc field whose number the insert
+    // draws itself (Database::autoIncInStatement).
+    void writeRecord(int drawnField = -1);
 };

@@ -81,11 +81,12 @@ void ensureOpen(Table* table)
         table->open();
 }
 
-// Finds the item of a row (code, store 0); raises "<code> - Item does not exist." when it is not there.
+// Finds the item of a row (code, store 0) to edit it; raises "<code> - Item does not exist." when it
+// is not there.
 void findItem(Table& items, const QString& code)
 {
     ensureOpen(&items);
-    if (!items.findKey({code, 0}))
+    if (!items.findKeyToEdit({code, 0}))
         throw Exception(code + tr(" - Item does not exist."));
 }
 
@@ -318,7 +319,7 @@ void PostPurchase(bool updateSupplier, TData& data)
         Table& suppliers = *data.VenFile;
         ensureOpen(&suppliers);
         dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
-        if (!suppliers.findKey({supplier, 0}))
+        if (!suppliers.findKeyToEdit({supplier, 0}))
             throw Exception(supplier + tr(" - Vendor does not exist."));
         suppliers.edit();
         addToCurrency(suppliers, KvelSup::TotalInvoice, amount);

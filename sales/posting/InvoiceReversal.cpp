@@ -67,7 +67,7 @@ void reverseLine(Table& line, Table* rows, const QDate& saleDate, qint64 receipt
     const Currency discount = line.fieldByName(KvelSld::AddDiscount).asCurrency();
 
     ensureOpen(items);
-    if (!items.findKey({code, store}))
+    if (!items.findKeyToEdit({code, store}))
         throw Exception(code + tr(" - Item does not exist."));
     items.edit();
     PushPurchaseLot(items,
@@ -103,7 +103,7 @@ void ReverseInvoice(Currency orderTotal, TData& data)
     if (!telephone.trimmed().isEmpty()) {
         Table& clients = *data.CusFile;
         ensureOpen(clients);
-        if (!clients.findKey({telephone, store}))
+        if (!clients.findKeyToEdit({telephone, store}))
             throw Exception(telephone + tr(" - Client does not exist."));
         clients.edit();
         addToCurrency(clients, KvelCus::TotalInvoice, -orderTotal);

@@ -94,7 +94,7 @@ KeptOpen::~KeptOpen()
 void findItem(Table& items, const QString& code, int store)
 {
     ensureOpen(items);
-    if (!items.findKey({code, store}))
+    if (!items.findKeyToEdit({code, store}))
         throw Exception(code + tr(" - Item does not exist."));
 }
 

@@ -50,7 +50,7 @@ private:
 using PostingSupport::userMay;
 using PostingSupport::activeUserName;
 using PostingSupport::dropPendingChange;
-// Finds (code, store) on the item cursor; raises "<code> - Item does not exist." when it is not there.
+// Finds (code, store) on the item cursor to edit it; raises "<code> - Item does not exist." when it is not there.
 void findItem(Table& items, const QString& code, int store);
 
 // field := field + delta, exactly (quantities as their shortest decimal).

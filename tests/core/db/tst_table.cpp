@@ -110,6 +110,8 @@ private Q_SLOTS:
     void deleteMoves();
     void writeFailureInTransaction_data();
     void writeFailureInTransaction();
+    void postingTransactionWrites_data();
+    void postingTransactionWrites();
     void twoCursors_data();
     void twoCursors();
     void rollbackDiscards_data();
@@ -626,6 +628,93 @@ void TstTable::writeFailureInTransaction()
     db.commit();
     other->first();
     QCOMPARE(walk(*other), (QStringList{"A/0", "C/0"}));
+}
+
+// Inside a transaction undone whole (a posting): numbers follow on from the largest already stored
+// when the field has no counter yet, then from the counter, and go back with a rollback. On the
+// server a cursor editing a record sees what another cursor of the connection posted to it since its
+// read or its own last post, and a record another cursor deleted cannot be edited while the
+// transaction goes on.
+void TstTable::postingTransactionWrites_data()
+{
+    backendRows();
+}
+
+void TstTable::postingTransactionWrites()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    Database& db = tdb.db();
+    {
+        QSqlQuery q(db.connection());
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO \"%1\" (\"Code\", \"StoreNo\", \"Name\", \"RecNo\") "
+                                       "VALUES ('A', 0, 'anchor', 41), ('B', 0, 'bolt', 7)")
+                             .arg(name)),
+                 qPrintable(q.lastError().text()));
+    }
+    auto a = tdb.open(name, "By Code");
+    auto b = tdb.open(name, "By Code");
+    const auto price = [](Table& t) { return t.fieldByName("Price").asCurrency().raw() / 100; };
+    const auto raise = [&](Table& t) {
+        t.edit();
+        t.fieldByName("Price").setAsCurrency(Currency::fromCents(price(t) + 100));
+        t.post();
+    };
+
+    db.startTransaction();
+    db.setUndoneWhole();
+    addItems(*a, {{"C", 0, "clip"}});
+    QCOMPARE(a->fieldByName("RecNo").asInteger(), 42);
+    addItems(*a, {{"D", 0, "dowel"}});
+    QCOMPARE(a->fieldByName("RecNo").asInteger(), 43);
+    QCOMPARE(a->fieldByName("Code").asString(), "D");
+
+    if (backend == Backend::Postgres) {
+        // (On SQLite a cursor edits the values it last read; one writer at a time holds the file.)
+        QVERIFY(a->findKey({"A"}));
+        QVERIFY(b->findKey({"A"}));
+        raise(*b);
+        raise(*a);  // reads the price b posted
+        QCOMPARE(price(*a), 200);
+        raise(*a);  // its own post
+        QCOMPARE(price(*a), 300);
+        QVERIFY(b->findKeyToEdit({"A"}));
+        raise(*b);
+        raise(*a);  // b posted since a's post
+        QCOMPARE(price(*a), 500);
+        QVERIFY(b->findKey({"A"}));
+        raise(*b);
+        QCOMPARE(price(*b), 600);
+    }
+
+    QVERIFY(a->findKeyToEdit({"B"}));
+    QVERIFY(b->findKey({"B"}));
+    b->deleteRecordUnplaced();
+    if (backend == Backend::Postgres) {
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, a->edit());
+        QCOMPARE(a->state(), TableState::Browse);
+    }
+    db.commit();
+
+    b->refresh();
+    QVERIFY(b->findKey({"A"}));
+    QCOMPARE(price(*b), backend == Backend::Postgres ? 600 : 0);
+    QVERIFY(!b->findKey({"B"}));
+    QVERIFY(b->findKey({"D"}));
+    QCOMPARE(b->fieldByName("RecNo").asInteger(), 43);
+
+    // Undone with the transaction, the numbers are drawn again.
+    db.startTransaction();
+    db.setUndoneWhole();
+    addItems(*a, {{"E", 0, "eye"}});
+    QCOMPARE(a->fieldByName("RecNo").asInteger(), 44);
+    db.rollback();
+    addItems(*a, {{"F", 0, "fork"}});
+    QCOMPARE(a->fieldByName("RecNo").asInteger(), 44);
+    a->first();
+    QCOMPARE(walk(*a), (QStringList{"A/0", "C/0", "D/0", "F/0"}));
 }
 
 // A second cursor sees what the first posted at its next move or refresh; moves of one do not move

@@ -268,7 +268,7 @@ struct Measured {
     int pages = 0;
     qint64 pdfBytes = 0;
     QString barcodes;        // "30/30 + 10/10": codes read on the first and the last page / printed there
-    QString load;
+    QString load;            // as the run ended
 };
 
 QString loadNow()
@@ -329,7 +329,6 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
 {
     Measured m;
     m.ran = true;
-    m.load = loadNow();
     QFile::remove(pdf);
     const QString timeFile = scratch + QStringLiteral("/time.txt");
     QFile::remove(timeFile);
@@ -346,6 +345,7 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
     const QString program = wrap.isEmpty() ? arguments.takeFirst() : wrap.first();
     p.start(program, arguments);
     p.waitForFinished(-1);
+    m.load = loadNow();
     QFile times(timeFile);
     QStringList figures;
     if (times.open(QIODevice::ReadOnly)) {
@@ -434,7 +434,7 @@ int compare(const QString& dir, const QStringList& wrap, int limitS, const int (
     out << "\nLabels on a 3 x 10 sheet written to PDF at 300 dpi: three text lines, an EAN-13 and the item's picture.\n"
            "Whole processes, one at a time" << (wrap.isEmpty() ? QString() : QStringLiteral(" under: ") + wrap.join(u' '))
         << "; bound " << limitS << " s each. Barcodes: EAN-13s read by zbarimg on the first + the last page\n"
-           "against those printed there. Load: the 1, 5 and 15-minute load average as the run started.\n";
+           "against those printed there. Load: the 1, 5 and 15-minute load average as the run ended.\n";
     QMap<QString, Measured> ours;
     for (const PictureSet& set : sets) {
         const QString data = dir + u'/' + QLatin1String(set.folder);

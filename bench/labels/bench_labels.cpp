@@ -36,6 +36,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -302,7 +303,7 @@ int pdfPages(const QString& pdf)
 // The EAN-13s a reader finds on page \a page (rendered at 300 dpi), against those the page should carry.
 QString barcodesOnPage(const QString& pdf, int page, int labels, const QString& scratch)
 {
-    const QString prefix = scratch + QStringLiteral("/page");
+    const QString prefix = scratch + QStringLiteral("/page-%1").arg(QCoreApplication::applicationPid());
     const QString png = prefix + QStringLiteral(".png");
     QFile::remove(png);
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
@@ -330,7 +331,7 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
     Measured m;
     m.ran = true;
     QFile::remove(pdf);
-    const QString timeFile = scratch + QStringLiteral("/time.txt");
+    const QString timeFile = scratch + QStringLiteral("/time-%1.txt").arg(QCoreApplication::applicationPid());
     QFile::remove(timeFile);
     QStringList arguments = wrap.mid(1);
     arguments << QStringLiteral("/usr/bin/time") << QStringLiteral("-o") << timeFile << QStringLiteral("-f")
@@ -352,6 +353,7 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
         const QList<QByteArray> lines = times.readAll().trimmed().split('\n');
         figures = QString::fromLatin1(lines.last()).split(u' ');
     }
+    times.remove();
     if (figures.size() < 5) {
         m.note = QStringLiteral("no figures from /usr/bin/time");
         return m;
@@ -422,13 +424,17 @@ int compare(const QString& dir, const QStringList& wrap, int limitS, const int (
             }
         }
         // The first 1,000 rows of the merge source for the smaller glabels run.
-        QFile all(data + QStringLiteral("/items.csv"));
-        QFile first(data + QStringLiteral("/items-%1.csv").arg(sizes[0]));
-        if (!all.open(QIODevice::ReadOnly) || !first.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 1;
-        for (int line = 0; line <= sizes[0]; ++line)
-            first.write(all.readLine());
-        first.close();
+        const QString firstRows = data + QStringLiteral("/items-%1.csv").arg(sizes[0]);
+        if (!QFileInfo::exists(firstRows)) {
+            QFile all(data + QStringLiteral("/items.csv"));
+            QSaveFile first(firstRows);
+            if (!all.open(QIODevice::ReadOnly) || !first.open(QIODevice::WriteOnly))
+                return 1;
+            for (int line = 0; line <= sizes[0]; ++line)
+                first.write(all.readLine());
+            if (!first.commit())
+                return 1;
+        }
     }
 
     out << "\nLabels on a 3 x 10 sheet written to PDF at 300 dpi: three text lines, an EAN-13 and the item's picture.\n"
@@ -447,7 +453,8 @@ int compare(const QString& dir, const QStringList& wrap, int limitS, const int (
         Measured previous[2];
         for (int size : sizes) {
             for (int side = 0; side < 2; ++side) {
-                const QString pdf = data + (side == 0 ? QStringLiteral("/ours.pdf") : QStringLiteral("/glabels.pdf"));
+                const QString pdf = data + (side == 0 ? QStringLiteral("/ours-%1.pdf") : QStringLiteral("/glabels-%1.pdf"))
+                                                .arg(QCoreApplication::applicationPid());
                 const QStringList command = side == 0
                     ? QStringList{self, QStringLiteral("pdf"), data, QString::number(size), pdf}
                     : QStringList{QStringLiteral("glabels-3-batch"), QStringLiteral("-o"), pdf, QStringLiteral("-i"),

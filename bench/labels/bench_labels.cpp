@@ -10,6 +10,7 @@
 //   bench_labels bare DIR N OUT  the same without pictures
 //   bench_labels preview DIR N   the label-print window previews the first N items
 //   bench_labels compare DIR [--wrap 'PREFIX'] [--limit SECONDS] [--labels 1000,10000]
+//                        [--pictures camera|printed]
 //                                this program's PDF beside glabels-3-batch's of the same labels, at 1,000
 //                                and 10,000 labels, with camera-sized pictures (DIR/camera) and with the
 //                                same pictures scaled to their printed size (DIR/printed); see compare()
@@ -324,7 +325,7 @@ QString barcodesOnPage(const QString& pdf, int page, int labels, const QString& 
 }
 
 // One whole process, timed by /usr/bin/time (its peak memory is the command's own, not this process's
-// carried over by the fork) and killed by timeout(1) at the bound.
+// carried over by the fork) and stopped by timeout(1) at the bound, its figures kept.
 Measured measure(const QStringList& wrap, const QStringList& command, const QString& pdf, int labels, int limitS,
                  const QString& scratch)
 {
@@ -335,8 +336,8 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
     QFile::remove(timeFile);
     QStringList arguments = wrap.mid(1);
     arguments << QStringLiteral("/usr/bin/time") << QStringLiteral("-o") << timeFile << QStringLiteral("-f")
-              << QStringLiteral("%e %U %S %M %x") << QStringLiteral("timeout") << QStringLiteral("-s")
-              << QStringLiteral("KILL") << QString::number(limitS) << command;
+              << QStringLiteral("%e %U %S %M %x") << QStringLiteral("timeout") << QStringLiteral("-k")
+              << QStringLiteral("10") << QString::number(limitS) << command;
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -349,9 +350,11 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
     m.load = loadNow();
     QFile times(timeFile);
     QStringList figures;
+    bool signalled = false;  // "Command terminated by signal N" before the figures
     if (times.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> lines = times.readAll().trimmed().split('\n');
         figures = QString::fromLatin1(lines.last()).split(u' ');
+        signalled = lines.size() > 1;
     }
     times.remove();
     if (figures.size() < 5) {
@@ -363,9 +366,11 @@ Measured measure(const QStringList& wrap, const QStringList& command, const QStr
     m.peakKb = figures[3].toLongLong();
     const int status = figures[4].toInt();
     m.pdfBytes = QFileInfo(pdf).size();
-    m.finished = status == 0;
-    if (status == 128 + 9)
-        m.note = QStringLiteral("stopped at the bound of %1 s").arg(limitS);
+    m.finished = status == 0 && !signalled;
+    if (status == 124 || status == 128 + 9)
+        m.note = QStringLiteral("stopped at the bound of %1 s; PDF as far as it got").arg(limitS);
+    else if (signalled)
+        m.note = QStringLiteral("killed by a signal");
     else if (status != 0)
         m.note = QStringLiteral("exit status %1").arg(status);
     if (m.finished) {
@@ -403,7 +408,11 @@ QString wontFit(const Measured& smaller, int smallerLabels, int labels, int limi
 // this program's memory against its goals (peak under 300 MB at 10,000 labels, less than 1.5 times the
 // peak at 1,000). Every measured command runs after PREFIX (for example a lock and the cores to use),
 // one at a time; a run is killed at the bound, and a run that would plainly pass it is not started.
-int compare(const QString& dir, const QStringList& wrap, int limitS, const int (&sizes)[2])
+// glabels-3-batch puts each label's picture into the PDF at its file's own resolution, compressed without
+// loss, once per label even when labels share one file (about 3.9 MB a label for a 1600 x 1200 photo),
+// so its 10,000 camera-sized labels pass the bound and the free disc; with the pictures at their
+// printed size both programs run every size.
+int compare(const QString& dir, const QStringList& wrap, int limitS, const int (&sizes)[2], const QString& only)
 {
     QTextStream out(stdout);
     struct PictureSet {
@@ -414,6 +423,8 @@ int compare(const QString& dir, const QStringList& wrap, int limitS, const int (
                 {"printed", "pictures at their printed size (240 x 180 JPEG, one file per item)", {240, 180}}};
     const QString self = QCoreApplication::applicationFilePath();
     for (const PictureSet& set : sets) {
+        if (!only.isEmpty() && only != QLatin1String(set.folder))
+            continue;
         const QString data = dir + u'/' + QLatin1String(set.folder);
         if (!QFileInfo::exists(data + QStringLiteral("/labels.glabels"))) {
             out << "Preparing " << sizes[1] << " items with " << set.title << " in " << data << " ...\n";
@@ -443,6 +454,8 @@ int compare(const QString& dir, const QStringList& wrap, int limitS, const int (
            "against those printed there. Load: the 1, 5 and 15-minute load average as the run ended.\n";
     QMap<QString, Measured> ours;
     for (const PictureSet& set : sets) {
+        if (!only.isEmpty() && only != QLatin1String(set.folder))
+            continue;
         const QString data = dir + u'/' + QLatin1String(set.folder);
         out << '\n' << set.title << '\n'
             << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8  %9\n")
@@ -486,9 +499,10 @@ int compare(const QString& dir, const QStringList& wrap, int limitS, const int (
         }
     }
 
-    out << "\nThis program's memory goals (camera-sized pictures):\n";
-    const Measured small = ours.value(QStringLiteral("camera") + QString::number(sizes[0]));
-    const Measured large = ours.value(QStringLiteral("camera") + QString::number(sizes[1]));
+    const QString goalSet = only.isEmpty() ? QStringLiteral("camera") : only;
+    out << "\nThis program's memory goals (" << goalSet << " pictures):\n";
+    const Measured small = ours.value(goalSet + QString::number(sizes[0]));
+    const Measured large = ours.value(goalSet + QString::number(sizes[1]));
     bool met = small.finished && large.finished;
     if (met) {
         const double peakMb = large.peakKb / 1024.0;
@@ -521,19 +535,22 @@ int main(int argc, char* argv[])
         QStringList wrap;
         int limitS = 540;
         int sizes[2] = {1000, 10000};
+        QString only;  // "camera" or "printed": that set alone
         for (int k = 3; k + 1 < args.size(); k += 2) {
             if (args[k] == u"--wrap")
                 wrap = QProcess::splitCommand(args[k + 1]);
             else if (args[k] == u"--limit")
                 limitS = args[k + 1].toInt();
+            else if (args[k] == u"--pictures")
+                only = args[k + 1];
             else if (args[k] == u"--labels")
                 sizes[0] = args[k + 1].section(u',', 0, 0).toInt(), sizes[1] = args[k + 1].section(u',', 1, 1).toInt();
         }
         if (sizes[0] <= 0 || sizes[1] <= sizes[0])
             sizes[0] = 1000, sizes[1] = 10000;
-        return compare(args[2], wrap, limitS > 0 ? limitS : 540, sizes);
+        return compare(args[2], wrap, limitS > 0 ? limitS : 540, sizes, only);
     }
     std::fprintf(stderr, "usage: bench_labels prepare DIR N | pdf DIR N OUT | bare DIR N OUT | preview DIR N\n"
-                         "       bench_labels compare DIR [--wrap 'PREFIX'] [--limit SECONDS] [--labels 1000,10000]\n");
+                         "       bench_labels compare DIR [--wrap 'PREFIX'] [--limit SECONDS] [--labels 1000,10000] [--pictures camera|printed]\n");
     return 1;
 }

@@ -48,10 +48,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include "TestTools.h"
 
 namespace {
 
-const QString CatalogueDir = QStringLiteral(KVEL_BINARY_DIR "/bin/locale");
+const QString CatalogueDir = TestTools::binaryPath("/bin/locale");
 
 // Words spelled the same in English and French; a text made of these words and of no others may stay as
 // it is. Names of the program, of standards and of devices count among them.

@@ -29,7 +29,7 @@ QStringList failed(const char* client, const TestTools::ToolRun& r, const QStrin
 
 QString collationExtension()
 {
-    return QStringLiteral(KVEL_BINARY_DIR "/bin/KvelCollations.so");
+    return TestTools::binaryPath("/bin/KvelCollations.so");
 }
 
 QStringList sqlite(const QString& databaseFile, const QString& sql)

@@ -19,6 +19,16 @@ QString find(const QString& program)
     return path;
 }
 
+QString sourcePath(const char* relative)
+{
+    return QStringLiteral(KVEL_SOURCE_DIR) + QString::fromUtf8(relative);
+}
+
+QString binaryPath(const char* relative)
+{
+    return QStringLiteral(KVEL_BINARY_DIR) + QString::fromUtf8(relative);
+}
+
 QString notInstalled(const QString& program)
 {
     return program + QStringLiteral(" is not installed (tools/install-deps.sh --tests installs it)");

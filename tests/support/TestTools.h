@@ -36,6 +36,12 @@ ToolRun run(const QString& program, const QStringList& arguments, const QByteArr
 // Runs a python3 script given as text, with its arguments.
 ToolRun python(const QString& script, const QStringList& arguments = {}, const QByteArray& input = {});
 
+// The source tree and the build tree the tests were built from, with `relative` (from its leading '/') appended.
+// They are known to the test support library only, so that no test's compile command names the folder it was
+// cloned into and a compiler cache serves a clone at any path.
+QString sourcePath(const char* relative = "");
+QString binaryPath(const char* relative = "");
+
 // The skip reason for a tool that is not installed.
 QString notInstalled(const QString& program);
 

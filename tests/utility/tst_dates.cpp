@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include "TestTools.h"
 
 class TstDates : public QObject {
     Q_OBJECT
@@ -26,7 +27,7 @@ private Q_SLOTS:
 
 void TstDates::daySerialsAgainstCalendarTable()
 {
-    QFile file(QStringLiteral(KVEL_SOURCE_DIR "/tests/utility/data/dayserials.csv"));
+    QFile file(TestTools::sourcePath("/tests/utility/data/dayserials.csv"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     int rows = 0;
     while (!file.atEnd()) {

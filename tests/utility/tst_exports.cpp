@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QtTest>
+#include "TestTools.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void TstExports::everyRoutineIsADynamicSymbol()
     QCOMPARE(QSet<QString>(Routines.begin(), Routines.end()).size(), 62);
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-DC"), QStringLiteral("--defined-only"),
-                                    QStringLiteral(KVEL_BINARY_DIR "/bin/libdUtils06.so.6")});
+                                    TestTools::binaryPath("/bin/libdUtils06.so.6")});
     QVERIFY2(nm.waitForFinished(30000), "nm did not run");
     QCOMPARE(nm.exitCode(), 0);
     const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());

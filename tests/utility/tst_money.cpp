@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <cmath>
 #include <limits>
+#include "TestTools.h"
 
 class TstMoney : public QObject {
     Q_OBJECT
@@ -123,7 +124,7 @@ void TstMoney::dollarValueExamples()
 
 void TstMoney::dollarValueAgainstDecimalTable()
 {
-    QFile file(QStringLiteral(KVEL_SOURCE_DIR "/tests/utility/data/dollarvalue.csv"));
+    QFile file(TestTools::sourcePath("/tests/utility/data/dollarvalue.csv"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     int rows = 0;
     while (!file.atEnd()) {
@@ -255,7 +256,7 @@ void TstMoney::outOfBounds()
 void TstMoney::messagesInFrench()
 {
     GettextTranslator translator;
-    QVERIFY(translator.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+    QVERIFY(translator.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
     QCoreApplication::installTranslator(&translator);
     const QString bounds = OutOfBoundsErrrorText(QStringLiteral("Prix"), true, true, 1, 5, 2);
     QString conversion;

@@ -15,10 +15,11 @@
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
+#include "TestTools.h"
 
 namespace {
 
-const QString Helper = QStringLiteral(KVEL_BINARY_DIR "/bin/kvel_instance_helper");
+const QString Helper = TestTools::binaryPath("/bin/kvel_instance_helper");
 
 QString readLine(QProcess& p, int timeoutMs = 10000)
 {
@@ -165,12 +166,12 @@ void TstSystemServices::versionNotes_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("program") << QStringLiteral(KVEL_BINARY_DIR "/bin/KvelLbl")
+    QTest::newRow("program") << TestTools::binaryPath("/bin/KvelLbl")
                              << QStringLiteral(KVEL_PROGRAM_VERSION " Build: " KVEL_BUILD);
-    QTest::newRow("library") << QStringLiteral(KVEL_BINARY_DIR "/bin/libdUtils06.so.6")
+    QTest::newRow("library") << TestTools::binaryPath("/bin/libdUtils06.so.6")
                              << QStringLiteral("6.0.0 Build: " KVEL_BUILD);
     QTest::newRow("program without a note") << QCoreApplication::applicationFilePath() << QString();
-    QTest::newRow("not a program") << QStringLiteral(KVEL_SOURCE_DIR "/README.md") << QString();
+    QTest::newRow("not a program") << TestTools::sourcePath("/README.md") << QString();
     QTest::newRow("missing") << QStringLiteral("/nonexistent/KvelLbl") << QString();
 }
 

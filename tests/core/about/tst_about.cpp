@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include "TestTools.h"
 
 class TstAbout : public QObject {
     Q_OBJECT
@@ -20,7 +21,7 @@ private Q_SLOTS:
 
 void TstAbout::cleanup()
 {
-    SetupTranslation(QStringLiteral("en"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale"));
+    SetupTranslation(QStringLiteral("en"), TestTools::binaryPath("/bin/locale"));
     ProgramVariant = 4;
 }
 
@@ -48,7 +49,7 @@ void TstAbout::aboutBox()
     QFETCH(int, variant);
     QFETCH(QString, caption);
     QFETCH(QString, edition);
-    QVERIFY(SetupTranslation(language, QStringLiteral(KVEL_BINARY_DIR "/bin/locale")));
+    QVERIFY(SetupTranslation(language, TestTools::binaryPath("/bin/locale")));
     ProgramVariant = variant;
     CompanyDisplayName = QStringLiteral("Dalvenor Hardware");
 

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include "TestTools.h"
 
 using namespace DbTest;
 
@@ -86,12 +87,12 @@ void TstBackupForm::intoNewFolder()
 void TstBackupForm::frenchYesMakesTheFolder()
 {
     // "&Oui" answers 'O': the folder is made and the backup runs, in French as in English.
-    QVERIFY(SetupTranslation(QStringLiteral("fr"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale")));
+    QVERIFY(SetupTranslation(QStringLiteral("fr"), TestTools::binaryPath("/bin/locale")));
     m_user->press('O');
     TBackupRestoreForm form(*m_db);
     form.show();
     form.BtnOkClick();
-    SetupTranslation(QStringLiteral("en"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale"));
+    SetupTranslation(QStringLiteral("en"), TestTools::binaryPath("/bin/locale"));
     QCOMPARE(m_user->requests().at(0).buttons, QStringList({ "&Oui", "&Non", "&Annuler" }));
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QVERIFY(QFileInfo(QDir(Settings().backupDir).filePath(QStringLiteral("Kvel.db"))).isFile());

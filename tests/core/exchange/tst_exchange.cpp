@@ -13,6 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#include "TestTools.h"
 
 using namespace Exchange;
 
@@ -95,7 +96,7 @@ void addGoldenItems(TData& data)
 
 QString golden(const QString& name)
 {
-    return QStringLiteral(KVEL_SOURCE_DIR "/tests/core/exchange/golden/") + name;
+    return TestTools::sourcePath("/tests/core/exchange/golden/") + name;
 }
 
 // The golden bytes of a file. KVEL_UPDATE_GOLDEN=1 writes the file's bytes as the new golden file (to be

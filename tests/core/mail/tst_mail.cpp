@@ -17,6 +17,7 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include "TestTools.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ void TstMail::withoutXdgEmailAnEmailFileIsSaved()
     QVERIFY(user.requests().first().text.contains(QDir::toNativeSeparators(eml)));
 
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KVEL_SOURCE_DIR "/tests/core/mail/reademl.py"), eml});
+    python.start(QStringLiteral("/usr/bin/python3"), {TestTools::sourcePath("/tests/core/mail/reademl.py"), eml});
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(python.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -328,7 +329,7 @@ void TstMail::errorTexts()
 void TstMail::stagedFilesOutliveSendAndGoWithTheProgram()
 {
     QProcess helper;
-    helper.start(QStringLiteral(KVEL_MAIL_HELPER), {m_attachmentA});
+    helper.start(TestTools::binaryPath("/bin/mail_helper"), {m_attachmentA});
     QVERIFY(helper.waitForFinished(60000));
     // After Send, the run still had its staged copy.
     QCOMPARE(helper.readAllStandardOutput(), QByteArray("sent, staged copy there\n"));

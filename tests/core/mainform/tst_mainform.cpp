@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "TestTools.h"
 
 namespace {
 
@@ -613,7 +614,7 @@ void TstMainForm::retranslateSelectsTheLanguageAgain()
 void TstMainForm::menusComeOutInFrench()
 {
     GettextTranslator french;
-    QVERIFY(french.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+    QVERIFY(french.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
     auto main = makeMain();
     auto select = [&french](int language) {
         QCoreApplication::removeTranslator(&french);

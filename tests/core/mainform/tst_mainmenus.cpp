@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 #include <QUrlQuery>
+#include "TestTools.h"
 
 Q_DECLARE_METATYPE(MenuHandler)
 Q_DECLARE_METATYPE(MenuActionKind)
@@ -161,7 +162,7 @@ void TstMainMenus::lockKeysText()
 // The page that help opens holds an anchor for every window's help context, and the URL points at it.
 void TstMainMenus::helpPageHasEveryContext()
 {
-    const QString folder = QStringLiteral(KVEL_SOURCE_DIR "/core/mainform/help");
+    const QString folder = TestTools::sourcePath("/core/mainform/help");
     QFile page(folder + QStringLiteral("/Kvel.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());

@@ -254,7 +254,7 @@ void TstRules::taxesAgreeWithDecimalOracle()
     }
 
     const TestTools::ToolRun oracle = TestTools::run(
-        QStringLiteral("python3"), { QStringLiteral(KVEL_SOURCE_DIR "/tests/core/rules/money_oracle.py") }, input.toUtf8());
+        QStringLiteral("python3"), { TestTools::sourcePath("/tests/core/rules/money_oracle.py") }, input.toUtf8());
     KVEL_VERIFY_TOOL(oracle);
     const QStringList answers = QString::fromUtf8(oracle.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(answers.size(), expected.size());

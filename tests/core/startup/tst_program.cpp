@@ -7,10 +7,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestTools.h"
 
 namespace {
 
-const QString Program = QStringLiteral(KVEL_BINARY_DIR "/bin/KvelLbl");
+const QString Program = TestTools::binaryPath("/bin/KvelLbl");
 
 QProcessEnvironment environment(const QString& home, const QString& runtime)
 {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestTools.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ Run run(const QString& program, const QStringList& arguments)
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()) };
 }
 
-const QString SourceDir = QStringLiteral(KVEL_SOURCE_DIR);
-const QString CatalogueDir = QStringLiteral(KVEL_BINARY_DIR "/bin/locale");
+const QString SourceDir = TestTools::sourcePath();
+const QString CatalogueDir = TestTools::binaryPath("/bin/locale");
 
 class LanguageChangeCounter : public QObject {
 public:

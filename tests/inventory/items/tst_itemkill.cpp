@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include "TestTools.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void TstItemKill::initTestCase()
 QStringList TstItemKill::runAndKill(int round, int milliseconds)
 {
     QProcess child;
-    child.start(QStringLiteral(ITEMFILE_CHILD),
+    child.start(TestTools::binaryPath("/bin/itemfile_child"),
         { QStringLiteral("sqlite"), db.fixture().dataFolder(), QStringLiteral("loop"), QString::number(round) });
     if (!child.waitForStarted())
         return { QStringLiteral("not started") };
@@ -94,7 +95,7 @@ QStringList TstItemKill::problems() const
     QProcess check;
     check.start(QStringLiteral("sqlite3"),
         { QStringLiteral("-batch"), QStringLiteral("-cmd"),
-            QStringLiteral(".load ") + QStringLiteral(KVEL_BINARY_DIR) + QStringLiteral("/bin/KvelCollations"),
+            QStringLiteral(".load ") + TestTools::binaryPath() + QStringLiteral("/bin/KvelCollations"),
             db.fixture().sqliteFile(), QStringLiteral("PRAGMA integrity_check") });
     check.waitForFinished(60000);
     const QString verdict = QString::fromUtf8(check.readAllStandardOutput()).trimmed();

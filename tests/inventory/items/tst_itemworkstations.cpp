@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include "TestTools.h"
 
 class TstItemWorkstations : public QObject {
     Q_OBJECT
@@ -48,7 +49,7 @@ void TstItemWorkstations::secondSaveIsTold()
     mine.setFieldValue(KvelItm::Description1, "parent");
 
     QProcess other;
-    other.start(QStringLiteral(ITEMFILE_CHILD), childArguments({ "change", "A0001", "child" }));
+    other.start(TestTools::binaryPath("/bin/itemfile_child"), childArguments({ "change", "A0001", "child" }));
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(other.exitCode(), 0);
 
@@ -67,8 +68,8 @@ void TstItemWorkstations::newItemsAtOnceShareNoBarcode()
     constexpr int Each = 25;
     QProcess first;
     QProcess second;
-    first.start(QStringLiteral(ITEMFILE_CHILD), childArguments({ "insert", "P", QString::number(Each) }));
-    second.start(QStringLiteral(ITEMFILE_CHILD), childArguments({ "insert", "Q", QString::number(Each) }));
+    first.start(TestTools::binaryPath("/bin/itemfile_child"), childArguments({ "insert", "P", QString::number(Each) }));
+    second.start(TestTools::binaryPath("/bin/itemfile_child"), childArguments({ "insert", "Q", QString::number(Each) }));
     QVERIFY(first.waitForFinished(60000));
     QVERIFY(second.waitForFinished(60000));
     QVERIFY2(first.exitCode() == 0, first.readAllStandardError().constData());

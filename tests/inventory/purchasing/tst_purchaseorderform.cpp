@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include "TestTools.h"
 
 using namespace ReceivingTest;
 
@@ -193,7 +194,7 @@ void TstPurchaseOrderForm::toolBarShowsEveryButton()
     QFETCH(bool, french);
     GettextTranslator catalogue;
     if (french) {
-        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QVERIFY(catalogue.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
         QCoreApplication::installTranslator(&catalogue);
     }
     const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include "TestTools.h"
 
 class TstQuickEntryKill : public QObject {
     Q_OBJECT
@@ -35,7 +36,7 @@ QStringList TstQuickEntryKill::problems() const
     if (DbTest::Engine == DatabaseEngine::SQLite) {
         QProcess check;
         check.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"),
-            QStringLiteral(".load ") + QStringLiteral(KVEL_BINARY_DIR) + QStringLiteral("/bin/KvelCollations"),
+            QStringLiteral(".load ") + TestTools::binaryPath() + QStringLiteral("/bin/KvelCollations"),
             db.fixture().sqliteFile(), QStringLiteral("PRAGMA integrity_check")});
         check.waitForFinished(60000);
         const QString verdict = QString::fromUtf8(check.readAllStandardOutput()).trimmed();
@@ -74,7 +75,7 @@ void TstQuickEntryKill::killedWorkstationLeavesWholeItems()
             ? QStringList {QStringLiteral("sqlite"), db.fixture().dataFolder()}
             : QStringList {QStringLiteral("pg"), TestCluster::host(), QString::number(TestCluster::port()), DbTest::pgDatabaseName()};
         KilledChild child;
-        QVERIFY2(child.start(QStringLiteral(QUICKENTRY_CHILD), where + QStringList {QString::number(round)}), child.told());
+        QVERIFY2(child.start(TestTools::binaryPath("/bin/quickentry_child"), where + QStringList {QString::number(round)}), child.told());
         QVERIFY2(child.waitForOutput("ready\n"), child.told());
         // Odd rounds are killed at a random moment after the start, however far it got; even rounds once
         // a first save is in, however long a loaded machine takes over it.

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include "TestTools.h"
 
 using namespace ReceivingTest;
 using namespace PurchaseLineFields;
@@ -302,7 +303,7 @@ void TstReceivingForm::typedQuantity()
 void TstReceivingForm::french()
 {
     GettextTranslator french;
-    QVERIFY(french.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+    QVERIFY(french.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
     QCoreApplication::installTranslator(&french);
     m_form = std::make_unique<TInvPOForm>(*m_shop->data);
     m_form->SetupFromOrder("10", true);

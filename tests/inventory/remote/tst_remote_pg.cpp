@@ -27,6 +27,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include "TestTools.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const QString StoredAbc = QStringLiteral("\u00E1\u00E2\u00E3");
 
 QString script()
 {
-    return QStringLiteral(KVEL_SOURCE_DIR "/tools/pg-cluster.sh");
+    return TestTools::sourcePath("/tools/pg-cluster.sh");
 }
 
 // psql on a cluster and database; false (with the error logged) when it fails.

@@ -16,10 +16,11 @@
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
+#include "TestTools.h"
 
 namespace {
 
-const QString Script = QStringLiteral(KVEL_SOURCE_DIR "/tests/inventory/terminal/fake_terminal.py");
+const QString Script = TestTools::sourcePath("/tests/inventory/terminal/fake_terminal.py");
 const QByteArray OldFile("OLD FILE\r\n");
 constexpr int AnswerTimeoutMs = 700;
 

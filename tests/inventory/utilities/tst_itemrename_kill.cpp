@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include "TestTools.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QStringList TstItemRenameKill::childArguments(const QString& oldCode, const QStr
 bool TstItemRenameKill::runChild(const QString& oldCode, const QString& newCode, int killAtPercent)
 {
     QProcess child;
-    child.start(QStringLiteral(RENAME_CHILD), childArguments(oldCode, newCode));
+    child.start(TestTools::binaryPath("/bin/itemrename_child"), childArguments(oldCode, newCode));
     if (!child.waitForStarted())
         return false;
     QByteArray pending;

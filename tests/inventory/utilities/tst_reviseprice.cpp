@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include "TestTools.h"
 
 class TstRevisePrice : public QObject {
     Q_OBJECT
@@ -54,7 +55,7 @@ void TstRevisePrice::againstDecimalOracle()
     for (const PriceCase& c : PriceCases)
         input += QByteArray(c.base) + ' ' + c.factor + ' ' + c.step + ' ' + c.remove + '\n';
     QProcess oracle;
-    oracle.start(QStringLiteral("python3"), {QStringLiteral(KVEL_SOURCE_DIR "/tests/inventory/utilities/revise_oracle.py")});
+    oracle.start(QStringLiteral("python3"), {TestTools::sourcePath("/tests/inventory/utilities/revise_oracle.py")});
     QVERIFY(oracle.waitForStarted());
     oracle.write(input);
     oracle.closeWriteChannel();

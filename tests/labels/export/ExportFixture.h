@@ -74,7 +74,7 @@ inline QStringList readBack(const QString& kind, const QString& file, const QStr
 {
     const TestTools::ToolRun reader = TestTools::run(
         QStringLiteral("python3"),
-        QStringList{QStringLiteral(KVEL_SOURCE_DIR "/tests/labels/export/readback.py"), kind, file} + more);
+        QStringList{TestTools::sourcePath("/tests/labels/export/readback.py"), kind, file} + more);
     if (!reader.ok) {
         QTest::qFail(qPrintable(reader.failure), __FILE__, __LINE__);
         return {QStringLiteral("<reader failed>")};

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestTools.h"
 
 namespace {
 
@@ -141,9 +142,9 @@ void TstExport::goldenFiles()
     const QString file = exportFixture(format, golden);
     QVERIFY(!file.isEmpty());
     const QByteArray actual = readFile(file);
-    const QByteArray expected = readFile(QStringLiteral(KVEL_SOURCE_DIR "/tests/labels/export/fixtures/") + golden);
+    const QByteArray expected = readFile(TestTools::sourcePath("/tests/labels/export/fixtures/") + golden);
     if (actual != expected) {
-        const QString kept = QStringLiteral(KVEL_BINARY_DIR "/actual-") + golden;
+        const QString kept = TestTools::binaryPath("/actual-") + golden;
         writeFile(kept, actual);
         QFAIL(qPrintable(QStringLiteral("%1 differs from its golden file; written to %2").arg(golden, kept)));
     }

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QTest>
+#include "TestTools.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void TstExportTable::goldenThroughCursor()
     const QString file = m_fixture.scratch(golden);
     const ExportSummary summary = ExportTable(*db, QStringLiteral("Items"), format, file, {}, FixtureFileDate);
     QCOMPARE(summary.recordsWritten, 4);
-    QCOMPARE(readFile(file), readFile(QStringLiteral(KVEL_SOURCE_DIR "/tests/labels/export/fixtures/") + golden));
+    QCOMPARE(readFile(file), readFile(TestTools::sourcePath("/tests/labels/export/fixtures/") + golden));
 }
 
 void TstExportTable::pagesInOrder()

@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include "TestTools.h"
 
 using namespace ReportTestTools;
 
@@ -597,8 +598,8 @@ void TstPreview::toolBarShowsWholeAtTheFirstWidth_data()
 void TstPreview::toolBarShowsWholeAtTheFirstWidth()
 {
     QFETCH(QString, language);
-    QVERIFY(SetupTranslation(language, QStringLiteral(KVEL_BINARY_DIR "/bin/locale")));
-    const auto english = qScopeGuard([] { SetupTranslation(QStringLiteral("en"), QStringLiteral(KVEL_BINARY_DIR "/bin/locale")); });
+    QVERIFY(SetupTranslation(language, TestTools::binaryPath("/bin/locale")));
+    const auto english = qScopeGuard([] { SetupTranslation(QStringLiteral("en"), TestTools::binaryPath("/bin/locale")); });
     ItemReport fixture(ItemReport::ThreePages);
     TdQRPreview* preview = TdQRPreview::CreatePreview(nullptr, std::move(fixture.report));
     preview->show();

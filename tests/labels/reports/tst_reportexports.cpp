@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestTools.h"
 
 using namespace ReportTestTools;
 
@@ -21,7 +22,7 @@ QStringList readBack(const QString& kind, const QString& file, const QStringList
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-        QStringList{QStringLiteral(KVEL_SOURCE_DIR "/tests/labels/reports/readback.py"), kind, file} + more);
+        QStringList{TestTools::sourcePath("/tests/labels/reports/readback.py"), kind, file} + more);
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return {QStringLiteral("reader failed: ") + QString::fromUtf8(p.readAllStandardError())};
     QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));

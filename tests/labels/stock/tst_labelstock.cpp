@@ -8,12 +8,13 @@
 #include <QTest>
 
 #include <cmath>
+#include "TestTools.h"
 
 namespace {
 
 QString projectCopy()
 {
-    return QStringLiteral(KVEL_SOURCE_DIR "/labels/stock/label-stocks.tsv");
+    return TestTools::sourcePath("/labels/stock/label-stocks.tsv");
 }
 
 // The catalogue's data file kept beside the project: a "shared/data" folder next to the source tree or
@@ -21,7 +22,7 @@ QString projectCopy()
 // or empty when there is none.
 QString sharedCopy()
 {
-    QDir dir(QStringLiteral(KVEL_SOURCE_DIR));
+    QDir dir(TestTools::sourcePath());
     for (int up = 0; up < 3 && dir.cdUp(); ++up) {
         const QString candidate = dir.filePath(QStringLiteral("shared/data/label-stocks.tsv"));
         if (QFileInfo::exists(candidate))
@@ -88,7 +89,7 @@ void TstLabelStock::catalogueEqualsFile_data()
 void TstLabelStock::catalogueEqualsFile()
 {
     QFETCH(QString, fileName);
-    QVERIFY2(!fileName.isEmpty(), "no shared/data/label-stocks.tsv beside the source tree " KVEL_SOURCE_DIR " or above it");
+    QVERIFY2(!fileName.isEmpty(), qPrintable(QStringLiteral("no shared/data/label-stocks.tsv beside the source tree %1 or above it").arg(TestTools::sourcePath())));
     const QByteArray bytes = readAll(fileName);
     QVERIFY2(!bytes.isEmpty(), qPrintable(fileName));
     QVERIFY(bytes.endsWith('\n'));
@@ -119,7 +120,7 @@ void TstLabelStock::projectCopyIsByteIdentical()
 {
     const QString shared = sharedCopy();
     QVERIFY(!readAll(projectCopy()).isEmpty());
-    QVERIFY2(!shared.isEmpty(), "no shared/data/label-stocks.tsv beside the source tree " KVEL_SOURCE_DIR " or above it");
+    QVERIFY2(!shared.isEmpty(), qPrintable(QStringLiteral("no shared/data/label-stocks.tsv beside the source tree %1 or above it").arg(TestTools::sourcePath())));
     QCOMPARE(readAll(projectCopy()), readAll(shared));
 }
 

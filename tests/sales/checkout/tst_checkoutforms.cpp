@@ -32,7 +32,7 @@ QString q(const char* name)
 }
 
 // The program's folder as the build lays it out: the sample templates beside the executables.
-const QString ProgramFolder = QStringLiteral(KVEL_BINARY_DIR "/bin/");
+const QString ProgramFolder = TestTools::binaryPath("/bin/");
 
 QString pdfText(const QString& file)
 {

@@ -507,7 +507,7 @@ void TstSaleCheckout::receiptTemplate()
     auto till = checkout(*sale, hooks);
     auto& settings = const_cast<SaleCheckoutSettings&>(till->settings());
     settings.receiptForm = QStringLiteral("Receipt");
-    settings.programFolder = QStringLiteral(KVEL_BINARY_DIR "/bin/");
+    settings.programFolder = TestTools::binaryPath("/bin/");
     settings.numberOfCopies = 2;
     enter(*sale, QStringLiteral("RING"), -1);
     sale->TelephoneChange(QStringLiteral("5145550199"));

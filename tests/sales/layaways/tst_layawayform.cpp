@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include "TestTools.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ void TstLayawayForm::clientPageFitsTheWindow()
     QFETCH(bool, french);
     GettextTranslator catalogue;
     if (french) {
-        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QVERIFY(catalogue.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
         QCoreApplication::installTranslator(&catalogue);
     }
     const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
@@ -452,7 +453,7 @@ void TstLayawayForm::clientLanguageInWords()
         QStringList {stored == QLatin1String("NULL") ? QStringLiteral("-1") : stored});
     GettextTranslator catalogue;
     if (french) {
-        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QVERIFY(catalogue.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
         QCoreApplication::installTranslator(&catalogue);
     }
     const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });

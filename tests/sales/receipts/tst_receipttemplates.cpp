@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString Samples = QStringLiteral(KVEL_SOURCE_DIR "/sales/receipts/samples/");
+const QString Samples = TestTools::sourcePath("/sales/receipts/samples/");
 
 QByteArray LogoPng()
 {

@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestTools.h"
 
 namespace {
 
@@ -699,7 +700,7 @@ void TstRepairFile::templatePreview()
     addRepair(17, 0, {{KvelRep::SuppCode, "ACME"}, {KvelRep::Description, "Clasp to solder"}, {KvelRep::Telephone, "5145551234"}});
     db.add(KvelCus::TableName, {{KvelCus::Telephone1, "5145551234"}, {KvelCus::Name, "Hélène Roy"}});
     QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(KVEL_SOURCE_DIR "/sales/receipts/samples/Repair.fr3"), folder.filePath("Repair.fr3")));
+    QVERIFY(QFile::copy(TestTools::sourcePath("/sales/receipts/samples/Repair.fr3"), folder.filePath("Repair.fr3")));
     KeepingPresenter presenter;
     ReportPresenter* before = SetReportPresenter(&presenter);
     const auto restore = qScopeGuard([&] { SetReportPresenter(before); });
@@ -800,7 +801,7 @@ void TstRepairFile::toolBarShowsEveryButton()
     addRepair(40, 0, {{KvelRep::Completed, completed}});
     GettextTranslator catalogue;
     if (french) {
-        QVERIFY(catalogue.loadCatalogue(QStringLiteral(KVEL_BINARY_DIR "/bin/locale"), QStringLiteral("fr")));
+        QVERIFY(catalogue.loadCatalogue(TestTools::binaryPath("/bin/locale"), QStringLiteral("fr")));
         QCoreApplication::installTranslator(&catalogue);
     }
     const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });

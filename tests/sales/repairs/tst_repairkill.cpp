@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include "TestTools.h"
 
 class TstRepairKill : public QObject {
     Q_OBJECT
@@ -33,7 +34,7 @@ QStringList TstRepairKill::problems() const
     QStringList found;
     QProcess check;
     check.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"),
-        QStringLiteral(".load ") + QStringLiteral(KVEL_BINARY_DIR) + QStringLiteral("/bin/KvelCollations"),
+        QStringLiteral(".load ") + TestTools::binaryPath() + QStringLiteral("/bin/KvelCollations"),
         db.fixture().sqliteFile(), QStringLiteral("PRAGMA integrity_check")});
     check.waitForFinished(60000);
     const QString verdict = QString::fromUtf8(check.readAllStandardOutput()).trimmed();
@@ -69,7 +70,7 @@ void TstRepairKill::killedWorkstationLeavesWholeRepairs()
     int saved = 0;
     for (int round = 1; round <= 10; ++round) {
         KilledChild child;
-        QVERIFY2(child.start(QStringLiteral(REPAIR_CHILD), {db.fixture().dataFolder(), QString::number(round)}), child.told());
+        QVERIFY2(child.start(TestTools::binaryPath("/bin/repair_child"), {db.fixture().dataFolder(), QString::number(round)}), child.told());
         QVERIFY2(child.waitForOutput("ready\n"), child.told());
         // Odd rounds are killed at a random moment after the start, however far it got; even rounds once
         // a first save is in, however long a loaded machine takes over it.

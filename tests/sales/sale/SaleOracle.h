@@ -25,7 +25,7 @@ inline QString flag(bool on)
 inline QStringList ask(const QStringList& cases, QString* failure)
 {
     const TestTools::ToolRun run = TestTools::run(
-        QStringLiteral("python3"), { QStringLiteral(KVEL_SOURCE_DIR "/tests/core/rules/money_oracle.py") },
+        QStringLiteral("python3"), { TestTools::sourcePath("/tests/core/rules/money_oracle.py") },
         (cases.join('\n') + '\n').toUtf8());
     if (!run.ok) {
         *failure = run.failure;

@@ -28,8 +28,8 @@ private:
 TestTools::ToolRun TstSeedSales::seed() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KVEL_BUILD_DIR"), QStringLiteral(KVEL_BINARY_DIR));
-    return TestTools::run(QStringLiteral(KVEL_SOURCE_DIR "/tools/seed-sales.sh"), { m_dir.path() + QStringLiteral("/shop") },
+    env.insert(QStringLiteral("KVEL_BUILD_DIR"), TestTools::binaryPath());
+    return TestTools::run(TestTools::sourcePath("/tools/seed-sales.sh"), { m_dir.path() + QStringLiteral("/shop") },
         {}, env);
 }
 

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -55,6 +56,21 @@ const Item Items[] = {
     { .code = "BANJO", .description = "Not a fruit", .cents = 9900, .qty = 120, .lastDate = QDate(2024, 12, 25) },
     { .code = "cherry", .description = "Dark cherry", .cents = 800, .qty = 1300, .lastDate = QDate(2024, 7, 14) },
 };
+
+// Rows of numbered items in one transaction: codes C00000, C00001, ..., descriptions of 101 values in a
+// scattered order (so that a sort on them has ties) and the quantity qty(i).
+void addNumberedItems(TestDatabase& tdb, Table& table, int rows, const std::function<int(int)>& qty)
+{
+    tdb.db().startTransaction();
+    for (int i = 0; i < rows; ++i) {
+        table.append();
+        table.setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        table.setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));
+        table.setValue("Qty", qty(i));
+        table.post();
+    }
+    tdb.db().commit();
+}
 
 struct SqlFixture {
     explicit SqlFixture(Backend backend, const QString& index = QStringLiteral("By Item Code"))
@@ -252,15 +268,7 @@ void TstGridSql::farRowsUnderSort()
     const QString name = tdb.create(itemsDict());
     auto table = tdb.open(name, QStringLiteral("By Item Code"));
     constexpr int Rows = 3000;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0'))); // ties
-        table->setValue("Qty", i);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i; });
     const QList<SortField> order { SortField { .field = "Description", .descending = true } };
     auto direct = tdb.open(name, QStringLiteral("By Item Code"));
     direct->setSortOrder(order);
@@ -355,15 +363,7 @@ void TstGridSql::typeAheadKeepsTheCount()
     const QString name = tdb.create(itemsDict());
     auto table = tdb.open(name, QStringLiteral("By Item Code"));
     constexpr int Rows = 6000;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));
-        table->setValue("Qty", i);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i; });
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
@@ -477,15 +477,7 @@ void TstGridSql::typeAheadShownBeforeItIsCounted()
     auto table = tdb.open(name, QStringLiteral("By Item Code"));
     constexpr int Rows = 6000;
     constexpr int Page = GridModel::PageRows;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));
-        table->setValue("Qty", i);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i; });
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
@@ -589,14 +581,7 @@ void TstGridSql::endsOfTheOrderNumbered()
     const QString name = tdb.create(itemsDict());
     auto table = tdb.open(name, QStringLiteral("By Qty"));
     constexpr int Rows = 6000;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Qty", i % 2);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i % 2; });
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
@@ -674,14 +659,8 @@ void TstGridSql::longListShownBeforeItIsCounted()
     auto table = tdb.open(name, QStringLiteral("By Qty"));
     constexpr int Rows = 6000;
     constexpr int Page = GridModel::PageRows;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows + 5; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Qty", i < Rows ? i % 2 : 2); // two ranges of 3,000 and one of 5
-        table->post();
-    }
-    tdb.db().commit();
+    // Two ranges of 3,000 and one of 5.
+    addNumberedItems(tdb, *table, Rows + 5, [](int i) { return i < Rows ? i % 2 : 2; });
     table->setRange({ 2 }, { 2 });
     table->first();
     TableCursorSource source(table.get());

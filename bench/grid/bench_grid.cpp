@@ -1,7 +1,9 @@
 // Speed of the grid over the items table (KvelItm, 146 fields; BenchItems) on SQLite or the server.
 // Goals: first screen, a jump to the middle, a jump to the end and a type-ahead under 0.3 s, "Load All
 // Records" and a sort under 3 s, memory under 200 MB. "Load All Records" is timed until the grid shows
-// its first screen and footer again, and what it then holds is printed beside the time.
+// its first screen and footer again, and what it then holds is printed beside the time. A type-ahead
+// keystroke is timed until the screen it lands on is painted; the count of the rows the grid may make
+// after that paint is printed beside it.
 #include "BenchItems.h"
 #include "Currency.h"
 #include "Database.h"
@@ -52,6 +54,91 @@ void settle()
 {
     QApplication::processEvents();
     QApplication::sendPostedEvents();
+}
+
+// The time of a keystroke up to its screen painted, and of the grid's count of the rows after it
+// (0 when the rows were numbered before the screen). The screen counts as shown when the grid's viewport
+// has painted and the event loop has gone on to the next event (the count, when one is left).
+class KeyTimer : public QObject {
+public:
+    explicit KeyTimer(TdcxGrid& grid)
+        : m_grid(grid)
+    {
+        QObject::connect(grid.gridModel(), &GridModel::rowsCounted, this, [this] {
+            if (m_timing && m_counted < 0)
+                m_counted = m_clock.nsecsElapsed();
+        });
+        qApp->installEventFilter(this);
+    }
+
+    struct Times {
+        qint64 shown = 0;
+        qint64 count = 0;
+    };
+    Times press(QChar ch)
+    {
+        m_painted = false;
+        m_shown = m_counted = -1;
+        m_timing = true;
+        m_clock.start();
+        QTest::keyClick(&m_grid, ch.toLatin1());
+        QApplication::processEvents();
+        if (m_shown < 0) {
+            // Nothing to repaint (a key that moved nothing): the screen as it is.
+            m_grid.viewport()->grab();
+            QApplication::processEvents();
+            if (m_shown < 0)
+                m_shown = m_clock.nsecsElapsed();
+        }
+        while (m_grid.gridModel()->countPending())
+            QApplication::processEvents();
+        settle();
+        m_grid.viewport()->grab();
+        m_timing = false;
+        // A count made before the screen was shown is part of the keystroke.
+        return { m_shown, m_counted > m_shown ? m_counted - m_shown : 0 };
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_timing || m_shown >= 0)
+            return false;
+        // The header, the scroll bars and the rest of the window paint in the same pass.
+        if (m_painted && event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest
+            && event->type() != QEvent::UpdateLater)
+            m_shown = m_clock.nsecsElapsed();
+        else if (watched == m_grid.viewport() && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    TdcxGrid& m_grid;
+    QElapsedTimer m_clock;
+    bool m_timing = false;
+    bool m_painted = false;
+    qint64 m_shown = -1;
+    qint64 m_counted = -1;
+};
+
+// Types text key by key; the slowest keystroke to its screen, the slowest count after one, and each
+// keystroke's two times.
+struct Typed {
+    qint64 slowest = 0;
+    qint64 slowestCount = 0;
+    QString each;
+};
+Typed typeKeys(KeyTimer& keys, const QString& text)
+{
+    Typed typed;
+    for (QChar ch : text) {
+        const KeyTimer::Times t = keys.press(ch);
+        typed.slowest = std::max(typed.slowest, t.shown);
+        typed.slowestCount = std::max(typed.slowestCount, t.count);
+        typed.each += QStringLiteral(" %1+%2").arg(double(t.shown) / 1e9, 0, 'f', 3).arg(double(t.count) / 1e9, 0, 'f', 3);
+    }
+    return typed;
 }
 
 } // namespace
@@ -116,22 +203,17 @@ int main(int argc, char** argv)
     report("jump to the middle", timer.nsecsElapsed(), 0.3);
     std::printf("  top row there %s\n", qPrintable(grid.model()->index(grid.rowAt(0), 0).data().toString()));
 
-    timer.restart();
+    KeyTimer keys(grid);
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     settle();
     const QString code = BenchItemCode(rows * 2 / 3);
-    qint64 slowest = 0;
-    for (QChar ch : code) {
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(&grid, ch.toLatin1());
-        settle();
-        grid.viewport()->grab();
-        slowest = std::max(slowest, key.nsecsElapsed());
-    }
-    report("type-ahead, slowest keystroke", slowest, 0.3);
+    const Typed inOrder = typeKeys(keys, code);
+    report("type-ahead, slowest keystroke", inOrder.slowest, 0.3);
+    report("  its count after the screen, slowest", inOrder.slowestCount);
+    std::printf("  each keystroke, screen + count after (s):%s\n", qPrintable(inOrder.each));
     std::printf(
-        "  landed on %s (row %lld)\n", qPrintable(table.value(Code).toString()), table.currentRow());
+        "  landed on %s (row %lld, grid row %d)\n", qPrintable(table.value(Code).toString()), table.currentRow(),
+        grid.currentIndex().row());
 
     timer.restart();
     grid.runMenuCommand(TdcxGrid::LoadAllTag);
@@ -151,32 +233,20 @@ int main(int argc, char** argv)
         qPrintable(grid.model()->index(0, 1).data().toString()));
 
     // The code typed before and one more letter: a text no code begins with.
-    timer.restart();
-    QTest::keyClick(&grid, 'c');
-    settle();
-    grid.viewport()->grab();
-    report("type-ahead under the sort, no match", timer.nsecsElapsed(), 0.3);
+    const KeyTimer::Times noMatch = keys.press(QLatin1Char('c'));
+    report("type-ahead under the sort, no match", noMatch.shown + noMatch.count, 0.3);
 
     // A new search under the sort: each keystroke finds the first row of the sorted order whose code
     // begins with the text, from every code (the first row) down to one.
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     settle();
     const QString sortedCode = BenchItemCode(rows / 3);
-    slowest = 0;
-    QString each;
-    for (QChar ch : sortedCode) {
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(&grid, ch.toLatin1());
-        settle();
-        grid.viewport()->grab();
-        slowest = std::max(slowest, key.nsecsElapsed());
-        each += QStringLiteral(" %1").arg(double(key.nsecsElapsed()) / 1e9, 0, 'f', 3);
-    }
-    report("type-ahead under the sort, slowest", slowest, 0.3);
-    std::printf("  each keystroke (s):%s\n", qPrintable(each));
-    std::printf("  landed on %s / %s (row %lld)\n", qPrintable(table.value(Code).toString()),
-        qPrintable(table.value(Description).toString()), table.currentRow());
+    const Typed underSort = typeKeys(keys, sortedCode);
+    report("type-ahead under the sort, slowest", underSort.slowest, 0.3);
+    report("  its count after the screen, slowest", underSort.slowestCount);
+    std::printf("  each keystroke, screen + count after (s):%s\n", qPrintable(underSort.each));
+    std::printf("  landed on %s / %s (row %lld, grid row %d)\n", qPrintable(table.value(Code).toString()),
+        qPrintable(table.value(Description).toString()), table.currentRow(), grid.currentIndex().row());
 
     timer.restart();
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);

@@ -1,5 +1,5 @@
 // The defaults of a source: a sum of a column read a page at a time, the last rows read by number, and
-// no editing.
+// no editing, and no rows read beside the current record.
 #include "CursorSource.h"
 
 #include "Exceptions.h"
@@ -37,4 +37,9 @@ QList<QVariantList> CursorSource::readLastRows(int count, const QStringList& fie
 {
     const qint64 total = recordCount();
     return count > 0 ? readRows(std::max<qint64>(0, total - count), count, fields) : QList<QVariantList> {};
+}
+
+QList<QVariantList> CursorSource::readRowsBeside(int, bool, const QStringList&) const
+{
+    return {};
 }

@@ -54,6 +54,12 @@ public:
     virtual bool countKnown() const { return true; }
     virtual End currentEnd() const { return End::Neither; }
     virtual QList<QVariantList> readLastRows(int count, const QStringList& fields) const;
+    // The same for a record in the middle (a key search's landing): currentRowKnown() says whether
+    // currentRow() would answer without counting; readRowsBeside up to count rows after the current
+    // record, or before it (in order) when backwards, read by key without numbering them. A source
+    // that cannot read so keeps these defaults and its records are always numbered first.
+    virtual bool currentRowKnown() const { return true; }
+    virtual QList<QVariantList> readRowsBeside(int count, bool backwards, const QStringList& fields) const;
 
     // The current record.
     virtual QVariant value(const QString& field) const = 0;

@@ -26,6 +26,13 @@ GridModel::GridModel(CursorSource* source, QList<GridColumn> columns, QObject* p
         // Rule 8: a cursor sent to the other end of its order before the count (a range set, then its
         // last record) is shown from that end.
         connect(m_source, &CursorSource::recordChanged, this, [this] {
+            if (m_landing)
+                return;
+            // Rule 9: the rows about a record found are dropped once the cursor leaves it.
+            if (m_countPending && m_middle && m_source && m_source->bookmark().rowId != m_endRecord.rowId) {
+                reload();
+                return;
+            }
             if (m_countPending && m_source && m_source->bookmark().rowId != m_endRecord.rowId) {
                 const CursorSource::End end = m_source->currentEnd();
                 if ((end == CursorSource::End::Last) != m_fromEnd && end != CursorSource::End::Neither)
@@ -122,6 +129,8 @@ const QVariantList* GridModel::storedRow(int row) const
 {
     if (m_countPending && m_fromEnd)
         return row >= 0 && row < m_tail.size() ? &m_tail.at(row) : nullptr;
+    if (m_countPending && m_middle)
+        return row >= 0 && row < m_window.size() ? &m_window.at(row) : nullptr;
     const QList<QVariantList>& rows = page(row / PageRows);
     const int at = row % PageRows;
     return at < rows.size() ? &rows.at(at) : nullptr;
@@ -317,6 +326,8 @@ void GridModel::reload()
     m_countPending = false;
     m_fromEnd = false;
     m_tail.clear();
+    m_middle = false;
+    m_window.clear();
     try {
         m_pending = m_editable && m_source && m_source->isInserting();
         if (!showUncounted())
@@ -360,10 +371,66 @@ bool GridModel::showUncounted()
     return true;
 }
 
+bool GridModel::showLanding(bool readRows)
+{
+    m_landing = false;
+    if (!m_source)
+        return false;
+    const Bookmark at = m_source->bookmark();
+    // The search came back to the record whose rows are shown.
+    if (m_countPending && at.rowId == m_endRecord.rowId)
+        return true;
+    bool shown = false;
+    try {
+        shown = readRows && readLanding(at);
+    } catch (const Exception& e) {
+        // Numbered the usual way, which tells the user if the cursor still cannot read.
+        qCWarning(lcGridModel) << "rows about the record found not read:" << e.message();
+    }
+    if (!shown && m_countPending)
+        reload();
+    return shown;
+}
+
+bool GridModel::readLanding(const Bookmark& at)
+{
+    if (!at.isValid() || m_editable || m_pending || m_source->isEditing() || m_source->currentRowKnown())
+        return false;
+    QList<QVariantList> before = m_source->readRowsBeside(PageRows, true, m_readFields);
+    // Near the start the rows above are few: counting them costs no more than reading them.
+    if (before.size() < PageRows)
+        return false;
+    const QList<QVariantList> after = m_source->readRowsBeside(PageRows, false, m_readFields);
+    QVariantList here;
+    here.reserve(m_readFields.size());
+    for (const QString& field : std::as_const(m_readFields))
+        here << m_source->value(field);
+    beginResetModel();
+    ++m_reloads;
+    m_pages.clear();
+    m_fromEnd = false;
+    m_tail.clear();
+    m_countPending = true;
+    m_middle = true;
+    m_endRecord = at;
+    m_landedAt = int(before.size());
+    m_window = std::move(before);
+    m_window << here;
+    m_window += after;
+    m_rowCount = m_window.size();
+    // The rows and the footer's sums are those of before: only where they are shown changed.
+    endResetModel();
+    return true;
+}
+
 void GridModel::finishCount()
 {
     if (!m_countPending)
         return;
+    if (m_middle) {
+        finishLandingCount();
+        return;
+    }
     qint64 total = 0;
     try {
         total = m_source ? m_source->recordCount() : 0;
@@ -409,20 +476,75 @@ void GridModel::finishCount()
     Q_EMIT rowsCounted();
 }
 
+void GridModel::finishLandingCount()
+{
+    qint64 total = 0;
+    qint64 landed = 0;
+    // The cursor left the record found without the model seeing it: the rows are read afresh.
+    if (!m_source || m_source->bookmark().rowId != m_endRecord.rowId) {
+        m_shift = -1;
+        reload();
+        return;
+    }
+    try {
+        total = m_source->recordCount();
+        landed = m_source->currentRow();
+    } catch (const Exception& e) {
+        m_shift = -1;
+        Q_EMIT failed(e.message());
+        reload();
+        return;
+    }
+    const qint64 above = landed - m_landedAt;
+    const qint64 below = total - landed - (m_rowCount - m_landedAt);
+    m_countPending = false;
+    m_middle = false;
+    m_window.clear();
+    m_pages.clear();
+    if (above < 0 || below < 0 || total > std::numeric_limits<int>::max()) {
+        // Rows came or went about the record between the reading and the count: read again by number.
+        beginResetModel();
+        m_rowCount = total;
+        m_shift = -1;
+        m_footerTexts.clear();
+        endResetModel();
+    } else {
+        if (above > 0) {
+            beginInsertRows({}, 0, int(above - 1));
+            m_rowCount += above;
+            endInsertRows();
+        }
+        if (below > 0) {
+            beginInsertRows({}, int(m_rowCount), int(m_rowCount + below - 1));
+            m_rowCount = total;
+            endInsertRows();
+        }
+        m_shift = above;
+        // The rows shown are read again by number.
+        if (m_rowCount > 0)
+            Q_EMIT dataChanged(index(0, 0), index(int(m_rowCount - 1), columnCount() - 1));
+    }
+    Q_EMIT rowsCounted();
+}
+
 qint64 GridModel::rowOfCurrent()
 {
     if (!m_source)
         return -1;
     if (m_countPending && m_source->bookmark().rowId == m_endRecord.rowId)
-        return m_fromEnd ? m_rowCount - 1 : 0;
+        return m_fromEnd ? m_rowCount - 1 : m_middle ? m_landedAt : 0;
     finishCount();
     return m_source->currentRow();
 }
 
 qint64 GridModel::sourceRow(int row)
 {
-    if (!m_countPending || !m_fromEnd)
+    if (!m_countPending || (!m_fromEnd && !m_middle))
         return row;
+    if (m_middle) {
+        finishCount();
+        return m_countPending || m_shift < 0 ? -1 : row + m_shift;
+    }
     const qint64 shown = m_rowCount;
     finishCount();
     // Rows that went away since they were read leave the row shown without a number.

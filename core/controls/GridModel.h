@@ -20,6 +20,11 @@
 //      the end (numbered from 0) without counting the rows; finishCount() then adds the rows after or
 //      before them, so that the current record keeps its row and its selection. A reload in between
 //      takes the place of the count put off; the view counts the rows when it paints or the user acts.
+//  (9) a key search that lands far from both ends (showLanding) shows the rows read by key before and
+//      after the record found, numbered from 0, whether or not the count is put off for the ends; the
+//      count then adds the rows above and below them, so that the record keeps its row and selection.
+//      A move elsewhere, a reload or another landing takes the place of the count put off; a record
+//      whose number is known already, or with fewer than a page of rows above it, is numbered at once.
 #pragma once
 
 #include "CursorSource.h"
@@ -120,6 +125,11 @@ public:
     void finishCount();
     // How many reloads there have been: a count put off is dropped when the rows were reloaded since.
     int reloads() const { return m_reloads; }
+    // Rule 9: beginLanding() before a key search moves the cursor (the moves are not followed), and
+    // showLanding() once it has: true when the rows about the record found are shown uncounted (read
+    // only when readRows; without, the rows shown before stay only while the search came back to them).
+    void beginLanding() { m_landing = true; }
+    bool showLanding(bool readRows = true);
     // The row showing the cursor's current record (-1: none), and the cursor's row number of a row
     // shown; either counts the rows first when the rows shown cannot tell.
     qint64 rowOfCurrent();
@@ -137,6 +147,9 @@ private:
     const QVariantList* storedRow(int row) const;
     // Rule 8: true when the rows were set without counting them.
     bool showUncounted();
+    // Rule 9: true when the rows about the current record were read and shown.
+    bool readLanding(const Bookmark& at);
+    void finishLandingCount();
 
     QPointer<CursorSource> m_source;
     QList<GridColumn> m_columns;
@@ -159,4 +172,9 @@ private:
     bool m_fromEnd = false;       // the rows shown are the order's last ones (m_tail)
     QList<QVariantList> m_tail;
     Bookmark m_endRecord;         // the current record when the rows were shown uncounted
+    bool m_middle = false;        // the rows shown are m_window, read about the record found (rule 9)
+    QList<QVariantList> m_window;
+    int m_landedAt = 0;           // the found record's row in m_window
+    bool m_landing = false;       // a key search is moving the cursor
+    qint64 m_shift = 0;           // rows the last count added above the rows shown; -1: read afresh
 };

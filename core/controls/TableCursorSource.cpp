@@ -5,8 +5,12 @@
 #include "SqlDialect.h"
 
 #include <QLoggingCategory>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcControls, "kvel.controls")
 
@@ -173,6 +177,50 @@ QList<QVariantList> TableCursorSource::readLastRows(int count, const QStringList
     const QList<QVariantList> rows = m_table->readRows(-count, count, fields);
     if (rows.size() < count)
         m_count = rows.size();
+    return rows;
+}
+
+bool TableCursorSource::currentRowKnown() const
+{
+    // The table numbers a record found by key only by counting the rows before it.
+    return !isOpen() || m_table->state() != TableState::Browse || m_table->isEmpty();
+}
+
+QList<QVariantList> TableCursorSource::readRowsBeside(int count, bool backwards, const QStringList& fields) const
+{
+    if (!isOpen() || m_table->state() != TableState::Browse || m_table->isEmpty() || count <= 0)
+        return {};
+    // The cursor steps through its own buffered pages and comes back; nobody follows it meanwhile.
+    Table* table = m_table.data();
+    const Bookmark at = table->bookmark();
+    if (!at.isValid())
+        return {};
+    QList<QVariantList> rows;
+    QuietScroll quiet(table);
+    struct QuietBefore {
+        Table* table;
+        TableEvent handler = std::exchange(table->beforeScroll, {});
+        ~QuietBefore() { table->beforeScroll = std::move(handler); }
+    } quietBefore { table };
+    const QSignalBlocker blocker(table);
+    try {
+        while (rows.size() < count) {
+            backwards ? table->prior() : table->next();
+            if (backwards ? table->bof() : table->eof())
+                break;
+            QVariantList row;
+            row.reserve(fields.size());
+            for (const QString& field : fields)
+                row << table->value(field);
+            rows << std::move(row);
+        }
+    } catch (...) {
+        table->gotoBookmark(at);
+        throw;
+    }
+    table->gotoBookmark(at);
+    if (backwards)
+        std::reverse(rows.begin(), rows.end());
     return rows;
 }
 

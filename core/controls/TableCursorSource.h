@@ -40,6 +40,8 @@ public:
     bool countKnown() const override;
     End currentEnd() const override;
     QList<QVariantList> readLastRows(int count, const QStringList& fields) const override;
+    bool currentRowKnown() const override;
+    QList<QVariantList> readRowsBeside(int count, bool backwards, const QStringList& fields) const override;
     QVariant value(const QString& field) const override;
     QString displayText(const QString& field) const override;
     bool eof() const override;

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -466,9 +467,19 @@ void TdcxGrid::showSearch()
         m_statusPanel->setText(m_search.statusText());
 }
 
+bool TdcxGrid::isSearchKey(const QKeyEvent* event) const
+{
+    return !m_cellEditing
+        && (event->key() == Qt::Key_Backspace
+            || (!event->text().isEmpty() && event->text().at(0).unicode() > 31
+                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))));
+}
+
 void TdcxGrid::keyPressEvent(QKeyEvent* event)
 {
-    finishCount();
+    // A search key lands afresh: a count put off for a landing before is not needed any more.
+    if (!isSearchKey(event))
+        finishCount();
     const int key = event->key();
     if (m_cellEditing) {
         // Rows are appended after the last one only, and deleted by the window's own means.
@@ -499,29 +510,46 @@ void TdcxGrid::keyPressEvent(QKeyEvent* event)
         QTableView::keyPressEvent(event);
         return;
     }
+    if (!isSearchKey(event)) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
     bool taken = false;
+    // The grid follows the record found once the search has ended, not each record it passes.
+    const bool following = std::exchange(m_following, true);
+    const Bookmark before = m_source ? m_source->bookmark() : Bookmark {};
+    if (m_model)
+        m_model->beginLanding();
     try {
         if (key == Qt::Key_Backspace) {
             taken = m_search.backspace();
-        } else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        } else {
             // Printable keys never reach the view's own search (keyboardSearch reads rows one by one).
             for (QChar ch : event->text())
                 taken = m_search.typeChar(ch) || taken;
-        } else {
-            QTableView::keyPressEvent(event);
-            return;
         }
     } catch (const EAbort&) {
         endSearch();
     } catch (const Exception& e) {
         endSearch();
-        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
-    }
-    if (taken) {
+        m_following = following;
+        if (m_model)
+            m_model->showLanding(false);
+        finishCount();
         followSource();
-        showSearch();
+        ShowDialog(errorCaption(), QStringLiteral("H"), e.message(), QString());
+        event->accept();
+        return;
     }
+    m_following = following;
+    // A visible grid shows the rows about the record found first and numbers them after its first
+    // paint; a hidden one has no screen to show, and numbers the record at once.
+    const bool moved = m_source && m_source->bookmark().rowId != before.rowId;
+    if (m_model && (!m_model->showLanding(moved && isVisible()) || !isVisible()))
+        finishCount();
+    followSource();
+    if (taken)
+        showSearch();
     event->accept();
 }
 

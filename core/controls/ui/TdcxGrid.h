@@ -20,6 +20,10 @@
 //  (7) a grid whose count is put off (setCountDeferred) shows a long list at either end before the
 //      rows are counted, counts them once the first screen is painted, and before any key, click or
 //      wheel of the user, and keeps the current record in sight when they come in.
+//  (8) a type-ahead that lands far into a long list shows the rows about the record found before its
+//      row number is known, and numbers them (the scroll bar then too) as rule 7 counts: after the first
+//      paint, or before the user's next key, click, wheel or menu; another keystroke of the search
+//      first lands afresh instead.
 #pragma once
 
 #include "GridExport.h"
@@ -138,6 +142,8 @@ private:
     void placeFooter();
     // A count put off is done now, before the user's input is taken.
     void finishCount();
+    // A key the type-ahead takes (a printable character or Backspace, outside cell editing).
+    bool isSearchKey(const QKeyEvent* event) const;
     void askColumnFilter(int logical);
     void exportTo(int tag);
     // The first column from `from` on (by step) whose cell of row can be current; row -2: the current row.

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -55,6 +56,21 @@ const Item Items[] = {
     { .code = "BANJO", .description = "Not a fruit", .cents = 9900, .qty = 120, .lastDate = QDate(2024, 12, 25) },
     { .code = "cherry", .description = "Dark cherry", .cents = 800, .qty = 1300, .lastDate = QDate(2024, 7, 14) },
 };
+
+// Rows of numbered items in one transaction: codes C00000, C00001, ..., descriptions of 101 values in a
+// scattered order (so that a sort on them has ties) and the quantity qty(i).
+void addNumberedItems(TestDatabase& tdb, Table& table, int rows, const std::function<int(int)>& qty)
+{
+    tdb.db().startTransaction();
+    for (int i = 0; i < rows; ++i) {
+        table.append();
+        table.setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        table.setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));
+        table.setValue("Qty", qty(i));
+        table.post();
+    }
+    tdb.db().commit();
+}
 
 struct SqlFixture {
     explicit SqlFixture(Backend backend, const QString& index = QStringLiteral("By Item Code"))
@@ -102,6 +118,8 @@ private Q_SLOTS:
     void endsOfTheOrderNumbered();
     void longListShownBeforeItIsCounted_data() { backendRows(); }
     void longListShownBeforeItIsCounted();
+    void typeAheadShownBeforeItIsCounted_data();
+    void typeAheadShownBeforeItIsCounted();
 
 private:
     static void backendRows()
@@ -250,15 +268,7 @@ void TstGridSql::farRowsUnderSort()
     const QString name = tdb.create(itemsDict());
     auto table = tdb.open(name, QStringLiteral("By Item Code"));
     constexpr int Rows = 3000;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0'))); // ties
-        table->setValue("Qty", i);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i; });
     const QList<SortField> order { SortField { .field = "Description", .descending = true } };
     auto direct = tdb.open(name, QStringLiteral("By Item Code"));
     direct->setSortOrder(order);
@@ -353,15 +363,7 @@ void TstGridSql::typeAheadKeepsTheCount()
     const QString name = tdb.create(itemsDict());
     auto table = tdb.open(name, QStringLiteral("By Item Code"));
     constexpr int Rows = 6000;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Description", QStringLiteral("D%1").arg((i * 7) % 101, 3, 10, QLatin1Char('0')));
-        table->setValue("Qty", i);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i; });
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
@@ -387,6 +389,9 @@ void TstGridSql::typeAheadKeepsTheCount()
     watch.takeFullCounts(name);
     QCOMPARE(typeOneByOne(QStringLiteral("c04123")), QStringList());
     QCOMPARE(table->value("Code").toString(), QStringLiteral("C04123"));
+    // The rows about the record found are numbered after the paint.
+    QTRY_VERIFY(!grid.gridModel()->countPending());
+    QCOMPARE(watch.takeFullCounts(name), QStringList());
     QCOMPARE(grid.currentIndex().row(), 4123);
 
     // A numeric key looks for the highest key on each keystroke: read from the end the rows are known
@@ -406,6 +411,8 @@ void TstGridSql::typeAheadKeepsTheCount()
             qtyGrid.viewport()->grab();
             counted << watch.takeFullCounts(name);
         }
+        QTRY_VERIFY(!qtyGrid.gridModel()->countPending());
+        counted << watch.takeFullCounts(name);
         QCOMPARE(counted, QStringList());
         QCOMPARE(byQty->value("Qty").toInt(), 5123);
         QCOMPARE(qtyGrid.currentIndex().row(), 5123);
@@ -418,6 +425,8 @@ void TstGridSql::typeAheadKeepsTheCount()
     watch.takeFullCounts(name);
     QCOMPARE(typeOneByOne(QStringLiteral("c0300")), QStringList());
     QVERIFY(table->value("Code").toString().startsWith(QStringLiteral("C0300")));
+    QTRY_VERIFY(!grid.gridModel()->countPending());
+    QCOMPARE(watch.takeFullCounts(name), QStringList());
     QCOMPARE(grid.currentIndex().row(), int(table->currentRow()));
 
     // An item added past the cursor (as another workstation adds it) shows after the window's refresh.
@@ -440,6 +449,125 @@ void TstGridSql::typeAheadKeepsTheCount()
     QCOMPARE(grid.model()->rowCount(), Rows);
 }
 
+void TstGridSql::typeAheadShownBeforeItIsCounted_data()
+{
+    addBackendColumn();
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<bool>("othersWrite");
+    for (const auto& [name, b] : backends()) {
+        QTest::addRow("%s, index order", name) << b << false << false;
+        QTest::addRow("%s, index order, rows written by another", name) << b << false << true;
+        QTest::addRow("%s, sorted", name) << b << true << false;
+        QTest::addRow("%s, sorted, rows written by another", name) << b << true << true;
+    }
+}
+
+// A type-ahead landing far into a long list shows the rows about the record found at once, numbered
+// from 0, and numbers them after the first paint: the record keeps its row and selection, and every row
+// then has its number in the cursor's order, rows another workstation wrote and the window refreshed
+// included. A keystroke before the count lands afresh; a click before it reaches the record clicked.
+void TstGridSql::typeAheadShownBeforeItIsCounted()
+{
+    QFETCH(Backend, backend);
+    QFETCH(bool, sorted);
+    QFETCH(bool, othersWrite);
+    SKIP_WITHOUT_BACKEND(backend);
+    TestDatabase tdb(backend);
+    const QString name = tdb.create(itemsDict());
+    auto table = tdb.open(name, QStringLiteral("By Item Code"));
+    constexpr int Rows = 6000;
+    constexpr int Page = GridModel::PageRows;
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i; });
+    table->first();
+    TableCursorSource source(table.get());
+    TdcxGrid grid;
+    grid.setSource(&source,
+        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
+            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto* model = grid.gridModel();
+    const auto code = [&](int row) { return model->index(row, 0).data().toString(); };
+    const auto settled = [&] {
+        grid.viewport()->grab();
+        QTRY_VERIFY(!model->countPending());
+        QCoreApplication::processEvents();
+    };
+    if (sorted) {
+        grid.runMenuCommand(TdcxGrid::LoadAllTag);
+        grid.sortByColumn(1, Qt::DescendingOrder);
+        settled();
+    }
+    // The codes in the cursor's order, read by number by a cursor of its own.
+    const auto expectedOrder = [&] {
+        auto reader = tdb.open(name, QStringLiteral("By Item Code"));
+        if (sorted)
+            reader->setSortOrder({ { .field = "Description", .descending = true } });
+        QStringList codes;
+        for (const QVariantList& row : reader->readRows(0, Rows + 10, { QStringLiteral("Code") }))
+            codes << row.value(0).toString();
+        return codes;
+    };
+    const QStringList before = expectedOrder();
+
+    if (othersWrite) {
+        // Another workstation adds three items before the one to be found and deletes five; the window
+        // is refreshed.
+        QSqlQuery sql(tdb.db().connection());
+        for (const char* added : { "B00001", "B00002", "B00003" }) {
+            QVERIFY(sql.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                                    .arg(SqlDialect::quote(name), SqlDialect::quote(QStringLiteral("Code")),
+                                        SqlDialect::quote(QStringLiteral("Description")))));
+            sql.addBindValue(QString::fromLatin1(added));
+            sql.addBindValue(QStringLiteral("D999"));
+            QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
+        }
+        QVERIFY(sql.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 IN (?, ?, ?, ?, ?)")
+                                .arg(SqlDialect::quote(name), SqlDialect::quote(QStringLiteral("Code")))));
+        const qsizetype found = before.indexOf(QStringLiteral("C04123"));
+        for (const QString& gone : { before.at(0), before.at(1), before.at(2), before.at(7), before.at(found - 1) })
+            sql.addBindValue(gone);
+        QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
+        table->refresh();
+        settled();
+    }
+    const QStringList after = othersWrite ? expectedOrder() : before;
+    const int row = int(after.indexOf(QStringLiteral("C04123")));
+    QCOMPARE(row, int(before.indexOf(QStringLiteral("C04123"))) + (othersWrite ? -2 : 0));
+
+    // "C04" first, then "C041": the second keystroke lands afresh before the first was counted.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(&grid, QStringLiteral("c04"));
+    grid.viewport()->grab();
+    QTest::keyClicks(&grid, QStringLiteral("123"));
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C04123"));
+    QVERIFY(row > Page && row < Rows - Page);
+    QVERIFY(model->countPending());
+    QCOMPARE(model->rowCount(), 2 * Page + 1);
+    QCOMPARE(grid.currentIndex().row(), Page);
+    for (const int at : { 0, Page - 1, Page, Page + 1, 2 * Page })
+        QCOMPARE(code(at), after.at(row - Page + at));
+    QCOMPARE(grid.searchText(), QStringLiteral("C04123"));
+
+    settled();
+    QCOMPARE(grid.currentIndex().row(), row);
+    QCOMPARE(source.currentRow(), row);
+    QCOMPARE(table->value("Code").toString(), QStringLiteral("C04123"));
+    for (const int at : { 0, row - 1, row, row + 1, Rows - 10 })
+        QCOMPARE(code(at), after.at(at));
+    QVERIFY(grid.visualRect(grid.currentIndex()).intersects(grid.viewport()->rect()));
+
+    // A click before the count reaches the row clicked, numbered.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(&grid, QStringLiteral("c04123"));
+    QVERIFY(model->countPending());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.currentIndex().siblingAtRow(Page + 2)).center());
+    QVERIFY(!model->countPending());
+    QCOMPARE(grid.currentIndex().row(), row + 2);
+    QCOMPARE(table->value("Code").toString(), after.at(row + 2));
+}
+
 QTEST_MAIN(TstGridSql)
 // A grid over a range that moves to its last record (a client's sales shown from the newest) numbers
 // that record from the range's count and the one row at the end, without counting the rows before it;
@@ -453,14 +581,7 @@ void TstGridSql::endsOfTheOrderNumbered()
     const QString name = tdb.create(itemsDict());
     auto table = tdb.open(name, QStringLiteral("By Qty"));
     constexpr int Rows = 6000;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Qty", i % 2);
-        table->post();
-    }
-    tdb.db().commit();
+    addNumberedItems(tdb, *table, Rows, [](int i) { return i % 2; });
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
@@ -538,14 +659,8 @@ void TstGridSql::longListShownBeforeItIsCounted()
     auto table = tdb.open(name, QStringLiteral("By Qty"));
     constexpr int Rows = 6000;
     constexpr int Page = GridModel::PageRows;
-    tdb.db().startTransaction();
-    for (int i = 0; i < Rows + 5; ++i) {
-        table->append();
-        table->setValue("Code", QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
-        table->setValue("Qty", i < Rows ? i % 2 : 2); // two ranges of 3,000 and one of 5
-        table->post();
-    }
-    tdb.db().commit();
+    // Two ranges of 3,000 and one of 5.
+    addNumberedItems(tdb, *table, Rows + 5, [](int i) { return i < Rows ? i % 2 : 2; });
     table->setRange({ 2 }, { 2 });
     table->first();
     TableCursorSource source(table.get());

@@ -1,7 +1,8 @@
 // The client window offscreen: opened through the till's client opener once and moved to a client, the
 // search box, header clicks and the sort order, the filter's status, telephones shown in their mask and
 // stored as digits, a telephone on file typed into a new client, a date that is none, the tabs and
-// panels by variant and rights, the history rows reaching their openers, the report requests and the
+// panels by variant and rights, the history rows reaching their openers, the histories on hidden tabs
+// left alone by a move and limited to the client when their tab is chosen, the report requests and the
 // label, the refresh message and the close question.
 #include "../../inventory/InventoryTestDatabase.h"
 #include "FormUtils.h"

@@ -1,7 +1,8 @@
 // Speed of the client window on SQLite or a PostgreSQL server. Goals: open and type-ahead under 0.3 s;
 // a move under 0.1 s, the long history within 1.5 times the short one; a save under 0.1 s. A move is
-// timed up to its first screen (the window painted with the sales grid in it); the count of the
-// history's rows the grid does after that screen is timed on its own.
+// timed up to its first screen: with the Transactions tab shown, the window painted with the sales grid
+// in it (the count of the history's rows the grid does after that screen is timed on its own); with the
+// General tab shown, the window's next screen.
 //     build/bin/bench_clients [sqlite|pg] [clients] [sales]
 // PostgreSQL runs need KVEL_PG_HOST and KVEL_PG_PORT (tools/pg-cluster.sh run -- build/bin/bench_clients pg).
 #include "ClientFile.h"
@@ -42,6 +43,8 @@ public:
     const QElapsedTimer* clock = nullptr;
     qint64 gridPaintedAt = -1;
     qint64 screenAt = -1;
+    // The screen waited for holds the sales grid (its tab shown), or is the window's next one.
+    bool gridShown = true;
 
     void startTiming(const QElapsedTimer* timer)
     {
@@ -49,6 +52,8 @@ public:
         gridPaintedAt = -1;
         screenAt = -1;
     }
+
+    bool painted() const { return gridShown ? gridPaintedAt >= 0 : screenAt >= 0; }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -58,7 +63,7 @@ public:
         if (clock) {
             if (gridPaint && gridPaintedAt < 0)
                 gridPaintedAt = clock->nsecsElapsed();
-            if (windowUpdate && gridPaintedAt >= 0 && screenAt < 0)
+            if (windowUpdate && (gridPaintedAt >= 0 || !gridShown) && screenAt < 0)
                 screenAt = clock->nsecsElapsed();
         }
         return done;
@@ -266,8 +271,6 @@ int main(int argc, char** argv)
     t.restart();
     settle();
     report("  the grid's screen", t.nsecsElapsed());
-    qint64 moves[2] = {0, 0};
-    qint64 counts[2] = {0, 0};
     GridModel* salesShown = form.salesGrid()->gridModel();
     qint64 countedAt = -1;
     QObject::connect(salesShown, &GridModel::rowsCounted, &form, [&] { countedAt = t.nsecsElapsed(); });
@@ -280,42 +283,59 @@ int main(int argc, char** argv)
     }
     app.window = &form;
     app.gridViewport = form.salesGrid()->viewport();
-    bool byGridPaint = false;
     // More rounds for a profiler (BENCH_MOVES); the first round warms the caches and is not counted.
     const int rounds = std::max(3, qEnvironmentVariableIntValue("BENCH_MOVES"));
-    for (int round = 0; round < rounds; ++round)
-        for (int which = 0; which < 2; ++which) {
-            settle();
-            t.restart();
-            app.startTiming(&t);
-            countedAt = -1;
-            form.LocateClient(QLatin1String(which == 0 ? BigClient : SmallClient), 0);
-            // Until the screen is up and the rows are counted (the window's events, nothing else).
-            QElapsedTimer limit;
-            limit.start();
-            while ((app.gridPaintedAt < 0 || salesShown->countPending()) && limit.elapsed() < 10000)
+    // The moves with the sales shown, then with the General tab shown (the histories wait for their tab).
+    for (const bool salesTab : {true, false}) {
+        form.tabs()->setCurrentIndex(salesTab ? TCusForm::Transactions : TCusForm::General);
+        app.gridShown = salesTab;
+        settle();
+        qint64 moves[2] = {0, 0};
+        qint64 counts[2] = {0, 0};
+        bool byGridPaint = false;
+        const int salesReloads = salesShown->reloads();
+        for (int round = 0; round < rounds; ++round)
+            for (int which = 0; which < 2; ++which) {
                 settle();
-            settle();
-            const qint64 screen = app.screenAt >= 0 ? app.screenAt : app.gridPaintedAt;
-            byGridPaint = byGridPaint || app.screenAt < 0;
-            app.startTiming(nullptr);
-            if (round > 0) {
-                moves[which] += screen / (rounds - 1);
-                counts[which] += std::max<qint64>(0, countedAt - screen) / (rounds - 1);
+                t.restart();
+                app.startTiming(&t);
+                countedAt = -1;
+                form.LocateClient(QLatin1String(which == 0 ? BigClient : SmallClient), 0);
+                // Until the screen is up and the rows are counted (the window's events, nothing else).
+                QElapsedTimer limit;
+                limit.start();
+                while ((!app.painted() || (salesTab && salesShown->countPending())) && limit.elapsed() < 10000)
+                    settle();
+                settle();
+                const qint64 screen = app.screenAt >= 0 ? app.screenAt : app.gridPaintedAt;
+                byGridPaint = byGridPaint || app.screenAt < 0;
+                app.startTiming(nullptr);
+                if (round > 0) {
+                    moves[which] += screen / (rounds - 1);
+                    counts[which] += std::max<qint64>(0, countedAt - screen) / (rounds - 1);
+                }
+                if (salesTab && salesShown->rowCount() != clientFile->CusTrn().recordCount())
+                    std::printf("  (the grid shows %d rows of %lld)\n", salesShown->rowCount(),
+                        qlonglong(clientFile->CusTrn().recordCount()));
             }
-            if (salesShown->rowCount() != clientFile->CusTrn().recordCount())
-                std::printf("  (the grid shows %d rows of %lld)\n", salesShown->rowCount(),
-                    qlonglong(clientFile->CusTrn().recordCount()));
+        if (byGridPaint)
+            std::printf("  (the screen timed to the grid's own paint)\n");
+        if (salesTab) {
+            std::printf("with the Transactions tab shown:\n");
+            std::printf("  the small client's sales shown: %lld rows\n", qlonglong(clientFile->CusTrn().recordCount()));
+        } else {
+            std::printf("with the General tab shown:\n");
+            std::printf("  the sales grid read again %d times in %d moves\n", salesShown->reloads() - salesReloads, 2 * rounds);
         }
-    if (byGridPaint)
-        std::printf("  (the screen timed to the grid's own paint)\n");
-    std::printf("  the small client's sales shown: %lld rows\n", qlonglong(clientFile->CusTrn().recordCount()));
-    report("move to the client of 20,000 sales", moves[0], 0.1);
-    report("  then the count of its sales, after the screen", counts[0]);
-    report("move to the client of 10 sales", moves[1], 0.1);
-    report("  then the count of its sales, after the screen", counts[1]);
-    std::printf("%-44s %8.2f     (goal 1.5) %s\n", "long / short", double(moves[0]) / double(moves[1]),
-        double(moves[0]) <= 1.5 * double(moves[1]) ? "ok" : "SLOW");
+        report("move to the client of 20,000 sales", moves[0], 0.1);
+        if (salesTab)
+            report("  then the count of its sales, after the screen", counts[0]);
+        report("move to the client of 10 sales", moves[1], 0.1);
+        if (salesTab)
+            report("  then the count of its sales, after the screen", counts[1]);
+        std::printf("%-44s %8.2f     (goal 1.5) %s\n", "long / short", double(moves[0]) / double(moves[1]),
+            double(moves[0]) <= 1.5 * double(moves[1]) ? "ok" : "SLOW");
+    }
 
     t.restart();
     clientFile->editor().setValue(KvelCus::City, QStringLiteral("Gatineau"));

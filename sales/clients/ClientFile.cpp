@@ -247,31 +247,39 @@ QVariantList ClientFile::historyKey() const
     return {editor().value(KvelCus::Telephone1), editor().value(KvelCus::StoreNo)};
 }
 
+void ClientFile::showHistory(Table& table, History history)
+{
+    if (!table.active())
+        return;
+    QVariantList& shown = m_historyShown[size_t(history)];
+    const QVariantList key = historyKey();
+    // Until the range is set and the cursor on its last row, the history is no client's.
+    shown.clear();
+    table.setRange(key, key);
+    table.last();
+    shown = key;
+}
+
 void ClientFile::ShowClientSales()
 {
-    if (!m_cusTrn->active())
-        return;
-    const QVariantList key = historyKey();
-    m_cusTrn->setRange(key, key);
-    m_cusTrn->last();
+    showHistory(*m_cusTrn, History::Sales);
 }
 
 void ClientFile::ShowClientLayaways()
 {
-    if (!m_cusLay->active())
-        return;
-    const QVariantList key = historyKey();
-    m_cusLay->setRange(key, key);
-    m_cusLay->last();
+    showHistory(*m_cusLay, History::Layaways);
 }
 
 void ClientFile::ShowClientRepairs()
 {
-    if (!m_cusRep->active())
-        return;
-    const QVariantList key = historyKey();
-    m_cusRep->setRange(key, key);
-    m_cusRep->last();
+    showHistory(*m_cusRep, History::Repairs);
+}
+
+bool ClientFile::showsCurrentClient(History history) const
+{
+    const Table* tables[] = {m_cusTrn.get(), m_cusLay.get(), m_cusRep.get()};
+    const size_t at = size_t(history);
+    return tables[at]->active() && !m_historyShown[at].isEmpty() && m_historyShown[at] == historyKey();
 }
 
 std::optional<SaleToOpen> ClientFile::saleToOpen() const

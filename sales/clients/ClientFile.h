@@ -7,6 +7,7 @@
 #include "Tracker.h"
 
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class Database;
@@ -127,6 +128,10 @@ public:
     void ShowClientSales();
     void ShowClientLayaways();
     void ShowClientRepairs();
+    enum class History { Sales, Layaways, Repairs };
+    // Whether a history was last limited to the current client (as it stands now), so that limiting it
+    // again would change nothing.
+    bool showsCurrentClient(History history) const;
     // The current row of each history, or nothing when that history is empty.
     std::optional<SaleToOpen> saleToOpen() const;
     std::optional<LayawayToOpen> layawayToOpen() const;
@@ -150,6 +155,7 @@ protected:
 private:
     ClientFile(const ClientFileSetup& setup, std::unique_ptr<Table> cusFile);
     QVariantList historyKey() const;
+    void showHistory(Table& table, History history);
     bool askDeleteAnyway(const QString& firstLine, const QString& buttons);
     bool storedActive(const QVariantList& key);
     // Moves the window's cursor to a stored client by the telephone index when it is in force.
@@ -164,4 +170,5 @@ private:
     ClientView m_view;
     TrackerTables m_tracker;
     bool m_filterOn = false;
+    std::array<QVariantList, 3> m_historyShown; // the client each history was last limited to
 };

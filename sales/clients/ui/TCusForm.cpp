@@ -29,12 +29,35 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 QPointer<TCusForm> CusForm;
+
+// A client's sales, layaways or repairs as the history grid reads them. Limiting the cursor to a client
+// and going to the client's last row are two changes; the grid hears of them once, after the move, so
+// that it reads the rows at the end the cursor stands on rather than the first page and then the last.
+class ClientHistorySource : public TableCursorSource {
+public:
+    using TableCursorSource::TableCursorSource;
+
+    void showRange(const std::function<void()>& range)
+    {
+        try {
+            const QSignalBlocker quiet(this);
+            range();
+        } catch (...) {
+            // The range may have changed before the failure: the rows are read again whatever it left.
+            Q_EMIT changed();
+            throw;
+        }
+        // The grid's new rows bring it to the current record.
+        Q_EMIT changed();
+    }
+};
 
 namespace {
 
@@ -385,7 +408,8 @@ void TCusForm::buildHistory()
 {
     m_salesGrid = new TdcxGrid(m_tabs);
     m_salesGrid->setObjectName(QStringLiteral("CusTrnGrid"));
-    m_salesGrid->setSource(new TableCursorSource(&m_clients->CusTrn(), this),
+    m_history[0] = new ClientHistorySource(&m_clients->CusTrn(), this);
+    m_salesGrid->setSource(m_history[0],
         {{.field = field(KvelSal::Date), .caption = tr("Date"), .type = FieldType::Date, .width = 80},
             {.field = field(KvelSal::SubTotal), .caption = tr("Amount"), .type = FieldType::Currency, .width = 90},
             {.field = field(KvelSal::TotalGST), .caption = tr("GST/HST"), .type = FieldType::Currency, .width = 80},
@@ -396,7 +420,8 @@ void TCusForm::buildHistory()
     m_salesGrid->setColumnHidden(5, true);
     m_layawaysGrid = new TdcxGrid(m_tabs);
     m_layawaysGrid->setObjectName(QStringLiteral("CusLayGrid"));
-    m_layawaysGrid->setSource(new TableCursorSource(&m_clients->CusLay(), this),
+    m_history[1] = new ClientHistorySource(&m_clients->CusLay(), this);
+    m_layawaysGrid->setSource(m_history[1],
         {{.field = field(KvelLay::ControlNo), .caption = tr("Control No"), .type = FieldType::Int32, .width = 90},
             {.field = field(KvelLay::SubTotal), .caption = tr("Sub-Total"), .type = FieldType::Currency, .width = 90},
             {.field = KvelLay::Date(1), .caption = tr("Date"), .type = FieldType::Date, .width = 80},
@@ -404,7 +429,8 @@ void TCusForm::buildHistory()
             {.field = field(KvelLay::Completed), .caption = tr("Completed"), .type = FieldType::Boolean, .width = 70, .checkBox = true}});
     m_repairsGrid = new TdcxGrid(m_tabs);
     m_repairsGrid->setObjectName(QStringLiteral("CusRepGrid"));
-    m_repairsGrid->setSource(new TableCursorSource(&m_clients->CusRep(), this),
+    m_history[2] = new ClientHistorySource(&m_clients->CusRep(), this);
+    m_repairsGrid->setSource(m_history[2],
         {{.field = field(KvelRep::RepairNo), .caption = tr("Repair No"), .width = 80},
             {.field = field(KvelRep::DateEntered), .caption = tr("Date Entered"), .type = FieldType::Date, .width = 80},
             {.field = field(KvelRep::DatePromised), .caption = tr("Date Promised"), .type = FieldType::Date, .width = 80},
@@ -427,22 +453,27 @@ void TCusForm::buildHistory()
 
 void TCusForm::limitHistory()
 {
+    // Only the history shown follows the client; the others wait for their tab.
+    const int tab = m_tabs->currentIndex();
+    if (tab == Transactions || tab == Layaways || tab == Repairs)
+        guarded([this, tab] { rangeHistory(Tab(tab)); });
+}
+
+void TCusForm::rangeHistory(Tab tab)
+{
     Table& clients = m_clients->CusFile();
     if (!clients.active() || clients.isEmpty())
         return;
     // A field typed into changes the record too: the history is limited again only for another client.
-    const int tab = m_tabs->currentIndex();
-    const QVariantList client {m_clients->currentTelephone(), m_clients->currentStore()};
-    if (tab == m_rangedTab && client == m_rangedClient)
+    const auto history = ClientFile::History(tab - Transactions);
+    if (m_clients->showsCurrentClient(history))
         return;
-    m_rangedTab = tab;
-    m_rangedClient = client;
-    guarded([this, tab] {
-        if (tab == Transactions)
+    m_history[size_t(history)]->showRange([this, history] {
+        if (history == ClientFile::History::Sales)
             m_clients->ShowClientSales();
-        else if (tab == Layaways)
+        else if (history == ClientFile::History::Layaways)
             m_clients->ShowClientLayaways();
-        else if (tab == Repairs)
+        else
             m_clients->ShowClientRepairs();
     });
 }
@@ -555,6 +586,7 @@ void TCusForm::LocateClient(const QString& telephone, int storeNo)
 
 void TCusForm::SaleOpen()
 {
+    guarded([this] { rangeHistory(Transactions); });
     const std::optional<SaleToOpen> sale = m_clients->saleToOpen();
     if (!sale)
         return;
@@ -570,6 +602,7 @@ void TCusForm::SaleOpen()
 
 void TCusForm::LayawayOpen()
 {
+    guarded([this] { rangeHistory(Layaways); });
     const std::optional<LayawayToOpen> layaway = m_clients->layawayToOpen();
     if (!layaway)
         return;
@@ -589,6 +622,7 @@ void TCusForm::LayawayOpen()
 
 void TCusForm::RepairOpen()
 {
+    guarded([this] { rangeHistory(Repairs); });
     const std::optional<RepairToOpen> repair = m_clients->repairToOpen();
     if (!repair)
         return;

@@ -20,6 +20,7 @@ class QToolButton;
 class TMaskEdit;
 class TdSearchEdit;
 class TdcxGrid;
+class ClientHistorySource;
 
 // What the window reaches outside itself; the program fills it in, tests give their own. The history
 // rows open through the till's window links (SaleWindowLinks), read at each double-click.
@@ -89,6 +90,8 @@ private:
     QWidget* buildMonthly();
     void buildHistory();
     void limitHistory();
+    // Limits the history of a tab to the current client unless it already is.
+    void rangeHistory(Tab tab);
     void applyPanels();
     void showModifiedBy();
 
@@ -120,8 +123,9 @@ private:
     QAction* m_labelAction = nullptr;
     std::array<QAction*, 4> m_reportActions {};
     QList<std::pair<QWidget*, const char*>> m_captions; // labels, boxes and their English captions
-    QVariantList m_rangedClient; // the client the shown history was last limited to
-    int m_rangedTab = -1;
+    // The sales, layaways and repairs as their grids read them. A history whose tab is not shown is
+    // limited to the current client only when its tab is chosen.
+    std::array<ClientHistorySource*, 3> m_history {};
 };
 
 // The one client window of the program, or null.

@@ -1,7 +1,8 @@
 // The client window offscreen: opened through the till's client opener once and moved to a client, the
 // search box, header clicks and the sort order, the filter's status, telephones shown in their mask and
 // stored as digits, a telephone on file typed into a new client, a date that is none, the tabs and
-// panels by variant and rights, the history rows reaching their openers, the report requests and the
+// panels by variant and rights, the history rows reaching their openers, the histories on hidden tabs
+// left alone by a move and limited to the client when their tab is chosen, the report requests and the
 // label, the refresh message and the close question.
 #include "../../inventory/InventoryTestDatabase.h"
 #include "FormUtils.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void historyRowsOpen();
     void historyWithoutOpeners();
     void longHistoryShownBeforeItIsCounted();
+    void hiddenHistoryWaitsForItsTab();
     void reportsAndLabel();
     void refreshAndCloseQuestion();
 };
@@ -379,6 +382,114 @@ void TstCusForm::historyWithoutOpeners()
     form->tabs()->setCurrentIndex(TCusForm::Layaways);
     form->LayawayOpen();
     QCOMPARE(opened, QList<qint64> {4001});
+}
+
+void TstCusForm::hiddenHistoryWaitsForItsTab()
+{
+    Fixture f;
+    // Anne: a history longer than a page; Marie: a short one; Bruno: none.
+    QStringList sales, layaways, repairs;
+    for (int i = 0; i < 150; ++i)
+        sales << QStringLiteral("(%1, 0, '8195553000')").arg(1000 + i);
+    sales << QStringLiteral("(42, 0, '5145551234')") << QStringLiteral("(43, 0, '5145551234')");
+    for (int i = 0; i < 3; ++i)
+        layaways << QStringLiteral("(%1, 0, '8195553000')").arg(4000 + i);
+    layaways << QStringLiteral("(4100, 0, '5145551234')");
+    repairs << QStringLiteral("(77, '77', 0, '8195553000')") << QStringLiteral("(78, '78', 0, '8195553000')");
+    f.db.base.query(QStringLiteral("INSERT INTO \"KvelSal\" (\"ReceiptNo\", \"StoreNo\", \"Telephone\") VALUES ") + sales.join(u','));
+    f.db.base.query(QStringLiteral("INSERT INTO \"KvelLay\" (\"ControlNo\", \"StoreNo\", \"Telephone\") VALUES ") + layaways.join(u','));
+    f.db.base.query(QStringLiteral("INSERT INTO \"KvelRep\" (\"RepairNo\", \"RepairStr\", \"StoreNo\", \"Telephone\") VALUES ") + repairs.join(u','));
+    QStringList opened;
+    RegisterPostedSaleOpener([&](const QString& receiptNo, int) {
+        opened << receiptNo;
+        return true;
+    });
+    ScriptedDialogAnswerer user;
+    auto form = f.make();
+    form->resize(800, 600);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    ClientFile& file = form->clients();
+    const QList<TdcxGrid*> grids {form->salesGrid(), form->layawaysGrid(), form->repairsGrid()};
+    const QList<Table*> cursors {&file.CusTrn(), &file.CusLay(), &file.CusRep()};
+    const QList<TCusForm::Tab> tabs {TCusForm::Transactions, TCusForm::Layaways, TCusForm::Repairs};
+    // The numbers of the rows a grid shows, once counted, and of the client's rows the database holds.
+    const char* numbers[] = {"ReceiptNo", "ControlNo", "RepairNo"};
+    const char* tables[] = {"KvelSal", "KvelLay", "KvelRep"};
+    const auto sorted = [](QList<qint64> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto shown = [&](int i) {
+        GridModel* model = grids[i]->gridModel();
+        model->finishCount();
+        const int column = model->columnOf(QLatin1String(numbers[i]));
+        QList<qint64> rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << qint64(model->index(row, column).data(Qt::EditRole).toDouble());
+        return sorted(rows);
+    };
+    const auto held = [&](int i) {
+        QList<qint64> rows;
+        for (const QString& row : f.db.base.query(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Telephone\" = '%3' AND \"StoreNo\" = 0")
+                                                      .arg(QLatin1String(numbers[i]), QLatin1String(tables[i]), form->clientTelephone())))
+            rows << qint64(row.toDouble());
+        return sorted(rows);
+    };
+    const auto reloads = [&] {
+        QList<int> counts;
+        for (TdcxGrid* grid : grids)
+            counts << grid->gridModel()->reloads();
+        return counts;
+    };
+
+    form->tabs()->setCurrentIndex(TCusForm::Transactions);
+    form->LocateClient(QStringLiteral("8195553000"), 0);
+    QCOMPARE(shown(0).size(), 150);
+    form->tabs()->setCurrentIndex(TCusForm::General);
+    const QList<int> before = reloads();
+    form->LocateClient(QStringLiteral("5145551234"), 0);
+    form->LocateClient(QStringLiteral("5145552000"), 0);
+    form->LocateClient(QStringLiteral("5145551234"), 0);
+    QTest::qWait(20);
+    // The histories hidden were neither limited nor read again: the sales still stand on Anne's last one.
+    QCOMPARE(reloads(), before);
+    QCOMPARE(file.CusTrn().value(KvelSal::ReceiptNo).toInt(), 1149);
+
+    // A double-click reads the current client's history whatever the tab shown.
+    form->SaleOpen();
+    QCOMPARE(opened, QStringList {"43"});
+
+    // Each tab chosen shows exactly the client's rows, and is not read again for the same client.
+    for (const QString& telephone : {QStringLiteral("8195553000"), QStringLiteral("5145551234"), QStringLiteral("5145552000")}) {
+        form->tabs()->setCurrentIndex(TCusForm::General);
+        form->LocateClient(telephone, 0);
+        for (int i = 0; i < 3; ++i) {
+            form->tabs()->setCurrentIndex(tabs[i]);
+            QCOMPARE(shown(i), held(i));
+            QCOMPARE(cursors[i]->recordCount(), held(i).size());
+        }
+        const QList<int> counted = reloads();
+        for (TCusForm::Tab tab : tabs)
+            form->tabs()->setCurrentIndex(tab);
+        QCOMPARE(reloads(), counted);
+    }
+
+    // The delete's questions limit the hidden histories themselves; a move back afterwards still
+    // shows the right client when the tab is chosen.
+    form->tabs()->setCurrentIndex(TCusForm::Transactions);
+    form->LocateClient(QStringLiteral("8195553000"), 0);
+    form->tabs()->setCurrentIndex(TCusForm::General);
+    form->LocateClient(QStringLiteral("5145551234"), 0);
+    user.press('N');
+    QVERIFY_THROWS_EXCEPTION(EAbort, file.deleteRecord());
+    QCOMPARE(user.requests().size(), 1);
+    QCOMPARE(user.requests().first().lines().first(), QStringLiteral("Client has sale transactions."));
+    form->LocateClient(QStringLiteral("8195553000"), 0);
+    form->tabs()->setCurrentIndex(TCusForm::Transactions);
+    QCOMPARE(shown(0), held(0));
+    QCOMPARE(shown(0).size(), 150);
+    QCOMPARE(f.db.base.value(QStringLiteral("SELECT COUNT(*) FROM \"KvelCus\"")), QStringLiteral("3"));
 }
 
 void TstCusForm::reportsAndLabel()

@@ -26,11 +26,6 @@ QString field(const char* name)
     return QString::fromLatin1(name);
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Kvel", text);
-}
-
 // The telephone as the key holds it: the text without trailing blanks.
 QString telephoneKey(const QString& text)
 {

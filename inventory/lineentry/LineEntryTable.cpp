@@ -46,3 +46,55 @@ LineEntryTable::~LineEntryTable()
     m_lines->close();
     m_lines->deleteTable();
 }
+
+namespace {
+
+bool editing(const Table& t)
+{
+    return t.state() == TableState::Edit || t.state() == TableState::Insert;
+}
+
+}  // namespace
+
+void LineEntryTable::enterLines(bool open)
+{
+    if (open && m_lines->isEmpty() && !editing(*m_lines))
+        m_lines->append();
+}
+
+bool LineEntryTable::lineFocusable() const
+{
+    const QString code = m_lines->value(QString::fromLatin1(ItemCodeField)).toString();
+    return !code.trimmed().isEmpty() && m_items->locate(QString::fromLatin1(KvelItm::Code), {code});
+}
+
+void LineEntryTable::dropEmptyPendingLine()
+{
+    if (m_lines->state() == TableState::Insert && m_lines->value(QString::fromLatin1(CodeField)).toString().trimmed().isEmpty())
+        m_lines->cancel();
+}
+
+void LineEntryTable::refreshItems()
+{
+    m_items->refresh();
+    m_itemsByBarcode->refresh();
+}
+
+std::optional<QString> LineEntryTable::addNewItem(bool open, const QString& text, const QuickEntry& quickEntry,
+                                                  const std::function<void(const QString& code)>& fill)
+{
+    if (!open || !quickEntry)
+        return std::nullopt;
+    const std::optional<QString> entered = quickEntry(text);
+    refreshItems();
+    if (!entered || entered->isEmpty())
+        return std::nullopt;
+    if (!editing(*m_lines)) {
+        if (m_lines->isEmpty())
+            m_lines->append();
+        else
+            m_lines->edit();
+    }
+    fill(*entered);
+    return entered;
+}

@@ -24,6 +24,23 @@ bool AskYesNo(const QString& caption, const QString& text)
     return answer == ButtonAnswer(DialogButtons(yesNo).value(0)) || answer == QLatin1Char('O');
 }
 
+bool AskToAddItem(const QString& code, const std::function<void()>& onBeep)
+{
+    if (onBeep)
+        onBeep();
+    return AskYesNo(tr("Confirmation"), code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?"));
+}
+
+QString AddUnknownCode(LineEntryTable& entry, const QString& code, const std::function<void()>& onBeep,
+                       const LineEntryTable::QuickEntry& quickEntry)
+{
+    if (!AskToAddItem(code, onBeep))
+        return {};
+    const std::optional<QString> entered = quickEntry ? quickEntry(code) : std::nullopt;
+    entry.refreshItems();
+    return entered.value_or(QString());
+}
+
 int ImportLineFile(const QString& fileName, bool byBarcode, const LineImportTarget& target)
 {
     PurchaseFile file;
@@ -57,10 +74,7 @@ int ImportLineFile(const QString& fileName, bool byBarcode, const LineImportTarg
         } else {
             code = line.code;
             if (!target.items.locate(codeField, {code})) {
-                if (target.onBeep)
-                    target.onBeep();
-                if (AskYesNo(tr("Confirmation"),
-                        code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?"))) {
+                if (AskToAddItem(code, target.onBeep)) {
                     if (target.quickEntryForCode)
                         code = target.quickEntryForCode(code).value_or(code);
                     target.items.refresh();

@@ -1,5 +1,6 @@
-// What the order and the receipt do alike with their item lines: a purchase line file or the data
-// terminal's transfer read into lines, and the label queue filled from the lines.
+// What the order and the receipt do alike with their item lines: a code typed that the item list does
+// not hold, a purchase line file or the data terminal's transfer read into lines, and the label queue
+// filled from the lines.
 //
 // Import rules:
 //  (1) a file that cannot be read, or that holds a negative quantity without the right to return goods,
@@ -12,6 +13,8 @@
 //  (5) the rows go in in one transaction: a failure leaves none of them.
 #pragma once
 
+#include "LineEntryTable.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,6 +24,15 @@ class PortableLink;
 struct PortableClock;
 
 namespace Purchasing {
+
+// The beep (when given) and "<code> - Item does Not exist. Do you wish to add?": true for Yes.
+bool AskToAddItem(const QString& code, const std::function<void()>& onBeep);
+
+// A code typed in a line that the item list does not hold: the question above; Yes opens quickEntry with
+// the code and reads the entry's item lists again. The code to put in the line, or "" when declined or
+// when the quick entry was closed without an item.
+QString AddUnknownCode(LineEntryTable& entry, const QString& code, const std::function<void()>& onBeep,
+                       const LineEntryTable::QuickEntry& quickEntry);
 
 // Where the lines of a purchase line file go.
 struct LineImportTarget {

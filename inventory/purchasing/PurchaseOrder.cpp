@@ -302,57 +302,27 @@ QString PurchaseOrder::AddUnknownCode(const QString& code)
 {
     if (!editable())
         return {};
-    if (onBeep)
-        onBeep();
-    if (!askYesNo(tr("Confirmation"), code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?")))
-        return {};
-    const std::optional<QString> entered = quickEntryAt ? quickEntryAt(code) : std::nullopt;
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
-    return entered.value_or(QString());
+    return Purchasing::AddUnknownCode(m_entry, code, onBeep, quickEntryAt);
 }
 
 std::optional<QString> PurchaseOrder::AddNewItem(const QString& text)
 {
-    if (!editable() || !quickEntryAt)
-        return std::nullopt;
-    const std::optional<QString> entered = quickEntryAt(text);
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
-    if (!entered || entered->isEmpty())
-        return std::nullopt;
-    if (!editing(m_entry.lines())) {
-        if (m_entry.lines().isEmpty())
-            m_entry.lines().append();
-        else
-            m_entry.lines().edit();
-    }
-    FillLineFromItem(*entered);
-    return entered;
+    return m_entry.addNewItem(editable(), text, quickEntryAt, [this](const QString& code) { FillLineFromItem(code); });
 }
 
 bool PurchaseOrder::LineFocusable() const
 {
-    const QString code = m_entry.lines().value(ItemCode).toString();
-    return !code.trimmed().isEmpty() && m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code});
+    return m_entry.lineFocusable();
 }
 
 void PurchaseOrder::EnterLines()
 {
-    if (editable() && m_entry.lines().isEmpty() && !editing(m_entry.lines()))
-        m_entry.lines().append();
-}
-
-void PurchaseOrder::dropEmptyPendingLine()
-{
-    if (m_entry.lines().state() == TableState::Insert && m_entry.lines().value(Code).toString().trimmed().isEmpty())
-        m_entry.lines().cancel();
+    m_entry.enterLines(editable());
 }
 
 void PurchaseOrder::RefreshLists()
 {
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
+    m_entry.refreshItems();
     m_suppliers->refresh();
     if (editing(m_entry.lines()) || m_entry.lines().isEmpty())
         return;
@@ -560,7 +530,7 @@ OrderSaveResult PurchaseOrder::Save(bool confirmed)
     if (!m_newOrder && !rights().modify)
         return OrderSaveResult::Declined;
     try {
-        dropEmptyPendingLine();
+        m_entry.dropEmptyPendingLine();
         m_entry.lines().checkBrowseMode();
     } catch (const EAbort&) {
         return OrderSaveResult::Declined;
@@ -766,7 +736,7 @@ int PurchaseOrder::ReadOrderFile(const QString& fileName)
     progress(tr("Please wait...") + CR + tr("Importing an Order in progress."));
     int added = 0;
     try {
-        dropEmptyPendingLine();
+        m_entry.dropEmptyPendingLine();
         m_entry.lines().checkBrowseMode();
         m_entry.lines().last();
         for (const auto& [code, quantity] : ParseOrderFile(lines)) {
@@ -805,7 +775,7 @@ int PurchaseOrder::ImportLineFile(const QString& fileName, bool byBarcode)
             .onBeep = onBeep,
             .quickEntryForCode = quickEntryForCode,
             .beforeFirstLine = [this] {
-                dropEmptyPendingLine();
+                m_entry.dropEmptyPendingLine();
                 m_entry.lines().checkBrowseMode();
             },
             .appendLine = [this](const QString& code, int quantity) { appendLine(code, quantity); }});

@@ -194,7 +194,6 @@ public:
 private:
     void lookUpLine(Table& lines) const;
     void beforePost(Table& lines);
-    void dropEmptyPendingLine();
     void appendLine(const QString& code, int quantity);
     void writeOrder(const std::optional<QString>& seen);
     QString storedVersion();

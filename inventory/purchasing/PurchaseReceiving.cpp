@@ -324,57 +324,27 @@ void PurchaseReceiving::SetLineCode(const QString& code)
 
 QString PurchaseReceiving::AddUnknownCode(const QString& code)
 {
-    if (onBeep)
-        onBeep();
-    if (!askYesNo(tr("Confirmation"), code + QStringLiteral(" - ") + tr("Item does Not exist. Do you wish to add?")))
-        return {};
-    const std::optional<QString> entered = quickEntryAt ? quickEntryAt(code) : std::nullopt;
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
-    return entered.value_or(QString());
+    return Purchasing::AddUnknownCode(m_entry, code, onBeep, quickEntryAt);
 }
 
 std::optional<QString> PurchaseReceiving::AddNewItem(const QString& text)
 {
-    if (m_posted || !quickEntryAt)
-        return std::nullopt;
-    const std::optional<QString> entered = quickEntryAt(text);
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
-    if (!entered || entered->isEmpty())
-        return std::nullopt;
-    if (!editing(m_entry.lines())) {
-        if (m_entry.lines().isEmpty())
-            m_entry.lines().append();
-        else
-            m_entry.lines().edit();
-    }
-    SetLineCode(*entered);
-    return entered;
+    return m_entry.addNewItem(!m_posted, text, quickEntryAt, [this](const QString& code) { SetLineCode(code); });
 }
 
 bool PurchaseReceiving::LineFocusable() const
 {
-    const QString code = m_entry.lines().value(ItemCode).toString();
-    return !code.trimmed().isEmpty() && m_entry.items().locate(QString::fromLatin1(KvelItm::Code), {code});
+    return m_entry.lineFocusable();
 }
 
 void PurchaseReceiving::EnterLines()
 {
-    if (!m_posted && m_entry.lines().isEmpty() && !editing(m_entry.lines()))
-        m_entry.lines().append();
-}
-
-void PurchaseReceiving::dropEmptyPendingLine()
-{
-    if (m_entry.lines().state() == TableState::Insert && m_entry.lines().value(Code).toString().trimmed().isEmpty())
-        m_entry.lines().cancel();
+    m_entry.enterLines(!m_posted);
 }
 
 void PurchaseReceiving::RefreshLists()
 {
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
+    m_entry.refreshItems();
     if (m_data.VenFile && m_data.VenFile->active())
         m_data.VenFile->refresh();
     if (m_posted || editing(m_entry.lines()))
@@ -439,7 +409,7 @@ int PurchaseReceiving::ImportLineFile(const QString& fileName, bool byBarcode)
                                       .onBeep = onBeep,
                                       .quickEntryForCode = quickEntryForCode,
                                       .beforeFirstLine = [this] {
-                                          dropEmptyPendingLine();
+                                          m_entry.dropEmptyPendingLine();
                                           m_entry.lines().checkBrowseMode();
                                       },
                                       .appendLine = [this](const QString& code, int quantity) { appendLine(code, quantity); }});
@@ -635,7 +605,7 @@ ReceivingPostResult PurchaseReceiving::Post(TRAWPrinter& printer, const RawPrint
 {
     if (m_posted)
         return ReceivingPostResult::Posted;
-    dropEmptyPendingLine();
+    m_entry.dropEmptyPendingLine();
     try {
         m_entry.lines().checkBrowseMode();
     } catch (const EAbort&) {
@@ -734,7 +704,7 @@ void PurchaseReceiving::QueueLabels(Table& labelQueue) const
 
 bool PurchaseReceiving::ExitQuestion()
 {
-    dropEmptyPendingLine();
+    m_entry.dropEmptyPendingLine();
     if (m_entry.lines().isEmpty() && m_entry.lines().state() != TableState::Insert)
         return true;
     const QString yesNo = tr("&Yes &No");

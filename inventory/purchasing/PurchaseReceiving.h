@@ -184,7 +184,6 @@ public:
 private:
     void lookUpLine(Table& lines) const;
     void beforePost(Table& lines);
-    void dropEmptyPendingLine();
     double priceCostRatio() const;
     void postLines(double ratio);
     void appendLine(const QString& code, int quantity);

@@ -1,7 +1,8 @@
 // What the order and the receiving tests share beyond the shop of ReceivingFixture.h: the large shop of
 // the workstation runs (items I0000..., supplier SUP, order 10 over every item), the workstation started
-// as a child process (where its database is, what it says on its output), a test file written whole,
-// a data terminal that sends one file, and writes refused by the database at a chosen count.
+// as a child process (where its database is, what it says on its output, its receipt, its main()), a
+// test file written whole, a data terminal that sends one file, and writes refused by the database at a
+// chosen count.
 #pragma once
 
 #include "PortableLink.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace PurchasingTest {
 
@@ -74,6 +76,48 @@ inline void say(const char* line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+// A workstation receiving order 10 at cost on the database at location (see locationOf): messages are
+// acknowledged, and the posting's question is answered Yes and the ticket's No.
+class ReceivingWorkstation {
+public:
+    explicit ReceivingWorkstation(const QString& location)
+    {
+        PostingTest::openDatabase(data, specOf(location));
+        receipt = std::make_unique<PurchaseReceiving>(data);
+        receipt->SetupFromOrder(QStringLiteral("10"), true);
+        user.setAcknowledgeMessages(true);
+    }
+
+    // Posts under reference and says "posted" or "failed"; the process's exit code: 0 when posted.
+    int post(const QString& reference)
+    {
+        receipt->reference = reference;
+        user.press('Y').press('N');
+        const ReceivingPostResult result = receipt->Post(printer, settings);
+        say(result == ReceivingPostResult::Posted ? "posted" : "failed");
+        return result == ReceivingPostResult::Posted ? 0 : 1;
+    }
+
+    TData data;
+    std::unique_ptr<PurchaseReceiving> receipt;
+    ScriptedDialogAnswerer user;
+    TRAWPrinter printer;
+    RawPrintSettings settings;
+};
+
+// The main() of a test whose executable is also its workstation: "--worker <arguments>" runs worker on
+// the arguments, anything else runs the test class.
+#define PURCHASING_WORKSTATION_MAIN(TestClass, worker) \
+    int main(int argc, char** argv) \
+    { \
+        QCoreApplication app(argc, argv); \
+        if (argc > 2 && qstrcmp(argv[1], "--worker") == 0) \
+            return worker(app.arguments().mid(2)); \
+        TestClass test; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&test, argc, argv); \
+    }
 
 // Counts the writes to tables in the table "wcount" (n, failat) and refuses the write whose count is
 // failat (0: none), through a trigger on every insert, update and delete of each table.

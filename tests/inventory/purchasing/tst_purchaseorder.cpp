@@ -2,7 +2,7 @@
 // deleting against the supplier's open orders and the items' quantities on order, an order of store 2,
 // an order changed elsewhere while it was open, a refused write at every step of a save and of a delete,
 // the order files (bytes, Python's csv reader, a read-only folder, damaged files), the data terminal,
-// and seeded random saves, deletes and receipts. Rows are read back with sqlite3 or psql and the books
+// the item code cell's rules on an order and on a receipt, and seeded random saves, deletes and receipts. Rows are read back with sqlite3 or psql and the books
 // checked after every change.
 #include "DialogText.h"
 #include "Exceptions.h"
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,29 @@ QStringList lineCodes(PurchaseOrder& order)
     return out;
 }
 
+// The item code cell's rules of an order or of a receipt, as their windows call them.
+struct CodeCellRules {
+    Table& lines;
+    Table& items;
+    Table& itemsByBarcode;
+    std::function<std::optional<QString>(const QString& code)>& quickEntryAt;
+    std::function<void()>& onBeep;
+    std::function<void()> enterLines;
+    std::function<std::optional<QString>(const QString& text)> addNewItem;
+    std::function<QString(const QString& code)> addUnknownCode;
+    std::function<bool()> lineFocusable;
+    const char* priceField;  // where the item's recent cost goes
+};
+
+template <class Entry>
+CodeCellRules rulesOf(Entry& entry, Table& lines, const char* priceField)
+{
+    return {lines, entry.ItmLook(), entry.ItmLookByBarcode(), entry.quickEntryAt, entry.onBeep, [&entry] { entry.EnterLines(); },
+        [&entry](const QString& text) { return entry.AddNewItem(text); },
+        [&entry](const QString& code) { return entry.AddUnknownCode(code); }, [&entry] { return entry.LineFocusable(); },
+        priceField};
+}
+
 void typeLine(PurchaseOrder& order, const QString& code, int quantity)
 {
     Table& lines = order.DetFile();
@@ -99,6 +123,8 @@ private Q_SLOTS:
     void orderFileFuzz();
     void terminalImport_data();
     void terminalImport();
+    void codeCellRules_data();
+    void codeCellRules();
     void seededRandomOrders();
 
 private:
@@ -726,6 +752,118 @@ void TstPurchaseOrder::terminalImport()
     QCOMPARE(imported, 1);
     QCOMPARE(lineCodes(*order), QStringList {"Ax2"});
     QCOMPARE(user.requests().last().text, PrepareDialogText("Wait for Press Any Key message on your Data Terminal."));
+}
+
+void TstPurchaseOrder::codeCellRules_data()
+{
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("new order") << false << true;
+    QTest::newRow("order the user may not change") << false << false;
+    QTest::newRow("receipt") << true << true;
+    QTest::newRow("posted receipt") << true << false;
+}
+
+// "Add" and a typed code the list does not hold open the quick entry, and the item it enters is at once
+// in the cell's list (the line's other cells take the focus); entering the grid of an empty entry starts
+// a line, empty on an order, of quantity 1 on a receipt. An order the user may not change and a posted
+// receipt start nothing and open nothing.
+void TstPurchaseOrder::codeCellRules()
+{
+    QFETCH(bool, receipt);
+    QFETCH(bool, open);
+    Shop& shop = *m_shop;
+    shop.addItem("A", "9", "3");
+    shop.addSupplier("SUP", "Supplier");
+    ScriptedDialogAnswerer user;
+    std::unique_ptr<PurchaseOrder> order;
+    if (receipt) {
+        shop.receipt().SetupFromOrder({}, true);
+        if (!open) {
+            shop.typeLine("A", 2);
+            QCOMPARE(shop.post(user), ReceivingPostResult::Posted);
+        }
+    } else if (open) {
+        order = newOrder();
+    } else {
+        shop.addOrder(10, "SUP", {});
+        shop.setRight(KvelUsr::POModify, false);
+        order = std::make_unique<PurchaseOrder>(*shop.data);
+        QVERIFY(order->LoadOrder(10, 0));
+        QVERIFY(!order->editable());
+    }
+    CodeCellRules rules = receipt ? rulesOf(shop.receipt(), shop.receipt().TrnData(), PurchaseLineFields::Cost)
+                                  : rulesOf(*order, order->DetFile(), F::Price);
+    QStringList quickEntries;
+    int beeps = 0;
+    // The quick entry stores the item as typed in capitals, at a recent cost of 4.25.
+    rules.quickEntryAt = [&](const QString& code) -> std::optional<QString> {
+        quickEntries << code;
+        if (code.isEmpty())
+            return std::nullopt;
+        shop.addItem(code.toUpper(), "10", "4.25");
+        return code.toUpper();
+    };
+    rules.onBeep = [&] { ++beeps; };
+    // The cell's lists are read again after each quick entry, so that the windows show the new item.
+    QSignalSpy listRead(&rules.items, &Table::dataChanged);
+    QSignalSpy barcodeListRead(&rules.itemsByBarcode, &Table::dataChanged);
+    const qint64 linesBefore = rules.lines.recordCount();
+    const int askedBefore = int(user.requests().size());
+
+    rules.enterLines();
+    if (!open) {
+        QCOMPARE(rules.lines.state(), TableState::Browse);
+        QCOMPARE(rules.lines.recordCount(), linesBefore);
+        QVERIFY(!rules.addNewItem("new"));
+        if (!receipt)
+            QCOMPARE(rules.addUnknownCode("ZZ"), QString());
+        QVERIFY(quickEntries.isEmpty());
+        QVERIFY(listRead.isEmpty());
+        QCOMPARE(beeps, 0);
+        QCOMPARE(user.requests().size(), askedBefore);
+        return;
+    }
+    QCOMPARE(rules.lines.state(), TableState::Insert);
+    QCOMPARE(rules.lines.value(QStringLiteral("Quantity")).toInt(), receipt ? 1 : 0);
+    QVERIFY(!rules.lineFocusable());
+
+    // The quick entry closed without an item: the line stays as it was.
+    QVERIFY(!rules.addNewItem(QString()));
+    QCOMPARE(rules.lines.value(QStringLiteral("Code")).toString(), QString());
+
+    listRead.clear();
+    barcodeListRead.clear();
+    QCOMPARE(rules.addNewItem("new").value_or("-"), "NEW");
+    QVERIFY(!listRead.isEmpty());
+    QVERIFY(!barcodeListRead.isEmpty());
+    QCOMPARE(rules.lines.value(QStringLiteral("Code")).toString(), "NEW");
+    QCOMPARE(rules.lines.value(QString::fromLatin1(rules.priceField)).value<Currency>(), money("4.25"));
+    QCOMPARE(rules.lines.value(QStringLiteral("Quantity")).toInt(), 1);
+    QVERIFY(rules.lineFocusable());
+    rules.lines.post();
+    QCOMPARE(rules.lines.recordCount(), 1);
+
+    // "Add" on a stored line changes that line.
+    QCOMPARE(rules.addNewItem("other").value_or("-"), "OTHER");
+    QCOMPARE(rules.lines.state(), TableState::Edit);
+    QCOMPARE(rules.lines.value(QStringLiteral("Code")).toString(), "OTHER");
+    rules.lines.cancel();
+
+    user.press('N');
+    QCOMPARE(rules.addUnknownCode("ZZ"), QString());
+    user.press('Y');
+    listRead.clear();
+    barcodeListRead.clear();
+    QCOMPARE(rules.addUnknownCode("ZZ"), "ZZ");
+    QVERIFY(!listRead.isEmpty());
+    QVERIFY(!barcodeListRead.isEmpty());
+    QCOMPARE(beeps, 2);
+    QCOMPARE(user.requests().size(), askedBefore + 2);
+    QCOMPARE(user.requests().last().text, PrepareDialogText("ZZ - Item does Not exist. Do you wish to add?"));
+    QCOMPARE(quickEntries, (QStringList {QString(), "new", "other", "ZZ"}));
+    QVERIFY(rules.items.locate(QString::fromLatin1(KvelItm::Code), {QStringLiteral("ZZ")}));
+    QCOMPARE(user.unexpected(), 0);
 }
 
 // Random saves, deletes and receipts of orders: the books hold after each.

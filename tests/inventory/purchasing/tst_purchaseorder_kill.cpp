@@ -207,14 +207,6 @@ void TstPurchaseOrderKill::twoWorkstationsSaveNewOrders()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc > 2 && qstrcmp(argv[1], "--worker") == 0)
-        return runWorker(app.arguments().mid(2));
-    TstPurchaseOrderKill test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+PURCHASING_WORKSTATION_MAIN(TstPurchaseOrderKill, runWorker)
 
 #include "tst_purchaseorder_kill.moc"

@@ -21,10 +21,8 @@ constexpr int Lines = 1000;
 // The workstation: the order's lines (or, once the order is gone, the same items) received at cost.
 int runWorker(const QStringList& args)
 {
-    TData data;
-    PostingTest::openDatabase(data, specOf(args.value(0)));
-    PurchaseReceiving receipt(data);
-    receipt.SetupFromOrder(QStringLiteral("10"), true);
+    ReceivingWorkstation workstation(args.value(0));
+    PurchaseReceiving& receipt = *workstation.receipt;
     if (receipt.TrnData().isEmpty()) {
         for (int i = 0; i < Lines; ++i) {
             Table& lines = receipt.TrnData();
@@ -34,16 +32,8 @@ int runWorker(const QStringList& args)
             lines.post();
         }
     }
-    receipt.reference = args.value(1);
-    ScriptedDialogAnswerer user;
-    user.setAcknowledgeMessages(true);
-    user.press('Y').press('N');
-    TRAWPrinter printer;
-    RawPrintSettings settings;
     say("posting");
-    const ReceivingPostResult result = receipt.Post(printer, settings);
-    say(result == ReceivingPostResult::Posted ? "posted" : "failed");
-    return result == ReceivingPostResult::Posted ? 0 : 1;
+    return workstation.post(args.value(1));
 }
 
 }  // namespace
@@ -112,14 +102,6 @@ void TstReceivingKill::killedWhilePosting()
     QVERIFY(killedInFlight > 0);
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc > 2 && qstrcmp(argv[1], "--worker") == 0)
-        return runWorker(app.arguments().mid(2));
-    TstReceivingKill test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+PURCHASING_WORKSTATION_MAIN(TstReceivingKill, runWorker)
 
 #include "tst_receiving_kill.moc"

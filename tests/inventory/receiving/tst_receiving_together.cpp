@@ -23,11 +23,8 @@ constexpr int Ordered = 10;
 // The workstation: order 10 received at cost, each line at the quantity given.
 int runWorker(const QStringList& args)
 {
-    TData data;
-    PostingTest::openDatabase(data, specOf(args.value(0)));
-    PurchaseReceiving receipt(data);
-    receipt.SetupFromOrder(QStringLiteral("10"), true);
-    Table& lines = receipt.TrnData();
+    ReceivingWorkstation workstation(args.value(0));
+    Table& lines = workstation.receipt->TrnData();
     if (lines.recordCount() != Lines) {
         say("order not loaded");
         return 2;
@@ -37,21 +34,14 @@ int runWorker(const QStringList& args)
         lines.setValue(QString::fromLatin1(PurchaseLineFields::Quantity), args.value(2).toInt());
         lines.post();
     }
-    receipt.reference = args.value(1);
-    ScriptedDialogAnswerer user;
-    user.setAcknowledgeMessages(true);
-    user.press('Y').press('N');
-    TRAWPrinter printer;
-    RawPrintSettings settings;
     say("ready");
     for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
     }
-    const ReceivingPostResult result = receipt.Post(printer, settings);
-    say(result == ReceivingPostResult::Posted ? "posted" : "failed");
-    for (const DialogRequest& r : user.requests())
+    const int exitCode = workstation.post(args.value(1));
+    for (const DialogRequest& r : workstation.user.requests())
         std::fprintf(stdout, "asked: %s\n", qPrintable(r.text));
     std::fflush(stdout);
-    return result == ReceivingPostResult::Posted ? 0 : 1;
+    return exitCode;
 }
 
 }  // namespace
@@ -142,14 +132,6 @@ void TstReceivingTogether::oneOrderReceivedByTwo()
     QCOMPARE(one(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM %2").arg(PostingTest::q("TotalOrders"), DbTest::from(KvelSup::TableName))), "0");
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc > 2 && qstrcmp(argv[1], "--worker") == 0)
-        return runWorker(app.arguments().mid(2));
-    TstReceivingTogether test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+PURCHASING_WORKSTATION_MAIN(TstReceivingTogether, runWorker)
 
 #include "tst_receiving_together.moc"

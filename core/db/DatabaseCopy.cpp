@@ -462,6 +462,9 @@ RestructureReport Database::restructureTable(const QString& tableName, const Tab
 
 namespace {
 
+// The rows from which a table's indexes are built with their keys' sort split over helper threads.
+constexpr qint64 IndexSortSplitRows = 250000;
+
 // The backup file's connection; removed, and the file with it unless kept, when it goes.
 struct BackupTarget {
     QString connectionName;
@@ -569,13 +572,17 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
         if (copiedRows)
             copiedRows->insert(name, tableRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
-        // A small page cache while the indexes are built: SQLite's sort of an index's keys hands each
-        // run of keys as large as the cache to a helper thread, which sorts it while the table is read
-        // on; with the whole cache the keys of a large table make one run, sorted after the read.
-        exec(target.db, QStringLiteral("PRAGMA cache_size = -8192"), tableText);
+        // A large table's indexes are built with a small page cache: SQLite's sort of an index's keys
+        // hands each run of keys as large as the cache to a helper thread, which sorts it while the
+        // table is read on; with the whole cache the keys make one run, sorted after the read. A
+        // smaller table's keys are sorted faster in one run in memory.
+        const bool splitSort = tableRows >= IndexSortSplitRows;
+        if (splitSort)
+            exec(target.db, QStringLiteral("PRAGMA cache_size = -8192"), tableText);
         for (const QString& sql : createIndexSql(sqlite, dictionary, name))
             exec(target.db, sql, tableText);
-        exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), tableText);
+        if (splitSort)
+            exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), tableText);
         writeCatalogueEntry(target.db, name, dictionaryToJson(dictionary));
         if (progress && !progress(i + 1, names.size()))
             throw EAbort();

@@ -462,10 +462,7 @@ RestructureReport Database::restructureTable(const QString& tableName, const Tab
 
 namespace {
 
-// The backup file's page cache while rows are loaded and a large table's indexes built (in KB, as
-// SQLite's negative cache size), and the rows from which a table's keys are sorted in that cache's runs
-// over helper threads.
-constexpr int BackupCacheKb = -8192;
+// The rows from which a table's indexes are built with their keys' sort split over helper threads.
 constexpr qint64 IndexSortSplitRows = 250000;
 
 // The backup file's connection; removed, and the file with it unless kept, when it goes.
@@ -503,11 +500,10 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     target.db = openSqlite(target.connectionName, sqliteFile, false);
     // Pages of 16 KB before the first table: an item row of a hundred and more fields takes about half a
     // page of 4 KB, so the file is a third smaller, and it is written, indexed and checked in fewer pages.
-    // The page cache is set once the page size is chosen. The rows are appended, so only the last pages
-    // of a table are in use: a small cache writes them out as they fill, where a large one only spends
-    // fresh memory on pages that are written at the commit all the same.
+    // The page cache is set again once the page size is chosen, so that it holds its 64 MB in pages of
+    // the new size and spills the loaded rows to the file beyond them.
     exec(target.db, QStringLiteral("PRAGMA page_size = 16384"), userText);
-    exec(target.db, QStringLiteral("PRAGMA cache_size = %1").arg(BackupCacheKb), userText);
+    exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), userText);
     // The sorts of the index builds on helper threads (see the index builds below).
     exec(target.db, QStringLiteral("PRAGMA threads = 2"), userText);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
@@ -576,17 +572,17 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
         if (copiedRows)
             copiedRows->insert(name, tableRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
-        // SQLite's sort of an index's keys takes runs of keys as large as the page cache. A large
-        // table's keys are sorted in the small cache's runs, each handed to a helper thread that sorts
-        // it while the table is read on; a smaller table's keys are sorted faster in one run in memory,
-        // in a cache of 64 MB.
-        const bool oneRun = tableRows < IndexSortSplitRows;
-        if (oneRun)
-            exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), tableText);
+        // A large table's indexes are built with a small page cache: SQLite's sort of an index's keys
+        // hands each run of keys as large as the cache to a helper thread, which sorts it while the
+        // table is read on; with the whole cache the keys make one run, sorted after the read. A
+        // smaller table's keys are sorted faster in one run in memory.
+        const bool splitSort = tableRows >= IndexSortSplitRows;
+        if (splitSort)
+            exec(target.db, QStringLiteral("PRAGMA cache_size = -8192"), tableText);
         for (const QString& sql : createIndexSql(sqlite, dictionary, name))
             exec(target.db, sql, tableText);
-        if (oneRun)
-            exec(target.db, QStringLiteral("PRAGMA cache_size = %1").arg(BackupCacheKb), tableText);
+        if (splitSort)
+            exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), tableText);
         writeCatalogueEntry(target.db, name, dictionaryToJson(dictionary));
         if (progress && !progress(i + 1, names.size()))
             throw EAbort();

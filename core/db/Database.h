@@ -184,7 +184,8 @@ public:
     // SQLite file from one consistent snapshot. The file must not exist and no transaction may be
     // active; a failure or a stop removes the file. progress counts tables; copiedRows, when given,
     // receives the number of rows copied of each table (the snapshot's count); rowProgress, when given,
-    // counts the rows copied of all the tables, between chunks.
+    // counts the rows copied of all the tables, between chunks (on the server against the tables'
+    // statistics until each table is copied, never told above its total, ending at done = total).
     void backupTo(const QString& sqliteFile, const ProgressFn& progress = {},
                   QHash<QString, qint64>* copiedRows = nullptr, const ProgressFn& rowProgress = {});
 

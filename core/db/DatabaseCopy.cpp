@@ -218,6 +218,18 @@ qint64 rowCount(const QSqlDatabase& db, const QString& table, const QString& use
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+// The rows a server table holds as its statistics tell them (kept by the server's vacuum and analyze),
+// for a progress bar only; a table never analyzed is counted.
+qint64 serverRowEstimate(const QSqlDatabase& db, const QString& table, const QString& userText)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT reltuples FROM pg_catalog.pg_class WHERE oid = to_regclass(?)"));
+    q.addBindValue(SqlDialect::quote(table));
+    exec(q, userText);
+    const double estimate = q.next() ? q.value(0).toDouble() : -1;
+    return estimate >= 0 ? qint64(estimate) : rowCount(db, table, userText);
+}
+
 // The last row id of the chunk that starts after afterRid; nothing when the rest fits in one chunk.
 std::optional<qint64> chunkEnd(const QSqlDatabase& db, const QString& table, qint64 afterRid, const QString& userText)
 {
@@ -450,6 +462,9 @@ RestructureReport Database::restructureTable(const QString& tableName, const Tab
 
 namespace {
 
+// The rows from which a table's indexes are built with their keys' sort split over helper threads.
+constexpr qint64 IndexSortSplitRows = 250000;
+
 // The backup file's connection; removed, and the file with it unless kept, when it goes.
 struct BackupTarget {
     QString connectionName;
@@ -489,6 +504,8 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     // the new size and spills the loaded rows to the file beyond them.
     exec(target.db, QStringLiteral("PRAGMA page_size = 16384"), userText);
     exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), userText);
+    // The sorts of the index builds on helper threads (see the index builds below).
+    exec(target.db, QStringLiteral("PRAGMA threads = 2"), userText);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
     createCatalogueTables(target.db, sqlite);
     // No rollback journal: the file is new, and a failure or a stop removes it whole.
@@ -498,14 +515,22 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     UnitOfWork snapshot(*d, userText, true);
     exec(target.db, QStringLiteral("BEGIN"), userText);
     const QStringList names = tableNames();
+    // The rows to copy, for the progress: counted on SQLite; on the server the statistics' figure, as a
+    // count would read every table once more. Each table's figure is replaced by its rows once copied,
+    // and the total is never told below the rows done.
+    QList<qint64> tableTotals;
     qint64 totalRows = 0;
     qint64 rowsDone = 0;
     if (rowProgress) {
-        for (const QString& name : names)
-            totalRows += rowCount(d->db, name, userText);
+        for (const QString& name : names) {
+            tableTotals << (d->dialect.isPostgres() ? serverRowEstimate(d->db, name, userText)
+                                                    : rowCount(d->db, name, userText));
+            totalRows += tableTotals.last();
+        }
         if (!rowProgress(0, totalRows))
             throw EAbort();
     }
+    const auto rowsCopied = [&] { return !rowProgress || rowProgress(rowsDone, std::max(totalRows, rowsDone)); };
     if (progress && !progress(0, names.size()))
         throw EAbort();
     std::unique_ptr<BulkSource> bulk;  // made at the first table it reads
@@ -521,7 +546,7 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
             const qint64 before = rowsDone;
             tableRows = bulk->copyTable(dictionary, name, target.db, [&](qint64 rows) {
                 rowsDone = before + rows;
-                return !rowProgress || rowProgress(rowsDone, totalRows);
+                return rowsCopied();
             }, tableText);
         } else {
             // Columns of other types than the dictionary's: the program converts value by value.
@@ -535,15 +560,29 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
                                           &afterRid, tableText);
                 tableRows += rows;
                 rowsDone += rows;
-                if (rowProgress && rows > 0 && !rowProgress(rowsDone, totalRows))
+                if (rows > 0 && !rowsCopied())
                     throw EAbort();
             } while (rows == CopyChunkRows);
+        }
+        if (rowProgress) {
+            totalRows += tableRows - tableTotals[i];
+            if (!rowsCopied())
+                throw EAbort();
         }
         if (copiedRows)
             copiedRows->insert(name, tableRows);
         raiseRowIdSequence(target.db, sqlite, name, rowIdSequence(d->db, d->dialect, name));
+        // A large table's indexes are built with a small page cache: SQLite's sort of an index's keys
+        // hands each run of keys as large as the cache to a helper thread, which sorts it while the
+        // table is read on; with the whole cache the keys make one run, sorted after the read. A
+        // smaller table's keys are sorted faster in one run in memory.
+        const bool splitSort = tableRows >= IndexSortSplitRows;
+        if (splitSort)
+            exec(target.db, QStringLiteral("PRAGMA cache_size = -8192"), tableText);
         for (const QString& sql : createIndexSql(sqlite, dictionary, name))
             exec(target.db, sql, tableText);
+        if (splitSort)
+            exec(target.db, QStringLiteral("PRAGMA cache_size = -65536"), tableText);
         writeCatalogueEntry(target.db, name, dictionaryToJson(dictionary));
         if (progress && !progress(i + 1, names.size()))
             throw EAbort();

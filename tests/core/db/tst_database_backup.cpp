@@ -37,6 +37,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void picturesStreamedAndStopped();
+    void rowProgressAfterTablesChanged_data();
+    void rowProgressAfterTablesChanged();
 
 private:
     Fixture m_fixture;
@@ -224,6 +226,66 @@ void TstDatabaseBackup::picturesStreamedAndStopped()
     for (const int i : {1, 2047, 4321, Rows})
         QCOMPARE(DatabaseClients::sqlite(file, QString("SELECT hex(Picture) FROM KvelPic WHERE Code = '%1'").arg(i)),
                  QStringList(QString::fromLatin1(picture(i, PictureBytes).toHex().toUpper())));
+}
+
+void TstDatabaseBackup::rowProgressAfterTablesChanged_data()
+{
+    // Rows added or deleted after the tables' statistics were last taken: the server's progress starts
+    // from a figure that is then wrong.
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("deleted");
+    QTest::newRow("as analyzed") << 0 << 0;
+    QTest::newRow("rows added since") << 4500 << 0;
+    QTest::newRow("rows deleted since") << 0 << 2500;
+}
+
+// The rows' progress of a backup: never past its total nor going back, and ending with every row
+// copied as the total, whatever the tables gained or lost since the server last measured them.
+void TstDatabaseBackup::rowProgressAfterTablesChanged()
+{
+    QFETCH(int, added);
+    QFETCH(int, deleted);
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto db = m_fixture.open();
+    const TableDictionary a = priceTable("KvelA");
+    const TableDictionary b = priceTable("KvelB");
+    db->createTable(a);
+    db->createTable(b);
+    constexpr int Rows = 3000;
+    db->startTransaction();
+    for (int i = 0; i < Rows; ++i) {
+        QVERIFY(insertRow(*db, a, "KvelA", {{"Code", QString("a%1").arg(i)}}));
+        QVERIFY(insertRow(*db, b, "KvelB", {{"Code", QString("b%1").arg(i)}}));
+    }
+    db->commit();
+    QVERIFY(run(*db, "ANALYZE"));
+    db->startTransaction();
+    for (int i = 0; i < added; ++i)
+        QVERIFY(insertRow(*db, a, "KvelA", {{"Code", QString("c%1").arg(i)}}));
+    if (deleted > 0)
+        QVERIFY(run(*db, QString("DELETE FROM \"KvelA\" WHERE \"Code\" < 'a%1'").arg(deleted)));
+    db->commit();
+    qint64 expectedA = Rows + added;
+    if (deleted > 0)
+        expectedA = m_fixture.client("SELECT count(*) FROM \"KvelA\"").value(0).toLongLong();
+    QVERIFY(expectedA < Rows + added || deleted == 0);
+
+    QList<QPair<qint64, qint64>> calls;
+    QHash<QString, qint64> copied;
+    db->backupTo(m_fixture.scratch("progress.db"), {}, &copied, [&](qint64 done, qint64 total) {
+        calls.append({done, total});
+        return true;
+    });
+    QCOMPARE(copied.value("KvelA"), expectedA);
+    QCOMPARE(copied.value("KvelB"), qint64(Rows));
+    QVERIFY(!calls.isEmpty());
+    QCOMPARE(calls.first().first, qint64(0));
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        QVERIFY2(calls[i].first <= calls[i].second, qPrintable(QString("%1 of %2").arg(calls[i].first).arg(calls[i].second)));
+        if (i > 0)
+            QVERIFY(calls[i].first >= calls[i - 1].first);
+    }
+    QCOMPARE(calls.last(), qMakePair(expectedA + Rows, expectedA + Rows));
 }
 
 QTEST_GUILESS_MAIN(TstDatabaseBackup)

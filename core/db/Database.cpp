@@ -514,10 +514,28 @@ void Database::commit()
         fail(tr("Cannot commit the transaction"), failure);
     }
     QSqlQuery q(d->db);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
+    // The AutoInc counters the transaction numbered from in memory are written first.
+    std::optional<QSqlError> refused;
+    for (auto it = d->heldCounters.begin(); it != d->heldCounters.end() && !refused; ++it) {
+        if (it->last == it->stored)
+            continue;
+        QSqlQuery write(d->db);
+        write.prepare(QStringLiteral("UPDATE %1 SET last_value = ? WHERE table_key = ? AND field_key = ?")
+                          .arg(SqlDialect::quote(AutoIncTable)));
+        write.addBindValue(it->last);
+        write.addBindValue(it.key().first);
+        write.addBindValue(it.key().second);
+        if (write.exec())
+            it->stored = it->last;
+        else
+            refused = write.lastError();
+    }
+    if (!refused && !q.exec(QStringLiteral("COMMIT")))
+        refused = q.lastError();
+    if (refused) {
         // A commit the engine refuses ends the transaction all the same (PostgreSQL rolls back; SQLite
         // is told to), so the connection never stays in a half-known state.
-        const QSqlError error = q.lastError();
+        const QSqlError error = *refused;
         qCWarning(lcDb) << "commit failed:" << error.text();
         ++d->rollbacks;
         QSqlQuery r(d->db);
@@ -567,6 +585,7 @@ void Database::abandonTransaction(const QString& failure)
         return;
     d->abandoned = true;
     d->failure = failure;
+    d->heldCounters.clear();
     ++d->rollbacks;
     // A server refuses every statement of a transaction in which one failed. The work is undone now,
     // and a fresh transaction (taking no write lock) holds the place of the old one until the caller
@@ -849,83 +868,106 @@ void Database::emptyTable(const QString& tableName)
 // ---------------------------------------------------------------------------------------------------
 // AutoInc
 
-std::optional<Database::AutoIncDraw> Database::autoIncInStatement(const QString& tableName,
-                                                                  const QString& fieldName) const
+std::optional<Database::AutoIncDraw> Database::autoIncInStatement(const QString&, const QString&) const
 {
-    if (!undoneWhole() || !d->dialect.isPostgres() || d->abandoned)
-        return std::nullopt;
-    // The counter row is locked by the update as nextAutoInc's is.
-    return AutoIncDraw{
-        .head = QStringLiteral("WITH kvel_number AS (UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? "
-                               "AND field_key = ? RETURNING last_value) ")
-                    .arg(SqlDialect::quote(AutoIncTable)),
-        .column = QStringLiteral("kvel_number.last_value"),
-        .from = QStringLiteral("kvel_number"),
-        .values = {nameKey(tableName), nameKey(fieldName)},
-    };
+    // Where an insert could draw its own number (an undone-whole transaction on the server), the
+    // counter is held in memory by nextAutoInc instead: a draw by the statement would bypass it.
+    return std::nullopt;
 }
+
+namespace {
+
+// The counter's next number, drawn by an update of its row (which locks it until the transaction
+// ends); a field with no counter yet gets one, above the largest value already in the field.
+qint64 drawFromCounter(const QSqlDatabase& db, std::unique_ptr<QSqlQuery>& autoIncStep, const QString& tableName,
+                       const QString& fieldName, const QString& userText)
+{
+    using namespace DbInternal;
+    if (!autoIncStep) {
+        auto step = std::make_unique<QSqlQuery>(db);
+        step->setForwardOnly(true);
+        if (!step->prepare(QStringLiteral("UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? AND "
+                                          "field_key = ? RETURNING last_value")
+                               .arg(SqlDialect::quote(AutoIncTable))))
+            fail(userText, *step);
+        autoIncStep = std::move(step);
+    }
+    QSqlQuery& q = *autoIncStep;
+    q.bindValue(0, nameKey(tableName));
+    q.bindValue(1, nameKey(fieldName));
+    if (!q.exec()) {
+        // Prepared afresh next time.
+        const QSqlQuery failed = q;
+        autoIncStep.reset();
+        fail(userText, failed);
+    }
+    if (q.next()) {
+        const qint64 value = q.value(0).toLongLong();
+        q.finish();
+        return value;
+    }
+    q.finish();
+    QSqlQuery top(db);
+    top.prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                    .arg(SqlDialect::quote(fieldName), SqlDialect::quote(tableName)));
+    exec(top, userText);
+    const qint64 largest = top.next() ? top.value(0).toLongLong() : 0;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO %1 (table_key, field_key, last_value) VALUES (?, ?, ?) "
+                                  "ON CONFLICT (table_key, field_key) DO UPDATE SET last_value = "
+                                  "%1.last_value + 1 RETURNING last_value")
+                       .arg(SqlDialect::quote(AutoIncTable)));
+    insert.addBindValue(nameKey(tableName));
+    insert.addBindValue(nameKey(fieldName));
+    insert.addBindValue(largest + 1);
+    exec(insert, userText);
+    if (!insert.next())
+        fail(userText);
+    return insert.value(0).toLongLong();
+}
+
+}  // namespace
 
 qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
 {
-    // The counter row is locked by its update until the transaction ends, so two workstations never
-    // draw the same number. It starts above the largest value already in the field.
+    // The counter row is locked until the transaction ends, so two workstations never draw the same
+    // number. It starts above the largest value already in the field.
     const QString userText = tr("Cannot number the records of table %1").arg(tableName);
     requireWritable();
-    // Inside a transaction undone whole on the server the number is drawn without a save point of its
-    // own (a round trip each way fewer); a failure then ends the server's part of the transaction.
-    std::optional<UnitOfWork> work;
-    const bool plain = d->inTransaction && d->undoneWhole && d->dialect.isPostgres();
-    if (!plain)
-        work.emplace(*d, userText);
-    qint64 value = 0;
+    if (!(d->inTransaction && d->undoneWhole && d->dialect.isPostgres())) {
+        UnitOfWork work(*d, userText);
+        const qint64 value = drawFromCounter(d->db, d->autoIncStep, tableName, fieldName, userText);
+        work.commit();
+        return value;
+    }
+    // A posting on the server: every update of the one counter row leaves a version of it that each
+    // later access walks past until the commit, so the row is read and locked once, the numbers are
+    // counted here and the row written once, by commit().
+    const QPair<QString, QString> key{nameKey(tableName), nameKey(fieldName)};
+    const auto held = d->heldCounters.find(key);
+    if (held != d->heldCounters.end())
+        return ++held->last;
     try {
-        if (!d->autoIncStep) {
-            auto step = std::make_unique<QSqlQuery>(d->db);
-            step->setForwardOnly(true);
-            if (!step->prepare(QStringLiteral("UPDATE %1 SET last_value = last_value + 1 WHERE table_key = ? AND "
-                                              "field_key = ? RETURNING last_value")
-                                   .arg(SqlDialect::quote(AutoIncTable))))
-                fail(userText, *step);
-            d->autoIncStep = std::move(step);
+        QSqlQuery q(d->db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT last_value FROM %1 WHERE table_key = ? AND field_key = ? FOR UPDATE")
+                      .arg(SqlDialect::quote(AutoIncTable)));
+        q.addBindValue(key.first);
+        q.addBindValue(key.second);
+        exec(q, userText);
+        if (q.next()) {
+            const qint64 stored = q.value(0).toLongLong();
+            d->heldCounters.insert(key, {.last = stored + 1, .stored = stored});
+            return stored + 1;
         }
-        QSqlQuery& q = *d->autoIncStep;
-        q.bindValue(0, nameKey(tableName));
-        q.bindValue(1, nameKey(fieldName));
-        if (!q.exec()) {
-            // Prepared afresh next time.
-            const QSqlQuery failed = q;
-            d->autoIncStep.reset();
-            fail(userText, failed);
-        }
-        const bool counted = q.next();
-        if (counted)
-            value = q.value(0).toLongLong();
-        q.finish();
-        if (!counted) {
-            QSqlQuery top(d->db);
-            top.prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
-                            .arg(SqlDialect::quote(fieldName), SqlDialect::quote(tableName)));
-            exec(top, userText);
-            const qint64 largest = top.next() ? top.value(0).toLongLong() : 0;
-            QSqlQuery insert(d->db);
-            insert.prepare(QStringLiteral("INSERT INTO %1 (table_key, field_key, last_value) VALUES (?, ?, ?) "
-                                          "ON CONFLICT (table_key, field_key) DO UPDATE SET last_value = "
-                                          "%1.last_value + 1 RETURNING last_value")
-                               .arg(SqlDialect::quote(AutoIncTable)));
-            insert.addBindValue(nameKey(tableName));
-            insert.addBindValue(nameKey(fieldName));
-            insert.addBindValue(largest + 1);
-            exec(insert, userText);
-            if (!insert.next())
-                fail(userText);
-            value = insert.value(0).toLongLong();
-        }
+        // No counter yet: made (and written) the long way.
+        const qint64 value = drawFromCounter(d->db, d->autoIncStep, tableName, fieldName, userText);
+        d->heldCounters.insert(key, {.last = value, .stored = value});
+        return value;
     } catch (const EDatabaseError& e) {
-        if (plain)
-            abandonTransaction(e.message());
+        // Without a save point the failure ends the server's part of the transaction.
+        abandonTransaction(e.message());
         throw;
     }
-    if (work)
-        work->commit();
-    return value;
 }
+

@@ -104,12 +104,20 @@ struct Database::Private {
     QHash<QString, QHash<qint64, quint64>> lockedRows;
     quint64 moment = 0;
     quint64 lockedRollbacks = 0;
+    // AutoInc counters an undone-whole transaction on the server holds locked (Database::nextAutoInc),
+    // by table key and field key: the last number handed out and the value stored in the counter row.
+    struct HeldCounter {
+        qint64 last = 0;
+        qint64 stored = 0;
+    };
+    QHash<QPair<QString, QString>, HeldCounter> heldCounters;
     void endTransaction()
     {
         inTransaction = false;
         undoneWhole = abandoned = false;
         failure.clear();
         lockedRows.clear();
+        heldCounters.clear();
     }
     // The AutoInc counter's step, prepared once: every record added with a number runs it.
     std::unique_ptr<QSqlQuery> autoIncStep;

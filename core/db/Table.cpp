@@ -792,7 +792,7 @@ void Table::append()
     insert();
 }
 
-void Table::Private::writeRecord(int drawnField)
+void Table::Private::writeRecord()
 {
     const bool inserting = state == TableState::Insert;
     const QString writeFail = tr("Table '%1' cannot be written.").arg(tableName);
@@ -801,31 +801,15 @@ void Table::Private::writeRecord(int drawnField)
     const bool pg = dialect().isPostgres();
     QVariantList values;
     QString sql;
-    std::optional<Database::AutoIncDraw> draw;
-    if (inserting && drawnField >= 0)
-        draw = db->autoIncInStatement(tableName, dict.fields[drawnField].name);
-    if (inserting && !draw && drawnField >= 0) {
-        editValues[drawnField] = db->nextAutoInc(tableName, dict.fields[drawnField].name);
-        drawnField = -1;
-    }
     if (inserting) {
         QStringList cols, marks;
-        if (draw)
-            values = draw->values;
         for (int i = 0; i < dict.fields.size(); ++i) {
             cols << SqlDialect::quote(dict.fields[i].name);
-            if (i == drawnField) {
-                marks << draw->column;
-                continue;
-            }
             marks << QStringLiteral("?");
             values << dialect().toStorage(dict.fields[i], editValues[i]);
         }
-        sql = (draw ? draw->head : QString()) + QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (")
-            + cols.join(QStringLiteral(", "))
-            + (draw ? QString(QStringLiteral(") SELECT ") + marks.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                              + draw->from)
-                    : QString(QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')'))
+        sql = QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')'
             + (pg ? QStringLiteral(" RETURNING ") + selectList() : SqlDialect::returningRowId());
     } else {
         QStringList sets;
@@ -878,14 +862,7 @@ void Table::Private::writeRecord(int drawnField)
     qint64 rowId = current.rid;
     Row fresh;
     if (pg) {
-        if (draw && !query.next()) {
-            // The field has no counter yet: numbered the long way, which makes it.
-            query.finish();
-            editValues[drawnField] = db->nextAutoInc(tableName, dict.fields[drawnField].name);
-            writeRecord();
-            return;
-        }
-        if (!draw && !query.next()) {
+        if (!query.next()) {
             if (savepoint)
                 execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
             abandoningOnFailure(abandonOnFailure, [&] {
@@ -940,21 +917,13 @@ void Table::post()
     }
     // AutoInc numbers are given at the first post, and are not reused.
     QVariantList typedBefore = d->editValues;
-    int drawn = -1;
     try {
         if (inserting) {
-            QList<int> unnumbered;
             for (int i = 0; i < d->dict.fields.size(); ++i)
                 if (d->dict.fields[i].type == FieldType::AutoInc && !d->editValues[i].isValid())
-                    unnumbered << i;
-            // One number is drawn by the insert itself where the engine allows it.
-            if (unnumbered.size() == 1)
-                drawn = unnumbered.first();
-            else
-                for (int i : std::as_const(unnumbered))
                     d->editValues[i] = d->db->nextAutoInc(d->tableName, d->dict.fields[i].name);
         }
-        d->writeRecord(drawn);
+        d->writeRecord();
     } catch (...) {
         d->editValues = typedBefore;
         throw;

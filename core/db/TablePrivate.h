@@ -956,7 +956,6 @@ struct Table::Private {
             sqlError(query, tr("Table '%1' cannot be written.").arg(tableName));
     }
 
-    // Writes the edit buffer. drawnField, when not -1, is an AutoInc field whose number the insert
-    // draws itself (Database::autoIncInStatement).
-    void writeRecord(int drawnField = -1);
+    // Writes the edit buffer.
+    void writeRecord();
 };

@@ -16,9 +16,11 @@
 #include "KvelText.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +42,25 @@ std::function<void()>& refreshHook()
 }
 int postingDepth = 0;        // PostingTransaction frames running
 bool refreshPending = false; // a routine of the running frame asked for a refresh
+
+// The purchases of one posting transaction, by supplier: a receipt of many lines from one supplier
+// changes its record once, just before the commit, instead of once a line (on a server every change of
+// a row in a transaction leaves a version of it that the later changes walk past).
+struct SupplierPurchases {
+    Currency total;                  // TotalInvoice
+    std::map<int, Currency> byMonth; // MPurchases1 by month
+    QDate lastDate;                  // LastInvDate and LastInvAmt: those of the last purchase
+    Currency lastAmount;
+};
+struct PendingSuppliers {
+    QHash<QString, QString> stored;              // the code as given -> as the record holds it
+    QStringList order;                           // stored codes, in the order first met
+    QHash<QString, SupplierPurchases> purchases; // by stored code
+    QString last;                                // that of the last purchase, written last
+};
+// Set while a PostingTransaction that owns its transaction runs its work; null elsewhere (a routine
+// then writes the supplier at once).
+PendingSuppliers* pendingSuppliers = nullptr;
 
 void requestRefresh()
 {
@@ -315,7 +336,28 @@ void PostPurchase(bool updateSupplier, TData& data)
     items.fieldByName(KvelItm::Active).setAsBoolean(true);
     PostingFlags::post(items);
 
-    if (updateSupplier && !supplier.isEmpty()) {
+    if (updateSupplier && !supplier.isEmpty() && pendingSuppliers) {
+        // The supplier is found (and locked) when the transaction first meets it, and written at its end.
+        auto stored = pendingSuppliers->stored.constFind(supplier);
+        if (stored == pendingSuppliers->stored.cend()) {
+            Table& suppliers = *data.VenFile;
+            ensureOpen(&suppliers);
+            dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
+            if (!suppliers.findKeyToEdit({supplier, 0}))
+                throw Exception(supplier + tr(" - Vendor does not exist."));
+            const QString code = suppliers.fieldByName(KvelSup::Code).asString();
+            stored = pendingSuppliers->stored.insert(supplier, code);
+            if (!pendingSuppliers->purchases.contains(code))
+                pendingSuppliers->order.append(code);
+        }
+        pendingSuppliers->last = *stored;
+        SupplierPurchases& sums = pendingSuppliers->purchases[*stored];
+        sums.total = ExactMoney::currencyOf(ExactMoney::add(sums.total.raw(), amount.raw()), 1);
+        Currency& month = sums.byMonth[date.month()];
+        month = ExactMoney::currencyOf(ExactMoney::add(month.raw(), amount.raw()), 1);
+        sums.lastDate = date;
+        sums.lastAmount = amount;
+    } else if (updateSupplier && !supplier.isEmpty()) {
         Table& suppliers = *data.VenFile;
         ensureOpen(&suppliers);
         dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
@@ -631,6 +673,38 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
     RemovePurchaseOrder(orderNo, storeNo, *Data());
 }
 
+namespace {
+
+// Writes the suppliers' purchases of the transaction, each supplier once; the supplier cursor is left
+// on the supplier of the last purchase, showing its totals, as a purchase posted alone leaves it.
+void postSupplierPurchases(TData& data, const PendingSuppliers& pending)
+{
+    if (pending.order.isEmpty())
+        return;
+    PostingFlags flags;
+    Table& suppliers = *data.VenFile;
+    ensureOpen(&suppliers);
+    QStringList order = pending.order;
+    order.removeOne(pending.last);
+    order.append(pending.last);
+    for (const QString& code : std::as_const(order)) {
+        const SupplierPurchases& sums = pending.purchases[code];
+        dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
+        if (!suppliers.findKeyToEdit({code, 0}))
+            throw Exception(code + tr(" - Vendor does not exist."));
+        suppliers.edit();
+        addToCurrency(suppliers, KvelSup::TotalInvoice, sums.total);
+        suppliers.fieldByName(KvelSup::LastInvDate).setValue(sums.lastDate);
+        suppliers.fieldByName(KvelSup::LastInvAmt).setAsCurrency(sums.lastAmount);
+        for (const auto& [month, amount] : sums.byMonth)
+            addToCurrency(suppliers, KvelSup::MPurchases1(month), amount);
+        suppliers.fieldByName(KvelSup::Active).setAsBoolean(true);
+        PostingFlags::post(suppliers);
+    }
+}
+
+} // namespace
+
 void PostingTransaction(TData& data, const std::function<void()>& work, std::initializer_list<Table*> extraCursors)
 {
     Database& db = *data.dbKvel;
@@ -656,7 +730,18 @@ void PostingTransaction(TData& data, const std::function<void()>& work, std::ini
             if (!lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7340001)")))
                 throw EDatabaseError(lock.lastError().text());
         }
-        work();
+        if (own) {
+            PendingSuppliers pending;
+            struct Collect {
+                explicit Collect(PendingSuppliers* p) { pendingSuppliers = p; }
+                ~Collect() { pendingSuppliers = nullptr; }
+            } collect(&pending);
+            work();
+            pendingSuppliers = nullptr;
+            postSupplierPurchases(data, pending);
+        } else {
+            work();
+        }
         depth.reset();
         if (own) {
             db.commit();

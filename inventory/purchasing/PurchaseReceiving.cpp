@@ -514,6 +514,8 @@ void PurchaseReceiving::postLines(double ratio)
         postQuietly(suppliers);
     };
 
+    bool orderReceived = false;
+    Currency receivedValue;
     const QStringList fields = {ItemCode, Description, Quantity, Cost, Price, RecentCost};
     const qint64 count = m_entry.lines().recordCount();
     constexpr int Page = 1000;
@@ -573,12 +575,9 @@ void PurchaseReceiving::postLines(double ratio)
                 m_orderLines->fieldByName(QString::fromLatin1(KvelPod::Quantity)).setAsFloat(left);
                 m_orderLines->post();
             }
-            if (m_orders->findKey({*order, 0})) {
-                m_orders->edit();
-                PostingSupport::addToCurrency(*m_orders, QString::fromLatin1(KvelPos::Amount), -value);
-                m_orders->post();
-            }
-            lowerOpenOrders(value);
+            // The order's amount and the supplier's open orders are lowered once, after the lines.
+            orderReceived = true;
+            receivedValue = receivedValue + value;
             // A missing item is skipped, never another one changed.
             if (items.findKey({code, 0})) {
                 items.edit();
@@ -588,6 +587,14 @@ void PurchaseReceiving::postLines(double ratio)
             }
         }
     }
+
+    if (orderReceived && m_orders->findKey({*order, 0})) {
+        m_orders->edit();
+        PostingSupport::addToCurrency(*m_orders, QString::fromLatin1(KvelPos::Amount), -receivedValue);
+        m_orders->post();
+    }
+    if (orderReceived)
+        lowerOpenOrders(receivedValue);
 
     // An order received in full goes, with what its header still holds.
     if (order && m_orders->findKey({*order, 0})) {

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void textIsCutToItsField();
     void transactions();
     void autoIncNumbersAreNeverReused();
+    void autoIncInAPosting();
     void embeddedSettingsAndMemoryDatabases();
     void openFailureNamesTheDatabase();
 
@@ -475,6 +476,67 @@ void TstDatabase::autoIncNumbersAreNeverReused()
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
     db->rollback();
     QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 46);
+}
+
+// A posting (a transaction undone whole) numbers many rows: the counter is stored once at its commit,
+// nothing of it survives its rollback, and another workstation drawing meanwhile waits for it.
+void TstDatabase::autoIncInAPosting()
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    const bool pg = Engine == DatabaseEngine::PostgreSQL;
+    auto db = m_fixture.open();
+    ConnectionSpec hurried = m_fixture.spec();
+    hurried.lockWaitMs = 200;
+    auto other = std::make_unique<Database>(hurried);
+    TableDictionary d = stockTable();
+    d.fields.append({.name = "Serial", .type = FieldType::AutoInc, .size = 10});
+    db->createTable(d);
+    QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "old"}, {"Serial", 41}}));
+    const auto stored = [&] {
+        return m_fixture.client("SELECT last_value FROM _kvel_autoinc WHERE field_key = 'serial'");
+    };
+
+    db->startTransaction();
+    db->setUndoneWhole();
+    for (qint64 n = 42; n <= 45; ++n)
+        QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), n);
+    QVERIFY_THROWS_EXCEPTION(ERecordInUse, other->nextAutoInc("KvelTst", "Serial"));
+    db->commit();
+    QCOMPARE(stored(), QStringList{"45"});
+    QCOMPARE(other->nextAutoInc("KvelTst", "Serial"), 46);
+
+    db->startTransaction();
+    db->setUndoneWhole();
+    QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 47);
+    QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 48);
+    db->rollback();
+    QCOMPARE(stored(), QStringList{"46"});
+    db->startTransaction();
+    db->setUndoneWhole();
+    QCOMPARE(db->nextAutoInc("KvelTst", "Serial"), 47);
+    db->commit();
+    QCOMPARE(stored(), QStringList{"47"});
+
+    if (!pg)
+        return;
+    // The counter's write refused at the commit: nothing of the posting is kept, and the caller hears it.
+    QVERIFY(run(*db, "CREATE FUNCTION kvel_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                     "$$ BEGIN RAISE EXCEPTION 'counter refused'; END $$"));
+    QVERIFY(run(*db, "CREATE TRIGGER kvel_refuse BEFORE UPDATE ON _kvel_autoinc FOR EACH ROW EXECUTE FUNCTION kvel_refuse()"));
+    db->startTransaction();
+    db->setUndoneWhole();
+    const qint64 serial = db->nextAutoInc("KvelTst", "Serial");
+    QCOMPARE(serial, 48);
+    QVERIFY(insertRow(*db, d, "KvelTst", {{"Code", "new"}, {"Serial", serial}}));
+    try {
+        db->commit();
+        QFAIL("the commit went through");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(e.message().contains("counter refused"), qPrintable(e.message()));
+    }
+    QVERIFY(!db->inTransaction());
+    QCOMPARE(m_fixture.client("SELECT \"Code\" FROM \"KvelTst\" ORDER BY \"Serial\""), QStringList{"old"});
+    QCOMPARE(stored(), QStringList{"47"});
 }
 
 void TstDatabase::embeddedSettingsAndMemoryDatabases()

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void mergedAndReturnCostsAgainstDecimal();
     void purchasePostsItemSupplierAndRow();
     void purchaseWithoutSupplierCode();
+    void receiptOfManyLinesPostsEachSupplierOnce();
     void sixPurchasesAndAReturnKeepTheBooks();
     void pendingChangeWithoutRightIsDropped();
     void adjustment_data();
@@ -425,6 +426,67 @@ void TstPosting::purchaseWithoutSupplierCode()
     QCOMPARE(stored(KvelItm::TableName, KvelItm::QtyOnHand, QStringLiteral("A")), 9.0);
     QCOMPARE(m_refreshes, 3);
     checkBooks();
+}
+
+// A receipt of many lines in one transaction: each supplier's totals are the sums of its lines (the
+// months apart), its last invoice that of its last line, even when an earlier line bears a later date;
+// the supplier cursor shows the totals afterwards. A line of an unknown supplier undoes the whole receipt.
+void TstPosting::receiptOfManyLinesPostsEachSupplierOnce()
+{
+    addItem(QStringLiteral("A"));
+    addItem(QStringLiteral("B"));
+    addSupplier(QStringLiteral("SUP"));
+    addSupplier(QStringLiteral("TWO"));
+    purchase(QStringLiteral("A"), QDate(2024, 1, 5), 1, QStringLiteral("1"), QStringLiteral("OLD"));
+    struct Line {
+        const char* item;
+        QDate date;
+        double qty;
+        const char* price;
+        const char* supplier;
+    };
+    const QList<Line> lines = {
+        {"A", QDate(2024, 3, 2), 2, "1.25", "SUP"},
+        {"B", QDate(2024, 3, 9), 3, "2", "TWO"},
+        {"B", QDate(2024, 4, 1), -1, "2", "SUP"},
+        {"A", QDate(2024, 3, 1), 4, "0.5", "SUP"},
+    };
+    PostingTransaction(*m_data, [&] {
+        for (const Line& l : lines) {
+            fillRow(QLatin1String(l.item), l.date, l.qty, QLatin1String(l.price), QStringLiteral("R"),
+                QLatin1String(l.supplier), 1);
+            PostPurchase(true);
+        }
+    });
+    const auto supplierRow = [&](const QString& code) {
+        return m_fixture
+            .client(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = '%9'")
+                        .arg(q("TotalInvoice"), q("MPurchases101"), q("MPurchases103"), q("MPurchases104"), q("LastInvDate"),
+                            q("LastInvAmt"), from(KvelSup::TableName), q("Code"), code))
+            .value(0);
+    };
+    // SUP: 1.00 in January, then 2.50 and 2.00 in March, -2.00 in April; its last line 2.00 of March 1st.
+    QCOMPARE(supplierRow(QStringLiteral("SUP")), QStringLiteral("35000|10000|45000|-20000|2024-03-01|20000"));
+    QCOMPARE(supplierRow(QStringLiteral("TWO")), QStringLiteral("60000||60000||2024-03-09|60000"));
+    QCOMPARE(m_data->VenFile->fieldByName(KvelSup::Code).asString(), QStringLiteral("SUP"));
+    QCOMPARE(m_data->VenFile->fieldByName(KvelSup::TotalInvoice).asCurrency(), money(QStringLiteral("3.5")));
+    QCOMPARE(m_refreshes, 2);
+    checkBooks();
+
+    const QStringList before = snapshot();
+    try {
+        PostingTransaction(*m_data, [&] {
+            fillRow(QStringLiteral("A"), QDate(2024, 5, 1), 1, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("SUP"), 1);
+            PostPurchase(true);
+            fillRow(QStringLiteral("B"), QDate(2024, 5, 1), 1, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("NONE"), 1);
+            PostPurchase(true);
+        });
+        QFAIL("a purchase from an unknown supplier was posted");
+    } catch (const Exception& e) {
+        QCOMPARE(e.message(), QStringLiteral("NONE - Vendor does not exist."));
+    }
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(m_refreshes, 2);
 }
 
 // A run of postings of every kind keeps the books in step at each step.

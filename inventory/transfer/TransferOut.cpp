@@ -120,20 +120,12 @@ void TransferOut::RestartLine()
 
 void TransferOut::EnterLines()
 {
-    if (!m_posted && m_entry.lines().isEmpty() && !editing(m_entry.lines()))
-        m_entry.lines().append();
-}
-
-void TransferOut::dropEmptyPendingLine()
-{
-    if (m_entry.lines().state() == TableState::Insert && m_entry.lines().value(Code).toString().trimmed().isEmpty())
-        m_entry.lines().cancel();
+    m_entry.enterLines(!m_posted);
 }
 
 void TransferOut::RefreshLists()
 {
-    m_entry.items().refresh();
-    m_entry.itemsByBarcode().refresh();
+    m_entry.refreshItems();
     m_stores->refresh();
     if (m_posted || editing(m_entry.lines()))
         return;
@@ -200,7 +192,7 @@ AddAllItemsResult TransferOut::AddAllItems(const TransferProgress& progress)
         ShowInfo(tr("This transfer is posted: no lines can be added to it."));
         return result;
     }
-    dropEmptyPendingLine();
+    m_entry.dropEmptyPendingLine();
     m_entry.lines().checkBrowseMode();
     // The products are chosen by the item list's own filter in the database and read a page at a time
     // in item-code order; what the filter leaves out is only counted.
@@ -269,7 +261,7 @@ TransferPostResult TransferOut::Post(const QString& exportDir, TRAWPrinter& prin
 {
     if (m_posted)
         return TransferPostResult::Posted;
-    dropEmptyPendingLine();
+    m_entry.dropEmptyPendingLine();
     try {
         m_entry.lines().checkBrowseMode();
     } catch (const EAbort&) {
@@ -390,7 +382,7 @@ bool TransferOut::QueueLabels(Table& labelQueue, const TransferProgress& progres
 
 bool TransferOut::ExitQuestion()
 {
-    dropEmptyPendingLine();
+    m_entry.dropEmptyPendingLine();
     if (m_entry.lines().isEmpty() && m_entry.lines().state() != TableState::Insert)
         return true;
     const QString yesNo = tr("&Yes &No");

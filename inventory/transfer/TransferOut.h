@@ -122,7 +122,6 @@ public:
 private:
     void lookUpLine(Table& lines) const;
     void beforePost(Table& lines);
-    void dropEmptyPendingLine();
     QString formatCode(const QString& code) const;
     static bool askLargeJob(const QString& question, qint64 rows);
 

@@ -259,8 +259,9 @@ QString indexDamage(SqliteConnection& copy, const QString& table, const QString&
 void openCopy(SqliteConnection& copy, const QString& fileName, const QString& folder)
 {
     openSqlite(copy, fileName, SQLITE_OPEN_READONLY, folder);
-    // The program's page cache.
+    // The program's page cache; the file read through a map, without a copy of every page.
     execSqlite(copy, "PRAGMA cache_size = -65536", folder);
+    if (qEnvironmentVariableIsSet("BK_MMAP")) execSqlite(copy, "PRAGMA mmap_size = 4294967296", folder);
     if (!Collations::registerOnSqlite(copy.db))
         fail(folder, copy.error());
 }
@@ -315,6 +316,18 @@ void syncPath(const QString& path, const QString& folder)
             ::close(fd);
         fail(folder, error);
     }
+    ::close(fd);
+}
+
+// Starts the writing of the file's pages to the disk without waiting for it, so that the disk works
+// while the copy is checked; syncPath waits for what is left. Only a head start: any failure shows at
+// that sync.
+void startWriteback(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
 }
 
@@ -386,6 +399,7 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
             return true;
         });
     }
+    if (qEnvironmentVariableIsSet("BK_WB")) startWriteback(part.fileName);
 
     {
         SqliteConnection copy;

@@ -259,9 +259,10 @@ QString indexDamage(SqliteConnection& copy, const QString& table, const QString&
 void openCopy(SqliteConnection& copy, const QString& fileName, const QString& folder)
 {
     openSqlite(copy, fileName, SQLITE_OPEN_READONLY, folder);
-    // The program's page cache; the file read through a map, without a copy of every page.
+    // The program's page cache; the file read through a map (as far as SQLite maps), without a copy of
+    // every page read.
     execSqlite(copy, "PRAGMA cache_size = -65536", folder);
-    if (qEnvironmentVariableIsSet("BK_MMAP")) execSqlite(copy, "PRAGMA mmap_size = 4294967296", folder);
+    execSqlite(copy, "PRAGMA mmap_size = 4294967296", folder);
     if (!Collations::registerOnSqlite(copy.db))
         fail(folder, copy.error());
 }
@@ -399,7 +400,7 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
             return true;
         });
     }
-    if (qEnvironmentVariableIsSet("BK_WB")) startWriteback(part.fileName);
+    startWriteback(part.fileName);
 
     {
         SqliteConnection copy;

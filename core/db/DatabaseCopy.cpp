@@ -462,9 +462,6 @@ RestructureReport Database::restructureTable(const QString& tableName, const Tab
 
 namespace {
 
-// The part of the backup file its connection reads through a map.
-constexpr qint64 MappedFileBytes = qint64(1) << 32;
-
 // The rows from which a table's indexes are built with their keys' sort split over helper threads.
 constexpr qint64 IndexSortSplitRows = 250000;
 
@@ -515,9 +512,6 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     // and the caller syncs it once when it is complete, before it counts as a copy.
     exec(target.db, QStringLiteral("PRAGMA journal_mode = OFF"), userText);
     exec(target.db, QStringLiteral("PRAGMA synchronous = OFF"), userText);
-    // The index builds read the rows spilled beyond the page cache through a map of the file rather
-    // than a copy of every page.
-    exec(target.db, QStringLiteral("PRAGMA mmap_size = %1").arg(MappedFileBytes), userText);
 
     // Every read below sees the one snapshot taken by the first of them.
     UnitOfWork snapshot(*d, userText, true);

@@ -259,10 +259,8 @@ QString indexDamage(SqliteConnection& copy, const QString& table, const QString&
 void openCopy(SqliteConnection& copy, const QString& fileName, const QString& folder)
 {
     openSqlite(copy, fileName, SQLITE_OPEN_READONLY, folder);
-    // The program's page cache; the file read through a map (as far as SQLite maps), without a copy of
-    // every page read.
+    // The program's page cache.
     execSqlite(copy, "PRAGMA cache_size = -65536", folder);
-    execSqlite(copy, "PRAGMA mmap_size = 4294967296", folder);
     if (!Collations::registerOnSqlite(copy.db))
         fail(folder, copy.error());
 }

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -37,6 +38,9 @@ namespace {
 
 // Pages copied by one step of SQLite's online backup; between steps the progress is told.
 constexpr int PagesPerStep = 256;
+
+// How often the disk is set to write what the copy has put in the file so far.
+constexpr qint64 WritebackIntervalMs = 250;
 
 using Kvel::tr;
 
@@ -442,7 +446,14 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
     if (source.engine() == DatabaseEngine::SQLite && !source.isMemory()) {
         counts = copySqlite(source, tables, part.fileName, folder, observer);
     } else {
-        source.backupTo(part.fileName, {}, &counts, [&observer](qint64 done, qint64 total) {
+        // The pages SQLite spilled into the file go to the disk while the rows still stream in.
+        QElapsedTimer sinceWriteback;
+        sinceWriteback.start();
+        source.backupTo(part.fileName, {}, &counts, [&](qint64 done, qint64 total) {
+            if (sinceWriteback.elapsed() >= WritebackIntervalMs) {
+                startWriteback(part.fileName);
+                sinceWriteback.restart();
+            }
             if (observer.copyProgress && total > 0)
                 observer.copyProgress(int(done * 100 / total));
             return true;

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <condition_variable>
@@ -427,6 +428,12 @@ int utf8Prefix(const char* s, int size, int characters)
 // A big-endian integer of COPY's binary form.
 qint64 bigEndian(const char* s, int size)
 {
+    switch (size) {
+    case 2: return qFromBigEndian<qint16>(s);
+    case 4: return qFromBigEndian<qint32>(s);
+    case 8: return qFromBigEndian<qint64>(s);
+    default: break;
+    }
     quint64 value = 0;
     for (int i = 0; i < size; ++i)
         value = (value << 8) | static_cast<unsigned char>(s[i]);

@@ -3,7 +3,8 @@
 //
 // Check rules (what proves a copy whole):
 //  (1) SQLite's quick check: every page of every table and index is read and its b-tree, its records
-//      and the NOT NULL columns checked;
+//      and the NOT NULL columns checked (on a connection and thread of its own, beside (2); a damage it
+//      finds is the one named);
 //  (2) every index holds its table's rows and nothing else: the entries read through the index (their
 //      values and row id) and the same values read from the table's rows give the same number and the
 //      same digest (an order-free sum of a 64-bit hash of each entry), so an entry missing, extra or
@@ -20,12 +21,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -34,6 +38,9 @@ namespace {
 
 // Pages copied by one step of SQLite's online backup; between steps the progress is told.
 constexpr int PagesPerStep = 256;
+
+// How often the disk is set to write what the copy has put in the file so far.
+constexpr qint64 WritebackIntervalMs = 250;
 
 using Kvel::tr;
 
@@ -272,6 +279,53 @@ QString structureDamage(SqliteConnection& copy, const QString& folder)
     return answer == QLatin1String("ok") ? QString() : answer;
 }
 
+// Rule (1) on a connection and a thread of its own, beside the index digests read on the caller's: the
+// two passes read the copy's pages from the system's cache at the same time, each on a core of its own.
+// Left before its answer is taken (a failure or a stop of the caller), the check is interrupted.
+class StructureCheck {
+public:
+    StructureCheck(const QString& fileName, const QString& folder)
+        : m_folder(folder)
+    {
+        openCopy(m_copy, fileName, folder);
+        // One pass over every page, each read once: a small page cache serves it.
+        execSqlite(m_copy, "PRAGMA cache_size = -2048", folder);
+        m_thread = std::thread([this] {
+            try {
+                m_damage = structureDamage(m_copy, m_folder);
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+        });
+    }
+    ~StructureCheck()
+    {
+        if (m_thread.joinable()) {
+            sqlite3_interrupt(m_copy.db);
+            m_thread.join();
+        }
+    }
+    StructureCheck(const StructureCheck&) = delete;
+    StructureCheck& operator=(const StructureCheck&) = delete;
+
+    // What the quick check found, once it is done; raises its failure to read the copy.
+    QString damage()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return m_damage;
+    }
+
+private:
+    QString m_folder;
+    SqliteConnection m_copy;
+    std::thread m_thread;
+    QString m_damage;
+    std::exception_ptr m_error;
+};
+
 // The tables of the copy but SQLite's own.
 QStringList copyTables(SqliteConnection& copy, const QString& folder)
 {
@@ -315,6 +369,18 @@ void syncPath(const QString& path, const QString& folder)
             ::close(fd);
         fail(folder, error);
     }
+    ::close(fd);
+}
+
+// Starts the writing of the file's pages to the disk without waiting for it, so that the disk works
+// while the copy is checked; syncPath waits for what is left. Only a head start: any failure shows at
+// that sync.
+void startWriteback(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
 }
 
@@ -380,45 +446,64 @@ BackupSummary BackupDatabase(Database& source, const QString& folder, const Back
     if (source.engine() == DatabaseEngine::SQLite && !source.isMemory()) {
         counts = copySqlite(source, tables, part.fileName, folder, observer);
     } else {
-        source.backupTo(part.fileName, {}, &counts, [&observer](qint64 done, qint64 total) {
+        // The pages SQLite spilled into the file go to the disk while the rows still stream in.
+        QElapsedTimer sinceWriteback;
+        sinceWriteback.start();
+        source.backupTo(part.fileName, {}, &counts, [&](qint64 done, qint64 total) {
+            if (sinceWriteback.elapsed() >= WritebackIntervalMs) {
+                startWriteback(part.fileName);
+                sinceWriteback.restart();
+            }
             if (observer.copyProgress && total > 0)
                 observer.copyProgress(int(done * 100 / total));
             return true;
         });
     }
+    startWriteback(part.fileName);
 
     {
         SqliteConnection copy;
         openCopy(copy, part.fileName, folder);
-        const QString structure = structureDamage(copy, folder);
-        if (!structure.isEmpty())
-            fail(folder, tr("The copy is damaged: %1").arg(structure));
-        // The catalogue's own tables first, then the program's.
-        for (const QString& table : copyTables(copy, folder)) {
-            if (tables.contains(table))
-                continue;
-            const QString damage = indexDamage(copy, table, folder);
-            if (!damage.isEmpty())
-                fail(folder, tr("The copy is damaged: %1").arg(damage));
+        StructureCheck structure(part.fileName, folder);
+        try {
+            // The catalogue's own tables first, then the program's.
+            for (const QString& table : copyTables(copy, folder)) {
+                if (tables.contains(table))
+                    continue;
+                const QString damage = indexDamage(copy, table, folder);
+                if (!damage.isEmpty())
+                    fail(folder, tr("The copy is damaged: %1").arg(damage));
+            }
+            for (int i = 0; i < tables.size(); ++i) {
+                if (observer.tableChecked)
+                    observer.tableChecked(tables[i], i + 1, int(tables.size()));
+                // Rule (4): the rows the digests read, or a count where they read none.
+                qint64 rows = -1;
+                const QString damage = indexDamage(copy, tables[i], folder, &rows);
+                if (!damage.isEmpty())
+                    fail(folder, tr("The copy is damaged: %1").arg(damage));
+                if (rows < 0)
+                    rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
+                if (rows != counts.value(tables[i], -1))
+                    fail(folder,
+                        tr("The copy of table %1 holds %2 rows instead of %3.")
+                            .arg(tables[i])
+                            .arg(rows)
+                            .arg(counts.value(tables[i], -1)));
+                ++summary.tablesProcessed;
+            }
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception&) {
+            // A damaged structure is named before whatever the digests found or failed to read.
+            const QString pages = structure.damage();
+            if (!pages.isEmpty())
+                fail(folder, tr("The copy is damaged: %1").arg(pages));
+            throw;
         }
-        for (int i = 0; i < tables.size(); ++i) {
-            if (observer.tableChecked)
-                observer.tableChecked(tables[i], i + 1, int(tables.size()));
-            // Rule (4): the rows the digests read, or a count where they read none.
-            qint64 rows = -1;
-            const QString damage = indexDamage(copy, tables[i], folder, &rows);
-            if (!damage.isEmpty())
-                fail(folder, tr("The copy is damaged: %1").arg(damage));
-            if (rows < 0)
-                rows = firstValue(copy, countSql(tables[i]), folder).toLongLong();
-            if (rows != counts.value(tables[i], -1))
-                fail(folder,
-                    tr("The copy of table %1 holds %2 rows instead of %3.")
-                        .arg(tables[i])
-                        .arg(rows)
-                        .arg(counts.value(tables[i], -1)));
-            ++summary.tablesProcessed;
-        }
+        const QString pages = structure.damage();
+        if (!pages.isEmpty())
+            fail(folder, tr("The copy is damaged: %1").arg(pages));
     }
 
     syncPath(part.fileName, folder);
@@ -435,15 +520,22 @@ QString BackupCopyDamage(const QString& fileName)
     const QString folder = QFileInfo(fileName).absolutePath();
     SqliteConnection copy;
     openCopy(copy, fileName, folder);
-    QString damage = structureDamage(copy, folder);
-    if (!damage.isEmpty())
-        return damage;
-    for (const QString& table : copyTables(copy, folder)) {
-        damage = indexDamage(copy, table, folder);
-        if (!damage.isEmpty())
-            return damage;
+    StructureCheck structure(fileName, folder);
+    QString damage;
+    try {
+        for (const QString& table : copyTables(copy, folder)) {
+            damage = indexDamage(copy, table, folder);
+            if (!damage.isEmpty())
+                break;
+        }
+    } catch (const Exception&) {
+        const QString pages = structure.damage();
+        if (!pages.isEmpty())
+            return pages;
+        throw;
     }
-    return QString();
+    const QString pages = structure.damage();
+    return pages.isEmpty() ? damage : pages;
 }
 
 QString BackupSummaryText(const BackupSummary& summary)

@@ -6,14 +6,15 @@
 #include "Exceptions.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <cstring>
+#include <limits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -23,7 +24,7 @@ namespace DbInternal {
 
 namespace {
 
-// How a column's values are read from the server's text and bound for SQLite.
+// How a column's values are read from the server's binary form and bound for SQLite.
 enum class ColumnKind { Integer, Boolean, Real, Date, Time, DateTime, Text, Bytes };
 
 struct Column {
@@ -172,7 +173,7 @@ void execServer(PGconn* conn, const char* sql, const QString& userText)
 
 // One COPY ... TO STDOUT on the connection, read on a thread of its own so that the server keeps
 // sending while the rows are written into the file. The reading thread hands the rows over in blocks
-// (whole rows, each ending with its line feed) through a queue of at most QueuedBlocks blocks, so that
+// (whole rows, as the server sends them one by one) through a queue of at most QueuedBlocks blocks, so that
 // the rows held in memory stay bounded whatever the table's size.
 //
 // Reader rules:
@@ -214,19 +215,13 @@ public:
     CopyOut(const CopyOut&) = delete;
     CopyOut& operator=(const CopyOut&) = delete;
 
-    // The next row in COPY's text form, without its line feed; false after the last one.
-    bool next(const char** data, int* size)
+    // The next block of whole rows as the server sent them; false after the last one.
+    bool next(const char** data, size_t* size)
     {
-        while (m_at == m_block.size()) {
-            if (!takeBlock())
-                return false;
-        }
-        const char* row = m_block.data() + m_at;
-        const char* end = static_cast<const char*>(std::memchr(row, '\n', m_block.size() - m_at));
-        const size_t length = end ? size_t(end - row) : m_block.size() - m_at;
-        m_at += length + (end ? 1 : 0);
-        *data = row;
-        *size = int(length);
+        if (!takeBlock())
+            return false;
+        *data = m_block.data();
+        *size = m_block.size();
         return true;
     }
 
@@ -254,7 +249,6 @@ private:
         m_spare = std::move(m_block);
         m_block = std::move(m_queue.front());
         m_queue.pop_front();
-        m_at = 0;
         lock.unlock();
         m_changed.notify_all();
         return true;
@@ -330,94 +324,91 @@ private:
     bool m_stop = false;              // the writing side stopped taking blocks
     QString m_error;                  // the server's failure, once finished
 
-    // The writing side's block and the place of its next row.
+    // The block the writing side reads.
     std::string m_block;
-    size_t m_at = 0;
 };
 
-bool isDigits(const char* s, int count)
+// The parts of a date counted in days from 2000-01-01 (the server's day 0), in the proleptic Gregorian
+// calendar: year 0 is the year 1 BC.
+struct CivilDate {
+    qint64 year;
+    int month;
+    int day;
+};
+
+CivilDate civilDate(qint64 days)
 {
-    for (int i = 0; i < count; ++i)
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-    return true;
+    // Days from 0000-03-01, counted in eras of 400 years.
+    const qint64 z = days + 10957 + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-// "HH:MM:SS" with an optional fraction of one to three digits, within a day: written as
-// "HH:MM:SS.zzz" at out. False for any other shape.
-bool isoTime(const char* s, int size, char* out)
-{
-    if (size < 8 || size == 9 || size > 12 || !isDigits(s, 2) || s[2] != ':' || !isDigits(s + 3, 2) || s[5] != ':'
-        || !isDigits(s + 6, 2))
-        return false;
-    if ((s[0] - '0') * 10 + (s[1] - '0') > 23 || s[3] > '5' || s[6] > '5')
-        return false;
-    if (size > 8 && (s[8] != '.' || !isDigits(s + 9, size - 9)))
-        return false;
-    std::memcpy(out, s, 8);
-    out[8] = '.';
-    for (int i = 0; i < 3; ++i)
-        out[9 + i] = 9 + i < size ? s[9 + i] : '0';
-    return true;
-}
+constexpr qint64 MicrosecondsPerDay = Q_INT64_C(86400000000);
 
-bool isoDate(const char* s, int size)
+// Writes count digits of value at out.
+void digits(char* out, qint64 value, int count)
 {
-    return size == 10 && isDigits(s, 4) && s[4] == '-' && isDigits(s + 5, 2) && s[7] == '-' && isDigits(s + 8, 2);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Undoes COPY's text escapes (a backslash before b f n r t v, before one to three octal digits, before
-// 'x' and one or two hex digits, or before any other character meaning that character) into out;
-// answers the bytes written.
-int unescape(const char* s, int size, char* out)
-{
-    char* o = out;
-    for (int i = 0; i < size; ++i) {
-        if (s[i] != '\\' || i + 1 == size) {
-            *o++ = s[i];
-            continue;
-        }
-        const char c = s[++i];
-        switch (c) {
-        case 'b': *o++ = '\b'; break;
-        case 'f': *o++ = '\f'; break;
-        case 'n': *o++ = '\n'; break;
-        case 'r': *o++ = '\r'; break;
-        case 't': *o++ = '\t'; break;
-        case 'v': *o++ = '\v'; break;
-        case 'x':
-            if (i + 1 < size && hexDigit(s[i + 1]) >= 0) {
-                int value = hexDigit(s[++i]);
-                if (i + 1 < size && hexDigit(s[i + 1]) >= 0)
-                    value = value * 16 + hexDigit(s[++i]);
-                *o++ = char(value);
-            } else {
-                *o++ = c;
-            }
-            break;
-        default:
-            if (c >= '0' && c <= '7') {
-                int value = c - '0';
-                for (int k = 0; k < 2 && i + 1 < size && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
-                    value = value * 8 + (s[++i] - '0');
-                *o++ = char(value);
-            } else {
-                *o++ = c;
-            }
-        }
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
     }
-    return int(o - out);
+}
+
+// "YYYY-MM-DD" at out, for a year from 1 to 9999.
+void writeIsoDate(char* out, const CivilDate& date)
+{
+    digits(out, date.year, 4);
+    out[4] = '-';
+    digits(out + 5, date.month, 2);
+    out[7] = '-';
+    digits(out + 8, date.day, 2);
+}
+
+// "HH:MM:SS.zzz" at out, for a time of day in whole milliseconds.
+void writeIsoTime(char* out, qint64 microseconds)
+{
+    const qint64 ms = microseconds / 1000;
+    digits(out, ms / 3600000, 2);
+    out[2] = ':';
+    digits(out + 3, ms / 60000 % 60, 2);
+    out[5] = ':';
+    digits(out + 6, ms / 1000 % 60, 2);
+    out[8] = '.';
+    digits(out + 9, ms % 1000, 3);
+}
+
+// The server's own text of a date, a time or a timestamp that the forms SQLite stores do not hold as
+// they are (a year outside 1 to 9999, a fraction finer than milliseconds, 24:00:00, infinity), as it
+// prints them with ISO dates.
+QByteArray serverDateText(const CivilDate& date)
+{
+    const bool beforeChrist = date.year <= 0;
+    QByteArray text = QByteArray::number(beforeChrist ? 1 - date.year : date.year).rightJustified(4, '0');
+    text += '-' + QByteArray::number(date.month).rightJustified(2, '0') + '-'
+        + QByteArray::number(date.day).rightJustified(2, '0');
+    return text;
+}
+
+QByteArray serverTimeText(qint64 microseconds)
+{
+    const qint64 seconds = microseconds / 1000000;
+    QByteArray text = QByteArray::number(seconds / 3600).rightJustified(2, '0') + ':'
+        + QByteArray::number(seconds / 60 % 60).rightJustified(2, '0') + ':'
+        + QByteArray::number(seconds % 60).rightJustified(2, '0');
+    if (const qint64 fraction = microseconds % 1000000) {
+        QByteArray six = QByteArray::number(fraction).rightJustified(6, '0');
+        while (six.endsWith('0'))
+            six.chop(1);
+        text += '.' + six;
+    }
+    return text;
 }
 
 // The bytes of the first `characters` characters of a UTF-8 text of size bytes.
@@ -434,8 +425,26 @@ int utf8Prefix(const char* s, int size, int characters)
     return size;
 }
 
-// Binds one value of a row from the server. Texts that need no change are bound where they lie in the
-// row; the others are written into scratch, which holds enough room for the whole row.
+// A big-endian integer of COPY's binary form.
+qint64 bigEndian(const char* s, int size)
+{
+    switch (size) {
+    case 2: return qFromBigEndian<qint16>(s);
+    case 4: return qFromBigEndian<qint32>(s);
+    case 8: return qFromBigEndian<qint64>(s);
+    default: break;
+    }
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<unsigned char>(s[i]);
+    // Sign-extended from its width.
+    const int unused = 64 - 8 * size;
+    return unused > 0 ? qint64(value << unused) >> unused : qint64(value);
+}
+
+// Binds the values of the server's rows in COPY's binary form. Texts, pictures and numbers are bound
+// where they lie in the row; dates and times are written as ISO texts into scratch, which holds enough
+// room for the whole row.
 class ServerValues {
 public:
     ServerValues(sqlite3_stmt* statement, const QString& userText)
@@ -444,99 +453,106 @@ public:
     {
     }
 
-    void startRow(int rowSize, int columns)
+    void startRow(int columns)
     {
-        // Unescaping never grows a value; a time grows by at most 4 bytes (".000").
-        const size_t room = size_t(rowSize) + size_t(columns) * 4 + 16;
+        const size_t room = size_t(columns) * 24;
         if (m_scratch.size() < room)
             m_scratch.resize(room);
         m_free = m_scratch.data();
     }
 
+    // Binds the value of size bytes at s; a size of -1 is null.
     void bind(int index, const Column& column, const char* s, int size)
     {
-        if (size == 2 && s[0] == '\\' && s[1] == 'N') {
+        if (size < 0) {
             sqlite3_bind_null(m_stmt, index);
             return;
         }
         switch (column.kind) {
-        case ColumnKind::Integer: {
-            qint64 value = 0;
-            const auto [end, error] = std::from_chars(s, s + size, value);
-            if (error == std::errc() && end == s + size)
-                sqlite3_bind_int64(m_stmt, index, value);
-            else
-                converted(index, column, s, size);
+        case ColumnKind::Integer:
+            if (size != 2 && size != 4 && size != 8)
+                malformed(column);
+            sqlite3_bind_int64(m_stmt, index, bigEndian(s, size));
             return;
-        }
         case ColumnKind::Boolean:
-            if (size == 1 && (s[0] == 't' || s[0] == 'f'))
-                sqlite3_bind_int64(m_stmt, index, s[0] == 't' ? 1 : 0);
-            else
-                converted(index, column, s, size);
+            if (size != 1)
+                malformed(column);
+            sqlite3_bind_int64(m_stmt, index, s[0] != 0 ? 1 : 0);
             return;
         case ColumnKind::Real: {
+            if (size != 8)
+                malformed(column);
+            const quint64 bits = quint64(bigEndian(s, 8));
             double value = 0;
-            const auto [end, error] = std::from_chars(s, s + size, value);
-            if (error == std::errc() && end == s + size)
-                sqlite3_bind_double(m_stmt, index, value);
-            else
-                converted(index, column, s, size);
+            std::memcpy(&value, &bits, sizeof value);
+            sqlite3_bind_double(m_stmt, index, value);
             return;
         }
-        case ColumnKind::Date:
-            if (isoDate(s, size))
-                sqlite3_bind_text(m_stmt, index, s, size, SQLITE_STATIC);
-            else
-                converted(index, column, s, size);
-            return;
-        case ColumnKind::Time:
-            if (isoTime(s, size, m_free)) {
-                sqlite3_bind_text(m_stmt, index, take(12), 12, SQLITE_STATIC);
+        case ColumnKind::Date: {
+            if (size != 4)
+                malformed(column);
+            const qint64 days = bigEndian(s, 4);
+            if (days == std::numeric_limits<qint32>::min() || days == std::numeric_limits<qint32>::max()) {
+                converted(index, column, days > 0 ? "infinity" : "-infinity");
                 return;
             }
-            converted(index, column, s, size);
-            return;
-        case ColumnKind::DateTime:
-            if (size >= 19 && s[10] == ' ' && isoDate(s, 10) && isoTime(s + 11, size - 11, m_free + 11)) {
-                std::memcpy(m_free, s, 11);
-                sqlite3_bind_text(m_stmt, index, take(23), 23, SQLITE_STATIC);
+            const CivilDate date = civilDate(days);
+            if (date.year < 1 || date.year > 9999) {
+                converted(index, column, serverDateText(date) + (date.year < 1 ? " BC" : ""));
                 return;
             }
-            converted(index, column, s, size);
+            writeIsoDate(m_free, date);
+            sqlite3_bind_text(m_stmt, index, take(10), 10, SQLITE_STATIC);
             return;
+        }
+        case ColumnKind::Time: {
+            if (size != 8)
+                malformed(column);
+            const qint64 microseconds = bigEndian(s, 8);
+            if (microseconds < 0 || microseconds >= MicrosecondsPerDay || microseconds % 1000 != 0) {
+                converted(index, column, serverTimeText(microseconds));
+                return;
+            }
+            writeIsoTime(m_free, microseconds);
+            sqlite3_bind_text(m_stmt, index, take(12), 12, SQLITE_STATIC);
+            return;
+        }
+        case ColumnKind::DateTime: {
+            if (size != 8)
+                malformed(column);
+            const qint64 stamp = bigEndian(s, 8);
+            if (stamp == std::numeric_limits<qint64>::min() || stamp == std::numeric_limits<qint64>::max()) {
+                converted(index, column, stamp > 0 ? "infinity" : "-infinity");
+                return;
+            }
+            qint64 days = stamp / MicrosecondsPerDay;
+            qint64 time = stamp % MicrosecondsPerDay;
+            if (time < 0) {
+                time += MicrosecondsPerDay;
+                --days;
+            }
+            const CivilDate date = civilDate(days);
+            if (date.year < 1 || date.year > 9999 || time % 1000 != 0) {
+                converted(index, column,
+                          serverDateText(date) + ' ' + serverTimeText(time) + (date.year < 1 ? " BC" : ""));
+                return;
+            }
+            writeIsoDate(m_free, date);
+            m_free[10] = ' ';
+            writeIsoTime(m_free + 11, time);
+            sqlite3_bind_text(m_stmt, index, take(23), 23, SQLITE_STATIC);
+            return;
+        }
         case ColumnKind::Text: {
-            const char* text = s;
             int bytes = size;
-            if (std::memchr(s, '\\', size_t(size))) {
-                bytes = unescape(s, size, m_free);
-                text = take(bytes);
-            }
             if (column.cutSize > 0 && bytes > column.cutSize)
-                bytes = utf8Prefix(text, bytes, column.cutSize);
-            sqlite3_bind_text(m_stmt, index, text, bytes, SQLITE_STATIC);
+                bytes = utf8Prefix(s, bytes, column.cutSize);
+            sqlite3_bind_text(m_stmt, index, s, bytes, SQLITE_STATIC);
             return;
         }
-        case ColumnKind::Bytes: {
-            // "\\x" and two hex digits a byte (bytea_output hex, its backslash escaped by COPY).
-            if (size < 3 || size % 2 != 1 || s[0] != '\\' || s[1] != '\\' || s[2] != 'x') {
-                converted(index, column, s, size);
-                return;
-            }
-            char* out = m_free;
-            for (int i = 3; i + 1 < size; i += 2) {
-                const int high = hexDigit(s[i]);
-                const int low = hexDigit(s[i + 1]);
-                if (high < 0 || low < 0) {
-                    converted(index, column, s, size);
-                    return;
-                }
-                *out++ = char(high * 16 + low);
-            }
-            const int bytes = int(out - m_free);
-            sqlite3_bind_blob(m_stmt, index, take(bytes), bytes, SQLITE_STATIC);
+        case ColumnKind::Bytes:
+            sqlite3_bind_blob(m_stmt, index, s, size, SQLITE_STATIC);
             return;
-        }
         }
     }
 
@@ -549,15 +565,15 @@ private:
         return start;
     }
 
-    // A value outside the usual shapes (a date before year 1, "infinity") takes the dialect's path: read
-    // as the server's text, stored as SQLite stores that value.
-    void converted(int index, const Column& column, const char* s, int size)
+    [[noreturn]] void malformed(const Column& column) const
     {
-        QByteArray text(size, Qt::Uninitialized);
-        text.resize(unescape(s, size, text.data()));
-        // A picture has no other form: its bytes are never guessed.
-        if (column.kind == ColumnKind::Bytes)
-            fail(m_userText, QStringLiteral("bytea value in an unknown form"));
+        fail(m_userText, QStringLiteral("COPY sent a value of field %1 in an unknown form").arg(column.field.name));
+    }
+
+    // A value outside the forms above takes the dialect's path: read as the server's text, stored as
+    // SQLite stores that value.
+    void converted(int index, const Column& column, const QByteArray& text)
+    {
         const QVariant value = m_server.fromStorage(column.field, QString::fromUtf8(text));
         bindVariant(m_stmt, index, m_sqlite.toStorage(column.field, value));
     }
@@ -570,36 +586,71 @@ private:
     const SqlDialect m_sqlite{DatabaseEngine::SQLite};
 };
 
+// COPY's binary form: a signature, 32 bits of flags and the length of a header extension before the
+// first row; each row its number of fields in 16 bits (-1 after the last row), then each field its
+// length in 32 bits (-1 for null) and its bytes, every number big-endian.
+constexpr char BinarySignature[] = "PGCOPY\n\377\r\n";  // and its terminating zero: 11 bytes
+constexpr size_t BinarySignatureBytes = sizeof BinarySignature;
+
 qint64 copyFromServer(PGconn* conn, const QList<Column>& columns, const QString& tableName, SqliteInsert& insert,
                       const RowsCopiedFn& rowsCopied, const QString& userText)
 {
-    const QByteArray sql =
-        QStringLiteral("COPY %1 (%2) TO STDOUT").arg(SqlDialect::quote(tableName), quotedColumnList(columns)).toUtf8();
+    const QByteArray sql = QStringLiteral("COPY %1 (%2) TO STDOUT (FORMAT binary)")
+                               .arg(SqlDialect::quote(tableName), quotedColumnList(columns))
+                               .toUtf8();
     CopyOut copy(conn, sql, userText);
     ServerValues values(insert.statement(), userText);
     const int columnCount = int(columns.size());
+    const auto cut = [&](qint64 row) {
+        fail(userText, QStringLiteral("COPY row %1 ends before its last field").arg(row));
+    };
     qint64 rows = 0;
-    const char* row = nullptr;
-    int size = 0;
-    while (copy.next(&row, &size)) {
-        values.startRow(size, columnCount);
-        const char* end = row + size;
-        const char* at = row;
-        for (int c = 0; c < columnCount; ++c) {
-            if (at > end)
-                fail(userText, QStringLiteral("COPY row %1 holds %2 columns instead of %3").arg(rows + 1).arg(c).arg(columnCount));
-            const char* tab = static_cast<const char*>(std::memchr(at, '\t', size_t(end - at)));
-            const char* valueEnd = tab ? tab : end;
-            values.bind(c + 1, columns[c], at, int(valueEnd - at));
-            at = valueEnd + 1;
+    bool started = false;
+    bool ended = false;
+    const char* block = nullptr;
+    size_t blockSize = 0;
+    while (copy.next(&block, &blockSize)) {
+        const char* at = block;
+        const char* const end = block + blockSize;
+        if (!started) {
+            if (blockSize < BinarySignatureBytes + 8 || std::memcmp(at, BinarySignature, BinarySignatureBytes) != 0)
+                fail(userText, QStringLiteral("COPY sent no binary header"));
+            const qint64 extension = bigEndian(at + BinarySignatureBytes + 4, 4);
+            if (extension < 0 || qint64(blockSize - BinarySignatureBytes - 8) < extension)
+                fail(userText, QStringLiteral("COPY sent no binary header"));
+            at += BinarySignatureBytes + 8 + extension;
+            started = true;
         }
-        if (at <= end)
-            fail(userText, QStringLiteral("COPY row %1 holds more than %2 columns").arg(rows + 1).arg(columnCount));
-        insert.step();
-        ++rows;
-        if (rows % CopyChunkRows == 0 && rowsCopied && !rowsCopied(rows))
-            throw EAbort();
+        while (at < end) {
+            if (ended || end - at < 2)
+                fail(userText, QStringLiteral("COPY sent more after its last row"));
+            const qint64 fields = bigEndian(at, 2);
+            at += 2;
+            if (fields == -1) {
+                ended = true;
+                continue;
+            }
+            if (fields != columnCount)
+                fail(userText, QStringLiteral("COPY row %1 holds %2 columns instead of %3").arg(rows + 1).arg(fields).arg(columnCount));
+            values.startRow(columnCount);
+            for (int c = 0; c < columnCount; ++c) {
+                if (end - at < 4)
+                    cut(rows + 1);
+                const qint64 size = bigEndian(at, 4);
+                at += 4;
+                if (size > end - at)
+                    cut(rows + 1);
+                values.bind(c + 1, columns[c], at, int(size));
+                at += std::max<qint64>(size, 0);
+            }
+            insert.step();
+            ++rows;
+            if (rows % CopyChunkRows == 0 && rowsCopied && !rowsCopied(rows))
+                throw EAbort();
+        }
     }
+    if (!ended)
+        fail(userText, QStringLiteral("COPY ended without its last row's mark"));
     return rows;
 }
 
@@ -683,11 +734,6 @@ BulkSource::BulkSource(const QSqlDatabase& db, const ConnectionSpec& spec, const
     const QByteArray setSnapshot = QByteArray("SET TRANSACTION SNAPSHOT ") + (literal ? literal : "''");
     PQfreemem(literal);
     execServer(m_server, setSnapshot.constData(), userText);
-    // The text forms read below, whatever the server's or the session's settings: ISO dates, doubles in
-    // their shortest exact form, pictures in hex.
-    execServer(m_server, "SET DateStyle = 'ISO, YMD'", userText);
-    execServer(m_server, "SET extra_float_digits = 3", userText);
-    execServer(m_server, "SET bytea_output = 'hex'", userText);
 }
 
 BulkSource::~BulkSource()

@@ -4,9 +4,12 @@
 //
 // Bulk copy rules:
 //  (1) each value lands in the form SqlDialect stores on SQLite, exactly as the dialect's conversions
-//      would carry it: integers, money and row ids as 64-bit integers, Booleans 0/1, doubles bit for bit
-//      (the server sends their shortest exact text), dates and times as ISO texts with milliseconds,
-//      texts in UTF-8, pictures as bytes; a null stays null and an empty text or picture stays empty;
+//      would carry it: integers, money and row ids as 64-bit integers, Booleans 0/1, doubles bit for bit,
+//      dates and times as ISO texts with milliseconds, texts in UTF-8, pictures as bytes; a null stays
+//      null and an empty text or picture stays empty. The server sends its rows in COPY's binary form
+//      (no value printed as text and read back); a date, time or timestamp that those texts do not
+//      hold as it is (outside the years 1 to 9999, finer than milliseconds, infinity) is converted from
+//      the server's text of it, as the dialect reads it;
 //  (2) the rows are read in the snapshot of the caller's transaction on the source connection, so that
 //      a backup sees one snapshot; on the server a thread of the copy's own reads them while the file is
 //      written, holding a bounded number of rows at a time; a failure or a stop half way ends the COPY
@@ -32,7 +35,7 @@ namespace DbInternal {
 using RowsCopiedFn = std::function<bool(qint64 rows)>;
 
 // True when every field of the dictionary is a column of the server's table of the type the dictionary
-// makes it with, so that the bulk copy can read the column's text form.
+// makes it with, so that the bulk copy can read the column's binary form.
 bool serverColumnsAsMade(const QSqlDatabase& db, const TableDictionary& dictionary, const QString& tableName);
 
 // Where the rows are read: on the server a connection of its own that reads in the snapshot of the

@@ -508,8 +508,10 @@ void Database::backupTo(const QString& sqliteFile, const ProgressFn& progress, Q
     exec(target.db, QStringLiteral("PRAGMA threads = 2"), userText);
     const SqlDialect sqlite(DatabaseEngine::SQLite);
     createCatalogueTables(target.db, sqlite);
-    // No rollback journal: the file is new, and a failure or a stop removes it whole.
+    // No rollback journal and no sync of its own: the file is new, a failure or a stop removes it whole,
+    // and the caller syncs it once when it is complete, before it counts as a copy.
     exec(target.db, QStringLiteral("PRAGMA journal_mode = OFF"), userText);
+    exec(target.db, QStringLiteral("PRAGMA synchronous = OFF"), userText);
 
     // Every read below sees the one snapshot taken by the first of them.
     UnitOfWork snapshot(*d, userText, true);

@@ -180,6 +180,9 @@ private Q_SLOTS:
     void damagedCopyIsFound_data();
     void damagedCopyIsFound();
 #endif
+#ifdef KVEL_TEST_POSTGRES
+    void rareServerDatesCarriedAsTheirText();
+#endif
     void summaryAndQuestionTexts();
 
 private:
@@ -509,6 +512,54 @@ void TstBackup::damagedCopyIsFound()
         QVERIFY(!damage.isEmpty());
     else
         QCOMPARE(damage, expected);
+}
+#endif
+
+#ifdef KVEL_TEST_POSTGRES
+// Dates, times and timestamps the server holds but SQLite's ISO texts do not (before year 1, after
+// 9999, infinity, 24:00), beside ordinary ones around leap days and the server's day 0: each lands in
+// the copy as the dialect carries the server's own text of it.
+void TstBackup::rareServerDatesCarriedAsTheirText()
+{
+    TableDictionary d;
+    d.tableName = "KvelWhen";
+    d.fields = {
+        {.name = "Day", .type = FieldType::Date},
+        {.name = "At", .type = FieldType::Time},
+        {.name = "Stamp", .type = FieldType::DateTime},
+    };
+    m_db->createTable(d);
+    QVERIFY(run(*m_db, "INSERT INTO \"KvelWhen\" (\"Day\", \"At\", \"Stamp\") VALUES "
+                     "('0044-03-15 BC', '24:00:00', '0001-01-01 10:00:00.5 BC'), "
+                     "('infinity', '00:00:00.001', 'infinity'), "
+                     "('-infinity', NULL, '-infinity'), "
+                     "('10000-01-01', '12:34:56.789', '10000-12-31 23:59:59.999'), "
+                     "('2000-02-29', '23:59:59.999', '1999-12-31 23:59:59.999'), "
+                     "('1600-02-29', '00:00:00', '2000-01-01 00:00:00'), "
+                     "('1900-03-01', '06:00:00.25', '1969-12-31 23:59:59.001')"));
+    BackupDatabase(*m_db, backupFolder());
+    const QString file = QDir(backupFolder()).filePath(QStringLiteral("Kvel.db"));
+
+    const SqlDialect server(DatabaseEngine::PostgreSQL);
+    const SqlDialect sqlite(DatabaseEngine::SQLite);
+    QStringList expected;
+    for (const QString& row : m_fixture.client("SELECT \"Day\"::text, \"At\"::text, \"Stamp\"::text FROM \"KvelWhen\" ORDER BY \"_rid\"")) {
+        const QStringList texts = row.split('|');
+        QStringList values;
+        for (int i = 0; i < d.fields.size(); ++i) {
+            const QVariant stored = texts.value(i).isEmpty()
+                                        ? QVariant()
+                                        : sqlite.toStorage(d.fields[i], server.fromStorage(d.fields[i], texts.value(i)));
+            values << (stored.isNull() ? QStringLiteral("NULL") : "'" + stored.toString() + "'");
+        }
+        expected << values.join('|');
+    }
+    QCOMPARE(expected.size(), 7);
+    QCOMPARE(DatabaseClients::sqlite(file, "SELECT quote(Day), quote(At), quote(Stamp) FROM KvelWhen ORDER BY _rid"),
+             expected);
+    // The ordinary values as they are, the day after the leap days.
+    QCOMPARE(expected[4], QStringLiteral("'2000-02-29'|'23:59:59.999'|'1999-12-31 23:59:59.999'"));
+    QCOMPARE(expected[6], QStringLiteral("'1900-03-01'|'06:00:00.250'|'1969-12-31 23:59:59.001'"));
 }
 #endif
 

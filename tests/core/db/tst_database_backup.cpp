@@ -41,8 +41,23 @@ private Q_SLOTS:
     void rowProgressAfterTablesChanged();
 
 private:
+    // A fresh database holding the two empty price tables m_a and m_b; db stays empty when it could
+    // not be made (the failure or the skip is already told).
+    void openWithTwoPriceTables(std::unique_ptr<Database>& db);
+
     Fixture m_fixture;
+    const TableDictionary m_a = priceTable("KvelA");
+    const TableDictionary m_b = priceTable("KvelB");
 };
+
+void TstDatabaseBackup::openWithTwoPriceTables(std::unique_ptr<Database>& db)
+{
+    KVEL_FRESH_DATABASE(m_fixture);
+    auto opened = m_fixture.open();
+    opened->createTable(m_a);
+    opened->createTable(m_b);
+    db = std::move(opened);
+}
 
 void TstDatabaseBackup::copiesEveryTable()
 {
@@ -98,22 +113,20 @@ void TstDatabaseBackup::copiesEveryTable()
 
 void TstDatabaseBackup::copiesOneSnapshot()
 {
-    KVEL_FRESH_DATABASE(m_fixture);
-    auto db = m_fixture.open();
-    const TableDictionary a = priceTable("KvelA");
-    const TableDictionary b = priceTable("KvelB");
-    db->createTable(a);
-    db->createTable(b);
-    QVERIFY(insertRow(*db, a, "KvelA", {{"Code", "a1"}}));
-    QVERIFY(insertRow(*db, b, "KvelB", {{"Code", "b1"}}));
+    std::unique_ptr<Database> db;
+    openWithTwoPriceTables(db);
+    if (!db)
+        return;
+    QVERIFY(insertRow(*db, m_a, "KvelA", {{"Code", "a1"}}));
+    QVERIFY(insertRow(*db, m_b, "KvelB", {{"Code", "b1"}}));
 
     // Another workstation posts to both tables after the first one is copied.
     auto other = m_fixture.open();
     const QString file = m_fixture.scratch("snapshot.db");
     db->backupTo(file, [&](qint64 done, qint64) {
         if (done == 1) {
-            insertRow(*other, a, "KvelA", {{"Code", "a2"}});
-            insertRow(*other, b, "KvelB", {{"Code", "b2"}});
+            insertRow(*other, m_a, "KvelA", {{"Code", "a2"}});
+            insertRow(*other, m_b, "KvelB", {{"Code", "b2"}});
         }
         return true;
     });
@@ -135,10 +148,10 @@ void TstDatabaseBackup::refusals()
 {
     QFETCH(QString, situation);
     QFETCH(QString, message);
-    KVEL_FRESH_DATABASE(m_fixture);
-    auto db = m_fixture.open();
-    db->createTable(priceTable("KvelA"));
-    db->createTable(priceTable("KvelB"));
+    std::unique_ptr<Database> db;
+    openWithTwoPriceTables(db);
+    if (!db)
+        return;
     const QString file = m_fixture.scratch("refused.db");
     if (situation == "exists") {
         QFile f(file);
@@ -245,23 +258,21 @@ void TstDatabaseBackup::rowProgressAfterTablesChanged()
 {
     QFETCH(int, added);
     QFETCH(int, deleted);
-    KVEL_FRESH_DATABASE(m_fixture);
-    auto db = m_fixture.open();
-    const TableDictionary a = priceTable("KvelA");
-    const TableDictionary b = priceTable("KvelB");
-    db->createTable(a);
-    db->createTable(b);
+    std::unique_ptr<Database> db;
+    openWithTwoPriceTables(db);
+    if (!db)
+        return;
     constexpr int Rows = 3000;
     db->startTransaction();
     for (int i = 0; i < Rows; ++i) {
-        QVERIFY(insertRow(*db, a, "KvelA", {{"Code", QString("a%1").arg(i)}}));
-        QVERIFY(insertRow(*db, b, "KvelB", {{"Code", QString("b%1").arg(i)}}));
+        QVERIFY(insertRow(*db, m_a, "KvelA", {{"Code", QString("a%1").arg(i)}}));
+        QVERIFY(insertRow(*db, m_b, "KvelB", {{"Code", QString("b%1").arg(i)}}));
     }
     db->commit();
     QVERIFY(run(*db, "ANALYZE"));
     db->startTransaction();
     for (int i = 0; i < added; ++i)
-        QVERIFY(insertRow(*db, a, "KvelA", {{"Code", QString("c%1").arg(i)}}));
+        QVERIFY(insertRow(*db, m_a, "KvelA", {{"Code", QString("c%1").arg(i)}}));
     if (deleted > 0)
         QVERIFY(run(*db, QString("DELETE FROM \"KvelA\" WHERE \"Code\" < 'a%1'").arg(deleted)));
     db->commit();

@@ -352,10 +352,14 @@ bool GridModel::showUncounted()
     const CursorSource::End end = m_source->currentEnd();
     if (end == CursorSource::End::Neither)
         return false;
+    // From the end, one screen is enough: those rows are shown alone until the count, after which the
+    // rows are read by number. From the start they are the first page, kept as it is.
+    const int screen = end == CursorSource::End::Last && m_screenRows ? m_screenRows() : 0;
+    const int wanted = screen > 0 ? std::min(screen, int(PageRows)) : PageRows;
     QList<QVariantList> rows = end == CursorSource::End::First ? m_source->readRows(0, PageRows, m_readFields)
-                                                                : m_source->readLastRows(PageRows, m_readFields);
+                                                                : m_source->readLastRows(wanted, m_readFields);
     m_rowCount = rows.size();
-    if (rows.size() < PageRows) {
+    if (rows.size() < wanted) {
         // Every row there is, whichever end it was read from.
         m_pages.block(0, [&] { return std::move(rows); });
         return true;

@@ -687,15 +687,18 @@ void TstGridSql::longListShownBeforeItIsCounted()
     };
 
     StatementWatch watch;
-    // The last screen of the range, numbered from 0 until counted.
+    // The last screen of the range, numbered from 0 until counted: the rows that fill the grid, not a
+    // whole page.
     table->setRange({ 1 }, { 1 });
     table->last();
     QCOMPARE(counts(), QStringList());
     QVERIFY(model->countPending());
-    QCOMPARE(model->rowCount(), Page);
-    QCOMPARE(grid.currentIndex().row(), Page - 1);
-    QCOMPARE(code(Page - 1), QStringLiteral("C05999"));
-    QCOMPARE(code(0), QStringLiteral("C%1").arg(Rows - 1 - 2 * (Page - 1), 5, 10, QLatin1Char('0')));
+    const int shown = model->rowCount();
+    QVERIFY(shown < Page);
+    QVERIFY(shown * grid.verticalHeader()->defaultSectionSize() >= grid.viewport()->height());
+    QCOMPARE(grid.currentIndex().row(), shown - 1);
+    QCOMPARE(code(shown - 1), QStringLiteral("C05999"));
+    QCOMPARE(code(0), QStringLiteral("C%1").arg(Rows - 1 - 2 * (shown - 1), 5, 10, QLatin1Char('0')));
     settled();
     QCOMPARE(counts().size(), 1);
     QCOMPARE(model->rowCount(), Rows / 2);
@@ -725,7 +728,8 @@ void TstGridSql::longListShownBeforeItIsCounted()
     table->last();
     grid.viewport()->grab();
     QVERIFY(model->countPending());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(Page - 3, 0)).center());
+    QCOMPARE(model->rowCount(), shown);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(shown - 3, 0)).center());
     QVERIFY(!model->countPending());
     QCOMPARE(grid.currentIndex().row(), Rows / 2 - 3);
     QCOMPARE(table->value("Code").toString(), QStringLiteral("C05995"));

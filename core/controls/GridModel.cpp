@@ -513,20 +513,13 @@ void GridModel::finishLandingCount()
         m_footerTexts.clear();
         endResetModel();
     } else {
-        if (above > 0) {
-            beginInsertRows({}, 0, int(above - 1));
-            m_rowCount += above;
-            endInsertRows();
-        }
-        if (below > 0) {
-            beginInsertRows({}, int(m_rowCount), int(m_rowCount + below - 1));
-            m_rowCount = total;
-            endInsertRows();
-        }
+        // Far into a long list the rows above can run to hundreds of thousands: the view takes them
+        // as a new set of rows at once (it finds the record's row again from the cursor), not as an
+        // insertion it would move its rows and selection through. The footer's sums stay.
+        beginResetModel();
+        m_rowCount = total;
         m_shift = above;
-        // The rows shown are read again by number.
-        if (m_rowCount > 0)
-            Q_EMIT dataChanged(index(0, 0), index(int(m_rowCount - 1), columnCount() - 1));
+        endResetModel();
     }
     Q_EMIT rowsCounted();
 }

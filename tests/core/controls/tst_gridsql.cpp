@@ -550,7 +550,14 @@ void TstGridSql::typeAheadShownBeforeItIsCounted()
         QCOMPARE(code(at), after.at(row - Page + at));
     QCOMPARE(grid.searchText(), QStringLiteral("C04123"));
 
+    // The rows above and below come in as one new set of rows, not as thousands inserted one block
+    // at a time through the view's rows and selection; the found row stays current and selected.
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     settled();
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(grid.selectionModel()->selectedRows(), QModelIndexList { model->index(row, 0) });
     QCOMPARE(grid.currentIndex().row(), row);
     QCOMPARE(source.currentRow(), row);
     QCOMPARE(table->value("Code").toString(), QStringLiteral("C04123"));

@@ -390,7 +390,10 @@ struct Table::Private {
         const bool pg = dialect().isPostgres();
         for (const OrderPart& p : order) {
             const bool desc = p.descending != backwards;
-            QString s = p.expr + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            // On the server a bare name in ORDER BY is the select list's column of that name first,
+            // which for a date and time is its text (selectColumn), an order no index serves: the
+            // table's own column is named with the table.
+            QString s = (pg ? quotedTable() + u'.' : QString()) + p.expr + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             if (pg)
                 s += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
             parts << s;

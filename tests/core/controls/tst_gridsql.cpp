@@ -99,6 +99,17 @@ struct SqlFixture {
     int afterScrolls = 0;
 };
 
+
+// The code and description grid the type-ahead tests type into, shown.
+void showCodesGrid(TdcxGrid& grid, CursorSource* source)
+{
+    grid.setSource(source,
+        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
+            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
+    grid.resize(500, 300);
+    grid.show();
+}
+
 } // namespace
 
 class TstGridSql : public QObject {
@@ -367,11 +378,7 @@ void TstGridSql::typeAheadKeepsTheCount()
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
-    grid.setSource(&source,
-        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
-            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
-    grid.resize(500, 300);
-    grid.show();
+    showCodesGrid(grid, &source);
     grid.viewport()->grab();
     QCOMPARE(grid.model()->rowCount(), Rows);
 
@@ -481,11 +488,7 @@ void TstGridSql::typeAheadShownBeforeItIsCounted()
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
-    grid.setSource(&source,
-        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
-            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
-    grid.resize(500, 300);
-    grid.show();
+    showCodesGrid(grid, &source);
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     auto* model = grid.gridModel();
     const auto code = [&](int row) { return model->index(row, 0).data().toString(); };

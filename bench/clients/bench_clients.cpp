@@ -283,15 +283,30 @@ int main(int argc, char** argv)
     }
     app.window = &form;
     app.gridViewport = form.salesGrid()->viewport();
-    // More rounds for a profiler (BENCH_MOVES); the first round warms the caches and is not counted.
-    const int rounds = std::max(3, qEnvironmentVariableIntValue("BENCH_MOVES"));
+    // A move takes a few milliseconds, so one slow turn of a busy machine would sway a mean of a few:
+    // each client's moves are timed 11 times (BENCH_MOVES more, for a profiler) and the median is
+    // reported, the mean beside it; the first round warms the caches and is not counted. BENCH_EACH
+    // prints every move: the window's own work, the grid painted, the screen done.
+    const int rounds = std::max(12, qEnvironmentVariableIntValue("BENCH_MOVES") + 1);
+    const bool each = qEnvironmentVariableIsSet("BENCH_EACH");
+    const auto median = [](QList<qint64> times) {
+        std::sort(times.begin(), times.end());
+        return times.isEmpty() ? 0 : times.size() % 2 ? times.at(times.size() / 2)
+                                                       : (times.at(times.size() / 2 - 1) + times.at(times.size() / 2)) / 2;
+    };
+    const auto mean = [](const QList<qint64>& times) {
+        qint64 sum = 0;
+        for (const qint64 t : times)
+            sum += t;
+        return times.isEmpty() ? 0 : sum / times.size();
+    };
     // The moves with the sales shown, then with the General tab shown (the histories wait for their tab).
     for (const bool salesTab : {true, false}) {
         form.tabs()->setCurrentIndex(salesTab ? TCusForm::Transactions : TCusForm::General);
         app.gridShown = salesTab;
         settle();
-        qint64 moves[2] = {0, 0};
-        qint64 counts[2] = {0, 0};
+        QList<qint64> moves[2];
+        QList<qint64> counts[2];
         bool byGridPaint = false;
         const int salesReloads = salesShown->reloads();
         for (int round = 0; round < rounds; ++round)
@@ -301,6 +316,7 @@ int main(int argc, char** argv)
                 app.startTiming(&t);
                 countedAt = -1;
                 form.LocateClient(QLatin1String(which == 0 ? BigClient : SmallClient), 0);
+                const qint64 syncAt = t.nsecsElapsed();
                 // Until the screen is up and the rows are counted (the window's events, nothing else).
                 QElapsedTimer limit;
                 limit.start();
@@ -309,10 +325,13 @@ int main(int argc, char** argv)
                 settle();
                 const qint64 screen = app.screenAt >= 0 ? app.screenAt : app.gridPaintedAt;
                 byGridPaint = byGridPaint || app.screenAt < 0;
+                if (each)
+                    std::printf("    %s: window %.2f, grid painted %.2f, screen %.2f ms\n", which == 0 ? "long " : "short",
+                        double(syncAt) / 1e6, double(app.gridPaintedAt) / 1e6, double(app.screenAt) / 1e6);
                 app.startTiming(nullptr);
                 if (round > 0) {
-                    moves[which] += screen / (rounds - 1);
-                    counts[which] += std::max<qint64>(0, countedAt - screen) / (rounds - 1);
+                    moves[which] << screen;
+                    counts[which] << std::max<qint64>(0, countedAt - screen);
                 }
                 if (salesTab && salesShown->rowCount() != clientFile->CusTrn().recordCount())
                     std::printf("  (the grid shows %d rows of %lld)\n", salesShown->rowCount(),
@@ -327,14 +346,19 @@ int main(int argc, char** argv)
             std::printf("with the General tab shown:\n");
             std::printf("  the sales grid read again %d times in %d moves\n", salesShown->reloads() - salesReloads, 2 * rounds);
         }
-        report("move to the client of 20,000 sales", moves[0], 0.1);
+        std::printf("  (median of %d moves to each client; the mean below it)\n", rounds - 1);
+        const qint64 longMove = median(moves[0]);
+        const qint64 shortMove = median(moves[1]);
+        report("move to the client of 20,000 sales", longMove, 0.1);
+        std::printf("  (mean %.4f s)\n", double(mean(moves[0])) / 1e9);
         if (salesTab)
-            report("  then the count of its sales, after the screen", counts[0]);
-        report("move to the client of 10 sales", moves[1], 0.1);
+            report("  then the count of its sales, after the screen", median(counts[0]));
+        report("move to the client of 10 sales", shortMove, 0.1);
+        std::printf("  (mean %.4f s)\n", double(mean(moves[1])) / 1e9);
         if (salesTab)
-            report("  then the count of its sales, after the screen", counts[1]);
-        std::printf("%-44s %8.2f     (goal 1.5) %s\n", "long / short", double(moves[0]) / double(moves[1]),
-            double(moves[0]) <= 1.5 * double(moves[1]) ? "ok" : "SLOW");
+            report("  then the count of its sales, after the screen", median(counts[1]));
+        std::printf("%-44s %8.2f     (goal 1.5) %s   (of the means %.2f)\n", "long / short", double(longMove) / double(shortMove),
+            double(longMove) <= 1.5 * double(shortMove) ? "ok" : "SLOW", double(mean(moves[0])) / double(mean(moves[1])));
     }
 
     t.restart();

@@ -352,10 +352,14 @@ bool GridModel::showUncounted()
     const CursorSource::End end = m_source->currentEnd();
     if (end == CursorSource::End::Neither)
         return false;
+    // From the end, one screen is enough: those rows are shown alone until the count, after which the
+    // rows are read by number. From the start they are the first page, kept as it is.
+    const int screen = end == CursorSource::End::Last && m_screenRows ? m_screenRows() : 0;
+    const int wanted = screen > 0 ? std::min(screen, int(PageRows)) : PageRows;
     QList<QVariantList> rows = end == CursorSource::End::First ? m_source->readRows(0, PageRows, m_readFields)
-                                                                : m_source->readLastRows(PageRows, m_readFields);
+                                                                : m_source->readLastRows(wanted, m_readFields);
     m_rowCount = rows.size();
-    if (rows.size() < PageRows) {
+    if (rows.size() < wanted) {
         // Every row there is, whichever end it was read from.
         m_pages.block(0, [&] { return std::move(rows); });
         return true;
@@ -509,20 +513,13 @@ void GridModel::finishLandingCount()
         m_footerTexts.clear();
         endResetModel();
     } else {
-        if (above > 0) {
-            beginInsertRows({}, 0, int(above - 1));
-            m_rowCount += above;
-            endInsertRows();
-        }
-        if (below > 0) {
-            beginInsertRows({}, int(m_rowCount), int(m_rowCount + below - 1));
-            m_rowCount = total;
-            endInsertRows();
-        }
+        // Far into a long list the rows above can run to hundreds of thousands: the view takes them
+        // as a new set of rows at once (it finds the record's row again from the cursor), not as an
+        // insertion it would move its rows and selection through. The footer's sums stay.
+        beginResetModel();
+        m_rowCount = total;
         m_shift = above;
-        // The rows shown are read again by number.
-        if (m_rowCount > 0)
-            Q_EMIT dataChanged(index(0, 0), index(int(m_rowCount - 1), columnCount() - 1));
+        endResetModel();
     }
     Q_EMIT rowsCounted();
 }

@@ -121,6 +121,10 @@ public:
     // Rule 8; off by default. Editing in the cells and sorting count the rows at once.
     void setCountDeferred(bool on) { m_countDeferred = on; }
     bool countDeferred() const { return m_countDeferred; }
+    // How many rows the view can show at once, asked when the rows are read (unset or 0: not known).
+    // The last rows of a list shown before it is counted are read that many, not a whole page: the
+    // rest come with the count.
+    void setScreenRows(std::function<int()> rows) { m_screenRows = std::move(rows); }
     bool countPending() const { return m_countPending; }
     void finishCount();
     // How many reloads there have been: a count put off is dropped when the rows were reloaded since.
@@ -168,6 +172,7 @@ private:
     QHash<int, QString> m_filterTexts;
     mutable QHash<int, QString> m_footerTexts;
     bool m_countDeferred = false;
+    std::function<int()> m_screenRows;
     bool m_countPending = false;
     bool m_fromEnd = false;       // the rows shown are the order's last ones (m_tail)
     QList<QVariantList> m_tail;

@@ -140,7 +140,7 @@ std::optional<bool> Table::Private::seekKeyPrefix(int f, const QString& text, bo
     if (pg)
         inner = QStringLiteral("SELECT * FROM (") + inner + QStringLiteral(") AS u OFFSET 0");
     const QString sql = QStringLiteral("SELECT ") + rid() + QStringLiteral(" FROM (") + inner + QStringLiteral(") AS c")
-        + orderBy(false) + QStringLiteral(" LIMIT 1");
+        + orderBy(false, false) + QStringLiteral(" LIMIT 1");
     qint64 first = -1;
     {
         Statement query = run(sql, values, readFailText());

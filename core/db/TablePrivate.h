@@ -384,13 +384,16 @@ struct Table::Private {
 
     // ORDER BY text, forwards or backwards. Nulls sort below every value, as SQLite sorts them (and as
     // beyond() expects): first going forwards through an ascending part, last through a descending one.
-    QString orderBy(bool backwards) const
+    QString orderBy(bool backwards, bool fromTable = true) const
     {
         QStringList parts;
         const bool pg = dialect().isPostgres();
         for (const OrderPart& p : order) {
             const bool desc = p.descending != backwards;
-            QString s = p.expr + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            // On the server a bare name in ORDER BY is the select list's column of that name first,
+            // which for a date and time is its text (selectColumn), an order no index serves: read
+            // from the table itself, its own column is named with the table.
+            QString s = (pg && fromTable ? quotedTable() + u'.' : QString()) + p.expr + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             if (pg)
                 s += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
             parts << s;

@@ -7,7 +7,6 @@
 #include "TrackerEvents.h"
 #include "dUtils06.h"
 
-#include <QCoreApplication>
 
 namespace {
 

@@ -167,6 +167,12 @@ void TdcxGrid::setSource(CursorSource* source, const QList<GridColumn>& columns)
     m_model->setSortingAllowed(m_allLoaded);
     m_model->setEditable(m_cellEditing);
     m_model->setCountDeferred(m_countDeferred);
+    // The grid is never taller than its window, whose height is current even while the grid waits
+    // on a page not shown yet.
+    m_model->setScreenRows([this] {
+        const int rowHeight = std::max(verticalHeader()->defaultSectionSize(), 1);
+        return std::max(window()->height(), viewport()->height()) / rowHeight + 2;
+    });
     if (m_rowColourRule)
         m_model->setRowColours(m_rowColourFields, m_rowColourRule);
     setModel(m_model);

@@ -99,6 +99,17 @@ struct SqlFixture {
     int afterScrolls = 0;
 };
 
+
+// The code and description grid the type-ahead tests type into, shown.
+void showCodesGrid(TdcxGrid& grid, CursorSource* source)
+{
+    grid.setSource(source,
+        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
+            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
+    grid.resize(500, 300);
+    grid.show();
+}
+
 } // namespace
 
 class TstGridSql : public QObject {
@@ -367,11 +378,7 @@ void TstGridSql::typeAheadKeepsTheCount()
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
-    grid.setSource(&source,
-        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
-            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
-    grid.resize(500, 300);
-    grid.show();
+    showCodesGrid(grid, &source);
     grid.viewport()->grab();
     QCOMPARE(grid.model()->rowCount(), Rows);
 
@@ -481,11 +488,7 @@ void TstGridSql::typeAheadShownBeforeItIsCounted()
     table->first();
     TableCursorSource source(table.get());
     TdcxGrid grid;
-    grid.setSource(&source,
-        { { .field = "Code", .caption = "Item Code", .type = FieldType::ShortString },
-            { .field = "Description", .caption = "Description", .type = FieldType::ShortString } });
-    grid.resize(500, 300);
-    grid.show();
+    showCodesGrid(grid, &source);
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     auto* model = grid.gridModel();
     const auto code = [&](int row) { return model->index(row, 0).data().toString(); };
@@ -550,7 +553,14 @@ void TstGridSql::typeAheadShownBeforeItIsCounted()
         QCOMPARE(code(at), after.at(row - Page + at));
     QCOMPARE(grid.searchText(), QStringLiteral("C04123"));
 
+    // The rows above and below come in as one new set of rows, not as thousands inserted one block
+    // at a time through the view's rows and selection; the found row stays current and selected.
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     settled();
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(grid.selectionModel()->selectedRows(), QModelIndexList { model->index(row, 0) });
     QCOMPARE(grid.currentIndex().row(), row);
     QCOMPARE(source.currentRow(), row);
     QCOMPARE(table->value("Code").toString(), QStringLiteral("C04123"));
@@ -687,15 +697,18 @@ void TstGridSql::longListShownBeforeItIsCounted()
     };
 
     StatementWatch watch;
-    // The last screen of the range, numbered from 0 until counted.
+    // The last screen of the range, numbered from 0 until counted: the rows that fill the grid, not a
+    // whole page.
     table->setRange({ 1 }, { 1 });
     table->last();
     QCOMPARE(counts(), QStringList());
     QVERIFY(model->countPending());
-    QCOMPARE(model->rowCount(), Page);
-    QCOMPARE(grid.currentIndex().row(), Page - 1);
-    QCOMPARE(code(Page - 1), QStringLiteral("C05999"));
-    QCOMPARE(code(0), QStringLiteral("C%1").arg(Rows - 1 - 2 * (Page - 1), 5, 10, QLatin1Char('0')));
+    const int shown = model->rowCount();
+    QVERIFY(shown < Page);
+    QVERIFY(shown * grid.verticalHeader()->defaultSectionSize() >= grid.viewport()->height());
+    QCOMPARE(grid.currentIndex().row(), shown - 1);
+    QCOMPARE(code(shown - 1), QStringLiteral("C05999"));
+    QCOMPARE(code(0), QStringLiteral("C%1").arg(Rows - 1 - 2 * (shown - 1), 5, 10, QLatin1Char('0')));
     settled();
     QCOMPARE(counts().size(), 1);
     QCOMPARE(model->rowCount(), Rows / 2);
@@ -725,7 +738,8 @@ void TstGridSql::longListShownBeforeItIsCounted()
     table->last();
     grid.viewport()->grab();
     QVERIFY(model->countPending());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(Page - 3, 0)).center());
+    QCOMPARE(model->rowCount(), shown);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(shown - 3, 0)).center());
     QVERIFY(!model->countPending());
     QCOMPARE(grid.currentIndex().row(), Rows / 2 - 3);
     QCOMPARE(table->value("Code").toString(), QStringLiteral("C05995"));

@@ -19,6 +19,7 @@
 #include "WindowMessages.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -562,10 +563,13 @@ void TstCusForm::longHistoryShownBeforeItIsCounted()
 
     form->LocateClient(QStringLiteral("8195553000"), 0);
     QVERIFY(model->countPending());
-    QCOMPARE(model->rowCount(), GridModel::PageRows);
-    QCOMPARE(grid->currentIndex().row(), GridModel::PageRows - 1);
-    QCOMPARE(receiptAt(GridModel::PageRows - 1), 1299);
-    QCOMPARE(receiptAt(0), 1300 - GridModel::PageRows);
+    // A screen of them: enough to fill the grid, fewer than the client has.
+    const int shown = model->rowCount();
+    QVERIFY(shown < 300);
+    QVERIFY(shown * grid->verticalHeader()->defaultSectionSize() >= grid->viewport()->height());
+    QCOMPARE(grid->currentIndex().row(), shown - 1);
+    QCOMPARE(receiptAt(shown - 1), 1299);
+    QCOMPARE(receiptAt(0), 1300 - shown);
     QTRY_VERIFY(!model->countPending());
     QCOMPARE(model->rowCount(), 300);
     QCOMPARE(grid->currentIndex().row(), 299);

@@ -826,15 +826,27 @@ void Table::Private::writeRecord()
             + (pg ? QStringLiteral(" RETURNING ") + selectList() : QString());
         values << current.rid;
     }
+    db->requireWritable();
+    // A row only added, in a posting on the server: queued, and sent with the rows added after it.
+    if (inserting && queuedAppends && pg && db->queuesInsert(tableName)) {
+        Row fresh;
+        fresh.rid = db->queueInsert(queuedTable, values);
+        fresh.stored = values;
+        dropBuffers();
+        setCurrent(fresh);
+        bof = eof = false;
+        return;
+    }
+    // What is queued for the table goes first, so that the rows are written in the order they came.
+    sendQueued();
     // On the server a failed statement spoils the whole transaction; a save point keeps the failure
     // to this record so that the user can correct it and post again. A transaction that any failure
     // undoes whole needs none: a failed write ends the server's part of it instead.
-    db->requireWritable();
     const bool savepoint = pg && db->inTransaction() && !db->undoneWhole();
     const bool abandonOnFailure = db->undoneWhole();
     if (savepoint)
         execPlain(QStringLiteral("SAVEPOINT kvel_post"));
-    QSqlQuery failed(db->connection());
+    QSqlQuery failed(db->cursorConnection());
     const std::shared_ptr<QSqlQuery> statement = writeStatement(sql, failed);
     QSqlQuery& query = statement ? *statement : failed;
     bool ok = statement != nullptr;
@@ -1014,6 +1026,16 @@ void Table::checkBrowseMode()
 {
     if (d->state == TableState::Edit || d->state == TableState::Insert)
         post();
+}
+
+void Table::setQueuedAppends(bool on)
+{
+    d->queuedAppends = on;
+}
+
+bool Table::queuedAppends() const
+{
+    return d->queuedAppends;
 }
 
 Bookmark Table::bookmark() const

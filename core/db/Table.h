@@ -199,6 +199,15 @@ public:
     void deleteRecordUnplaced();
     void checkBrowseMode();  // posts a pending edit
 
+    // For a table whose rows a posting only adds (movements, audit rows): inside a transaction that
+    // any failure undoes whole, on a server, the rows this cursor adds past the first few of the
+    // transaction wait in the connection's queue of the table and go in multi-row statements, in their
+    // order (Database::queueInsert). The cursor stands on such a row as on one written. A refusal of
+    // it is raised by the next statement on the table, or at the latest by the commit, and the whole
+    // transaction is undone. Off by default; no effect elsewhere.
+    void setQueuedAppends(bool on);
+    bool queuedAppends() const;
+
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark& bookmark);
 

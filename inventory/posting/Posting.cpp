@@ -736,9 +736,30 @@ void PostingTransaction(TData& data, const std::function<void()>& work, std::ini
                 explicit Collect(PendingSuppliers* p) { pendingSuppliers = p; }
                 ~Collect() { pendingSuppliers = nullptr; }
             } collect(&pending);
+            // The movements and the tracker's rows are only added by a posting: on a server they go in
+            // batches, sent before anything reads their tables and before the commit.
+            struct Queue {
+                explicit Queue(std::initializer_list<Table*> tables)
+                {
+                    for (Table* t : tables) {
+                        if (t && !t->queuedAppends()) {
+                            t->setQueuedAppends(true);
+                            set.push_back(t);
+                        }
+                    }
+                }
+                ~Queue()
+                {
+                    for (Table* t : set)
+                        t->setQueuedAppends(false);
+                }
+                std::vector<Table*> set;
+            } queue{data.IcTrn, data.VYRTrk};
             work();
             pendingSuppliers = nullptr;
             postSupplierPurchases(data, pending);
+            // A refused row fails here, inside the frame, as its own write would have.
+            db.sendQueuedInserts();
         } else {
             work();
         }

@@ -1043,6 +1043,36 @@ Bookmark Table::bookmark() const
     return d->hasRecord ? Bookmark{d->current.rid} : Bookmark{};
 }
 
+HeldRecord Table::heldRecord() const
+{
+    HeldRecord record;
+    if (!d->open || !d->hasRecord)
+        return record;
+    record.m_rowId = d->current.rid;
+    record.m_stored = d->current.stored;
+    record.m_readAt = d->freshRid == d->current.rid ? d->freshAt : 0;
+    return record;
+}
+
+bool Table::gotoHeldRecord(const HeldRecord& record)
+{
+    d->requireOpen();
+    checkBrowseMode();
+    if (!record.isValid())
+        return false;
+    if (record.m_stored.size() != d->dict.fields.size() || !d->baseClause().isEmpty()
+        || !d->db->heldSince(d->tableName, record.m_rowId, record.m_readAt))
+        return gotoBookmark(Bookmark{record.m_rowId});
+    if (beforeScroll)
+        beforeScroll(*this);
+    d->dropBuffers();
+    d->setCurrent(Row{.rid = record.m_rowId, .stored = record.m_stored});
+    d->markFresh(record.m_readAt);
+    d->bof = d->eof = false;
+    Q_EMIT recordChanged();
+    return true;
+}
+
 bool Table::gotoBookmark(const Bookmark& bookmark)
 {
     d->requireOpen();

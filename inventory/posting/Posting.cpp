@@ -56,6 +56,7 @@ struct PendingSuppliers {
     QHash<QString, QString> stored;              // the code as given -> as the record holds it
     QStringList order;                           // stored codes, in the order first met
     QHash<QString, SupplierPurchases> purchases; // by stored code
+    QHash<QString, HeldRecord> records;          // by stored code: the record as the lock read it
     QString last;                                // that of the last purchase, written last
 };
 // Set while a PostingTransaction that owns its transaction runs its work; null elsewhere (a routine
@@ -347,8 +348,10 @@ void PostPurchase(bool updateSupplier, TData& data)
                 throw Exception(supplier + tr(" - Vendor does not exist."));
             const QString code = suppliers.fieldByName(KvelSup::Code).asString();
             stored = pendingSuppliers->stored.insert(supplier, code);
-            if (!pendingSuppliers->purchases.contains(code))
+            if (!pendingSuppliers->purchases.contains(code)) {
                 pendingSuppliers->order.append(code);
+                pendingSuppliers->records.insert(code, suppliers.heldRecord());
+            }
         }
         pendingSuppliers->last = *stored;
         SupplierPurchases& sums = pendingSuppliers->purchases[*stored];
@@ -690,7 +693,10 @@ void postSupplierPurchases(TData& data, const PendingSuppliers& pending)
     for (const QString& code : std::as_const(order)) {
         const SupplierPurchases& sums = pending.purchases[code];
         dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
-        if (!suppliers.findKeyToEdit({code, 0}))
+        // The record locked when the transaction first met it is as it was then, unless something
+        // wrote it since: it is only read again in that case.
+        const HeldRecord held = pending.records.value(code);
+        if (!suppliers.gotoHeldRecord(held) && !suppliers.findKeyToEdit({code, 0}))
             throw Exception(code + tr(" - Vendor does not exist."));
         suppliers.edit();
         addToCurrency(suppliers, KvelSup::TotalInvoice, sums.total);

@@ -799,6 +799,10 @@ void Table::Private::writeRecord()
     // On the server the statement gives back the row as written, which spares a round trip to read it
     // again; on SQLite the row is read again through the engine's own API, which costs less.
     const bool pg = dialect().isPostgres();
+    // Inside a transaction that any failure undoes whole, a row edited on the server that the
+    // transaction holds locked and unchanged since it was read is, once written, that row with the
+    // values changed: the update need not give it back.
+    const bool lockedAsRead = pg && !inserting && db->undoneWhole() && currentHeld();
     QVariantList values;
     QString sql;
     if (inserting) {
@@ -823,7 +827,7 @@ void Table::Private::writeRecord()
             return;
         sql = QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
             + QStringLiteral(" WHERE ") + rid() + QStringLiteral(" = ?")
-            + (pg ? QStringLiteral(" RETURNING ") + selectList() : QString());
+            + (pg && !lockedAsRead ? QStringLiteral(" RETURNING ") + selectList() : QString());
         values << current.rid;
     }
     db->requireWritable();
@@ -873,7 +877,17 @@ void Table::Private::writeRecord()
     }
     qint64 rowId = current.rid;
     Row fresh;
-    if (pg) {
+    if (lockedAsRead) {
+        const bool written = query.numRowsAffected() > 0;
+        query.finish();
+        if (!written)
+            abandoningOnFailure(true, [&] { error(tr("The record of table '%1' was deleted by another user.").arg(tableName)); });
+        fresh = current;
+        qsizetype k = 0;
+        for (int i = 0; i < dict.fields.size(); ++i)
+            if (editModified[i])
+                fresh.stored[i] = values[k++];
+    } else if (pg) {
         if (!query.next()) {
             if (savepoint)
                 execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));

@@ -162,29 +162,47 @@ QString plainQuantity(double q)
     return QString::number(q, 'g', 15);
 }
 
+// The names of the fields of slot n, made once: a purchase reads and writes every slot.
+struct LotFields {
+    QString qty, cost, purchasedQty, date, reference, supplier;
+};
+const LotFields& lotFields(int n)
+{
+    static const std::array<LotFields, Slots> fields = [] {
+        std::array<LotFields, Slots> names;
+        for (int i = 1; i <= Slots; ++i)
+            names[i - 1] = {KvelItm::LastQty(i), KvelItm::LastCost(i), KvelItm::LastPurQty(i), KvelItm::LastDate(i),
+                KvelItm::LastRefer(i), KvelItm::LastSupplier(i)};
+        return names;
+    }();
+    return fields[n - 1];
+}
+
 PurchaseLot readLot(Table& items, int n)
 {
+    const LotFields& f = lotFields(n);
     return {
-        .qty = items.fieldByName(KvelItm::LastQty(n)).asFloat(),
-        .cost = items.fieldByName(KvelItm::LastCost(n)).asCurrency(),
-        .purchasedQty = items.fieldByName(KvelItm::LastPurQty(n)).asFloat(),
-        .date = items.fieldByName(KvelItm::LastDate(n)).asDate(),
-        .reference = items.fieldByName(KvelItm::LastRefer(n)).asString(),
-        .supplier = items.fieldByName(KvelItm::LastSupplier(n)).asString(),
+        .qty = items.fieldByName(f.qty).asFloat(),
+        .cost = items.fieldByName(f.cost).asCurrency(),
+        .purchasedQty = items.fieldByName(f.purchasedQty).asFloat(),
+        .date = items.fieldByName(f.date).asDate(),
+        .reference = items.fieldByName(f.reference).asString(),
+        .supplier = items.fieldByName(f.supplier).asString(),
     };
 }
 
 void writeLot(Table& items, int n, const PurchaseLot& lot)
 {
-    items.fieldByName(KvelItm::LastQty(n)).setAsFloat(lot.qty);
-    items.fieldByName(KvelItm::LastCost(n)).setAsCurrency(lot.cost);
-    items.fieldByName(KvelItm::LastPurQty(n)).setAsFloat(lot.purchasedQty);
+    const LotFields& f = lotFields(n);
+    items.fieldByName(f.qty).setAsFloat(lot.qty);
+    items.fieldByName(f.cost).setAsCurrency(lot.cost);
+    items.fieldByName(f.purchasedQty).setAsFloat(lot.purchasedQty);
     if (lot.date.isValid())
-        items.fieldByName(KvelItm::LastDate(n)).setValue(lot.date);
+        items.fieldByName(f.date).setValue(lot.date);
     else
-        items.fieldByName(KvelItm::LastDate(n)).clear();
-    items.fieldByName(KvelItm::LastRefer(n)).setAsString(lot.reference);
-    items.fieldByName(KvelItm::LastSupplier(n)).setAsString(lot.supplier);
+        items.fieldByName(f.date).clear();
+    items.fieldByName(f.reference).setAsString(lot.reference);
+    items.fieldByName(f.supplier).setAsString(lot.supplier);
 }
 
 // A slot left with nothing at all: every field null.

@@ -5,6 +5,7 @@
 // 100,000 earlier transactions. Run on demand:
 //
 //     build/bin/bench_posting [sqlite|pg]
+//     build/bin/bench_posting [sqlite|pg] lines N    one purchase of N lines, tracker on, for a profiler
 //
 // PostgreSQL runs need KVEL_PG_HOST and KVEL_PG_PORT (tools/pg-cluster.sh run -- build/bin/bench_posting pg).
 // The pristine file is made once (SQLite: $TMPDIR/kvel-bench-posting/pristine; PostgreSQL: the database
@@ -27,6 +28,8 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QTextStream>
+
+#include <ctime>
 
 namespace {
 
@@ -399,6 +402,19 @@ int main(int argc, char** argv)
     }
     try {
         makePristine(engine);
+        if (args.value(2) == QLatin1String("lines")) {
+            const qint64 lines = std::max<qint64>(1, args.value(3).toLongLong());
+            copyPristine(engine, QStringLiteral("ours"));
+            Workstation w(engine, QStringLiteral("ours"));
+            w.tracking(true);
+            const QString before = load();
+            const std::clock_t cpu = std::clock();
+            const qint64 ms = postPurchases(w, lines, 1);
+            const qint64 cpuMs = qint64(double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
+            out() << engine << " purchase of " << lines << " lines, tracker on: " << ms << " ms (this process's CPU "
+                  << cpuMs << " ms), load " << before << Qt::endl;
+            return 0;
+        }
         out() << engine << ": " << Items << " items, " << Suppliers << " suppliers, " << Rows << " transactions" << Qt::endl;
         QMap<qint64, double> perLine;
         qint64 batch = 0;

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcDb, "kvel.db")
 
@@ -305,6 +306,9 @@ UnitOfWork::UnitOfWork(Database::Private& dp, const QString& userText, bool read
     : d(dp), m_userText(userText)
 {
     if (d.inTransaction) {
+        // What the work reads or undoes takes in the rows queued before it.
+        if (d.queuedRows > 0)
+            d.sendAllQueues();
         m_savepoint = QStringLiteral("kvel_sp%1").arg(++d.savepointCount);
         exec(d.db, QStringLiteral("SAVEPOINT ") + m_savepoint, userText);
         return;
@@ -451,6 +455,8 @@ Database::~Database()
             qCWarning(lcDb) << "rollback on close failed:" << q.lastError().text();
     }
     d->autoIncStep.reset();
+    d->insertStatements.clear();
+    d->rowIdDraw.reset();
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->connectionName);
@@ -472,6 +478,13 @@ bool Database::isMemory() const
 }
 
 QSqlDatabase Database::connection() const
+{
+    if (d->queuedRows > 0)
+        d->sendAllQueues();
+    return d->db;
+}
+
+QSqlDatabase Database::cursorConnection() const
 {
     return d->db;
 }
@@ -512,6 +525,18 @@ void Database::commit()
             qCWarning(lcDb) << "rollback of an abandoned transaction:" << r.lastError().text();
         d->endTransaction();
         fail(tr("Cannot commit the transaction"), failure);
+    }
+    if (d->queuedRows > 0) {
+        try {
+            d->sendAllQueues();
+        } catch (...) {
+            // The refusal undid the work: the transaction ends with it.
+            QSqlQuery r(d->db);
+            if (!r.exec(QStringLiteral("ROLLBACK")))
+                qCWarning(lcDb) << "rollback after a refused queued row:" << r.lastError().text();
+            d->endTransaction();
+            throw;
+        }
     }
     QSqlQuery q(d->db);
     // The AutoInc counters the transaction numbered from in memory are written first.
@@ -581,16 +606,22 @@ bool Database::undoneWhole() const
 
 void Database::abandonTransaction(const QString& failure)
 {
-    if (!d->inTransaction || d->abandoned)
+    d->abandon(failure);
+}
+
+void Database::Private::abandon(const QString& text)
+{
+    if (!inTransaction || abandoned)
         return;
-    d->abandoned = true;
-    d->failure = failure;
-    d->heldCounters.clear();
-    ++d->rollbacks;
+    abandoned = true;
+    failure = text;
+    heldCounters.clear();
+    dropQueues();
+    ++rollbacks;
     // A server refuses every statement of a transaction in which one failed. The work is undone now,
     // and a fresh transaction (taking no write lock) holds the place of the old one until the caller
     // ends it: reads see the database as it was, and the caller's rollback finds a transaction to end.
-    QSqlQuery q(d->db);
+    QSqlQuery q(db);
     if (!q.exec(QStringLiteral("ROLLBACK")) || !q.exec(QStringLiteral("BEGIN")))
         qCWarning(lcDb) << "undoing a failed transaction:" << q.lastError().text();
 }
@@ -860,6 +891,7 @@ void Database::emptyTable(const QString& tableName)
     if (!tableExists(tableName))
         fail(tr("Table %1 does not exist.").arg(tableName));
     d->lockedRows.remove(nameKey(tableName));
+    sendQueuedInserts(tableName);
     exec(d->db, QStringLiteral("DELETE FROM ") + SqlDialect::quote(tableName),
          tr("Cannot empty table %1").arg(tableName));
     notifyChanged(tableName);
@@ -867,13 +899,6 @@ void Database::emptyTable(const QString& tableName)
 
 // ---------------------------------------------------------------------------------------------------
 // AutoInc
-
-std::optional<Database::AutoIncDraw> Database::autoIncInStatement(const QString&, const QString&) const
-{
-    // Where an insert could draw its own number (an undone-whole transaction on the server), the
-    // counter is held in memory by nextAutoInc instead: a draw by the statement would bypass it.
-    return std::nullopt;
-}
 
 namespace {
 
@@ -960,7 +985,9 @@ qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
             d->heldCounters.insert(key, {.last = stored + 1, .stored = stored});
             return stored + 1;
         }
-        // No counter yet: made (and written) the long way.
+        // No counter yet: made (and written) the long way, from the largest number the table holds.
+        if (d->queuedRows > 0)
+            d->sendAllQueues();
         const qint64 value = drawFromCounter(d->db, d->autoIncStep, tableName, fieldName, userText);
         d->heldCounters.insert(key, {.last = value, .stored = value});
         return value;
@@ -971,3 +998,198 @@ qint64 Database::nextAutoInc(const QString& tableName, const QString& fieldName)
     }
 }
 
+
+// ---------------------------------------------------------------------------------------------------
+// Queued rows
+
+namespace {
+
+// The first rows a transaction adds to a table go at once: a posting of a line or two pays no draw
+// of row ids for them.
+constexpr qint64 DirectInserts = 3;
+// A multi-row statement holds at most this many rows, and this many values.
+constexpr int MaxStatementRows = 256;
+constexpr int MaxStatementValues = 8192;
+// Row ids are drawn in blocks that double from the first, up to this many.
+constexpr qint64 MaxRowIdDraw = 1024;
+// Statements kept prepared on the connection.
+constexpr int MaxInsertStatements = 64;
+
+// The rows of a full statement: a power of two, so that what is left at the end goes in a few
+// statements of the halves, each prepared once.
+qsizetype statementRows(qsizetype width)
+{
+    qsizetype rows = MaxStatementRows;
+    while (rows > 1 && rows * width > MaxStatementValues)
+        rows /= 2;
+    return rows;
+}
+
+QString violatedIndexOf(const Database::QueuedTable& table, const QString& engineText)
+{
+    for (const QString& index : table.uniqueIndexes)
+        if (engineText.contains(u'"' + SqlDialect::physicalIndexName(table.tableName, index) + u'"'))
+            return index;
+    return table.uniqueIndexes.value(0);
+}
+
+}  // namespace
+
+// A queued row refused: raised as the cursor raises the refusal of its own write, after the
+// transaction is undone.
+void Database::Private::refuse(QString tableName, QString index, const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    qCWarning(lcDb).noquote() << tableName << "|" << query.lastQuery().left(200) << "|" << error.text();
+    if (dialect.isUniqueViolation(error)) {
+        const QString text = tr("Key violation in table '%1', index '%2'.").arg(tableName, index);
+        abandon(text);
+        throw EKeyViolation(text);
+    }
+    if (IsLockWait(error)) {
+        abandon(RecordInUseText());
+        throw ERecordInUse();
+    }
+    const QString text = tr("Table '%1' cannot be written.").arg(tableName) + QStringLiteral(": ") + error.databaseText();
+    abandon(text);
+    throw EDatabaseError(text);
+}
+
+void Database::Private::sendQueue(InsertQueue& queue, bool all)
+{
+    const qsizetype width = queue.table.columns.size() + 1;
+    const qsizetype full = statementRows(width);
+    QString oneRow = QStringLiteral("(?");
+    for (qsizetype i = 1; i < width; ++i)
+        oneRow += QStringLiteral(", ?");
+    oneRow += u')';
+    qsizetype sent = 0;
+    while (queue.rows.size() - sent >= (all ? 1 : full)) {
+        qsizetype n = full;
+        while (n > queue.rows.size() - sent)
+            n /= 2;
+        QString sql = queue.head;
+        sql.reserve(sql.size() + n * (oneRow.size() + 2));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i > 0)
+                sql += QStringLiteral(", ");
+            sql += oneRow;
+        }
+        std::shared_ptr<QSqlQuery>& cached = insertStatements[sql];
+        if (!cached) {
+            if (insertStatements.size() > MaxInsertStatements) {
+                insertStatements.clear();
+                continue;
+            }
+            auto query = std::make_shared<QSqlQuery>(db);
+            query->setForwardOnly(true);
+            if (!query->prepare(sql)) {
+                insertStatements.remove(sql);
+                refuse(queue.table.tableName, violatedIndexOf(queue.table, query->lastError().databaseText()),
+                             *query);
+            }
+            cached = query;
+        }
+        const std::shared_ptr<QSqlQuery> query = cached;
+        int place = 0;
+        for (qsizetype r = sent; r < sent + n; ++r)
+            for (const QVariant& value : std::as_const(queue.rows[r]))
+                query->bindValue(place++, value);
+        if (!query->exec()) {
+            insertStatements.remove(sql);
+            refuse(queue.table.tableName, violatedIndexOf(queue.table, query->lastError().databaseText()),
+                         *query);
+        }
+        query->finish();
+        sent += n;
+        queuedRows -= n;
+    }
+    queue.rows.remove(0, sent);
+}
+
+void Database::Private::sendAllQueues()
+{
+    for (InsertQueue& queue : insertQueues)
+        if (!queue.rows.isEmpty())
+            sendQueue(queue, true);
+}
+
+bool Database::queuesInsert(const QString& tableName)
+{
+    if (!d->inTransaction || !d->undoneWhole || d->abandoned || !d->dialect.isPostgres())
+        return false;
+    return ++d->insertQueues[nameKey(tableName)].added > DirectInserts;
+}
+
+qint64 Database::queueInsert(const QueuedTable& table, const QVariantList& values)
+{
+    requireWritable();
+    Private::InsertQueue& queue = d->insertQueues[nameKey(table.tableName)];
+    if (queue.head.isEmpty()) {
+        queue.table = table;
+        QStringList columns{SqlDialect::quote(SqlDialect::rowIdColumn())};
+        for (const QString& column : table.columns)
+            columns << SqlDialect::quote(column);
+        queue.head = QStringLiteral("INSERT INTO ") + SqlDialect::quote(table.tableName) + QStringLiteral(" (")
+            + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    }
+    if (queue.rowIds.empty()) {
+        // The sequence hands out each number once, to whichever connection asks: a block drawn here is
+        // this transaction's, and a number it leaves unused is only a gap.
+        if (!d->rowIdDraw) {
+            auto draw = std::make_unique<QSqlQuery>(d->db);
+            draw->setForwardOnly(true);
+            if (!draw->prepare(QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, ?)) FROM generate_series(1, ?)")))
+                d->refuse(table.tableName, QString(), *draw);
+            d->rowIdDraw = std::move(draw);
+        }
+        QSqlQuery& draw = *d->rowIdDraw;
+        draw.bindValue(0, SqlDialect::quote(table.tableName));
+        draw.bindValue(1, SqlDialect::rowIdColumn());
+        draw.bindValue(2, queue.nextDraw);
+        if (!draw.exec()) {
+            const QSqlQuery failed = draw;
+            d->rowIdDraw.reset();
+            d->refuse(table.tableName, QString(), failed);
+        }
+        std::vector<qint64> ids;
+        while (draw.next())
+            ids.push_back(draw.value(0).toLongLong());
+        draw.finish();
+        std::sort(ids.begin(), ids.end());
+        queue.rowIds.assign(ids.begin(), ids.end());
+        queue.nextDraw = std::min(queue.nextDraw * 2, MaxRowIdDraw);
+        if (queue.rowIds.empty())
+            fail(tr("Table '%1' cannot be written.").arg(table.tableName));
+    }
+    const qint64 rowId = queue.rowIds.front();
+    queue.rowIds.pop_front();
+    QVariantList row;
+    row.reserve(values.size() + 1);
+    row << rowId;
+    row += values;
+    queue.rows << std::move(row);
+    ++d->queuedRows;
+    d->sendQueue(queue, false);
+    return rowId;
+}
+
+void Database::sendQueuedInserts(const QString& tableName)
+{
+    if (d->queuedRows == 0)
+        return;
+    const auto queue = d->insertQueues.find(nameKey(tableName));
+    if (queue != d->insertQueues.end() && !queue->rows.isEmpty())
+        d->sendQueue(*queue, true);
+}
+
+void Database::sendQueuedInserts()
+{
+    if (d->queuedRows > 0)
+        d->sendAllQueues();
+}
+
+bool Database::hasQueuedInserts() const
+{
+    return d->queuedRows > 0;
+}

@@ -119,7 +119,8 @@ public:
     DatabaseEngine engine() const;
     bool isMemory() const;
     // The Qt connection (unique name per Database) and the engine's SQL differences; for the cursor
-    // layer and the tests, not for windows.
+    // layer and the tests, not for windows. Queued rows (queueInsert) are sent first, so that a
+    // statement run on the connection sees them; their failure raises here.
     QSqlDatabase connection() const;
     const SqlDialect& dialect() const;
 
@@ -191,17 +192,31 @@ public:
 
     // Next value of an AutoInc field (one more than the largest given so far in that table and field).
     qint64 nextAutoInc(const QString& tableName, const QString& fieldName);
-    // For the cursors, inside an undone-whole transaction on the server: the number drawn by the insert
-    // itself, a round trip fewer. The insert reads "INSERT INTO t (...) SELECT ..., <column> ... FROM
-    // <from>" after the head, whose two values come first; it inserts nothing when the field has no
-    // counter yet (nextAutoInc then makes it). Nothing elsewhere.
-    struct AutoIncDraw {
-        QString head;
-        QString column;
-        QString from;
-        QVariantList values;
+    // For the cursors, inside an undone-whole transaction on the server: the rows a cursor that queues
+    // its appends (Table::setQueuedAppends) adds to a table, past the first few of the transaction, wait
+    // in a queue of the table and go in multi-row statements, in the order they were added. A queued
+    // row gets its row id at once (drawn from the table's sequence a block at a time), so that the
+    // cursor stands on it as on a row written. The queue of a table is sent before any statement of a
+    // cursor on that table, and every queue before the commit, a save point, a change of the tables
+    // and whenever connection() hands out the connection, so that nothing reads past a queued row. A
+    // queued row the engine refuses undoes the transaction (abandonTransaction) and raises what its
+    // own write would have raised; a rollback drops the queues.
+    struct QueuedTable {
+        QString tableName;
+        QStringList columns;       // the columns of a row, in the order of its values (row id first)
+        QStringList uniqueIndexes; // to name the index of a key violation
     };
-    std::optional<AutoIncDraw> autoIncInStatement(const QString& tableName, const QString& fieldName) const;
+    // Counts an added row of the table; true when it is to be queued.
+    bool queuesInsert(const QString& tableName);
+    // Queues the row (its stored values, without the row id) and answers its row id.
+    qint64 queueInsert(const QueuedTable& table, const QVariantList& values);
+    // Sends the table's queued rows; all the queues with no table named.
+    void sendQueuedInserts(const QString& tableName);
+    void sendQueuedInserts();
+    bool hasQueuedInserts() const;
+    // The connection as the cursors use it: without sending the queues first (they send the queue of
+    // their own table before each statement).
+    QSqlDatabase cursorConnection() const;
 
     // Called by whoever wrote rows of tableName (the cursors); emits tableChanged.
     void notifyChanged(const QString& tableName);

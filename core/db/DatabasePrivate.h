@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <deque>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
@@ -111,6 +112,25 @@ struct Database::Private {
         qint64 stored = 0;
     };
     QHash<QPair<QString, QString>, HeldCounter> heldCounters;
+    // Rows queued by the cursors (Database::queueInsert), by table key, for the running transaction.
+    struct InsertQueue {
+        QueuedTable table;
+        QString head;               // "INSERT INTO t (columns) VALUES "
+        qint64 added = 0;           // rows the transaction added through queuing cursors
+        QList<QVariantList> rows;   // stored values, row id first, in the order added
+        std::deque<qint64> rowIds;  // row ids drawn and not yet given
+        qint64 nextDraw = 16;       // how many the next draw takes
+    };
+    QHash<QString, InsertQueue> insertQueues;
+    qint64 queuedRows = 0;  // rows waiting in all the queues
+    // The multi-row statements, prepared once on the connection, by text; and the draw of row ids.
+    QHash<QString, std::shared_ptr<QSqlQuery>> insertStatements;
+    std::unique_ptr<QSqlQuery> rowIdDraw;
+    void dropQueues()
+    {
+        insertQueues.clear();
+        queuedRows = 0;
+    }
     void endTransaction()
     {
         inTransaction = false;
@@ -118,7 +138,17 @@ struct Database::Private {
         failure.clear();
         lockedRows.clear();
         heldCounters.clear();
+        dropQueues();
     }
+    // Sends the queue's rows: every one with all, otherwise only full statements. A refusal undoes
+    // the transaction (abandon) and raises.
+    void sendQueue(InsertQueue& queue, bool all);
+    void sendAllQueues();
+    // Database::abandonTransaction.
+    void abandon(const QString& failure);
+    // A queued row (or the draw of its row id) refused: the transaction undone, and raised as the
+    // cursor raises the refusal of its own write.
+    [[noreturn]] void refuse(QString tableName, QString index, const QSqlQuery& query);
     // The AutoInc counter's step, prepared once: every record added with a number runs it.
     std::unique_ptr<QSqlQuery> autoIncStep;
 

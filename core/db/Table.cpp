@@ -799,6 +799,10 @@ void Table::Private::writeRecord()
     // On the server the statement gives back the row as written, which spares a round trip to read it
     // again; on SQLite the row is read again through the engine's own API, which costs less.
     const bool pg = dialect().isPostgres();
+    // Inside a transaction that any failure undoes whole, a row edited on the server that the
+    // transaction holds locked and unchanged since it was read is, once written, that row with the
+    // values changed: the update need not give it back.
+    const bool lockedAsRead = pg && !inserting && db->undoneWhole() && currentHeld();
     QVariantList values;
     QString sql;
     if (inserting) {
@@ -823,18 +827,30 @@ void Table::Private::writeRecord()
             return;
         sql = QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
             + QStringLiteral(" WHERE ") + rid() + QStringLiteral(" = ?")
-            + (pg ? QStringLiteral(" RETURNING ") + selectList() : QString());
+            + (pg && !lockedAsRead ? QStringLiteral(" RETURNING ") + selectList() : QString());
         values << current.rid;
     }
+    db->requireWritable();
+    // A row only added, in a posting on the server: queued, and sent with the rows added after it.
+    if (inserting && queuedAppends && pg && db->queuesInsert(tableName)) {
+        Row fresh;
+        fresh.rid = db->queueInsert(queuedTable, values);
+        fresh.stored = values;
+        dropBuffers();
+        setCurrent(fresh);
+        bof = eof = false;
+        return;
+    }
+    // What is queued for the table goes first, so that the rows are written in the order they came.
+    sendQueued();
     // On the server a failed statement spoils the whole transaction; a save point keeps the failure
     // to this record so that the user can correct it and post again. A transaction that any failure
     // undoes whole needs none: a failed write ends the server's part of it instead.
-    db->requireWritable();
     const bool savepoint = pg && db->inTransaction() && !db->undoneWhole();
     const bool abandonOnFailure = db->undoneWhole();
     if (savepoint)
         execPlain(QStringLiteral("SAVEPOINT kvel_post"));
-    QSqlQuery failed(db->connection());
+    QSqlQuery failed(db->cursorConnection());
     const std::shared_ptr<QSqlQuery> statement = writeStatement(sql, failed);
     QSqlQuery& query = statement ? *statement : failed;
     bool ok = statement != nullptr;
@@ -861,7 +877,17 @@ void Table::Private::writeRecord()
     }
     qint64 rowId = current.rid;
     Row fresh;
-    if (pg) {
+    if (lockedAsRead) {
+        const bool written = query.numRowsAffected() > 0;
+        query.finish();
+        if (!written)
+            abandoningOnFailure(true, [&] { error(tr("The record of table '%1' was deleted by another user.").arg(tableName)); });
+        fresh = current;
+        qsizetype k = 0;
+        for (int i = 0; i < dict.fields.size(); ++i)
+            if (editModified[i])
+                fresh.stored[i] = values[k++];
+    } else if (pg) {
         if (!query.next()) {
             if (savepoint)
                 execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT kvel_post"));
@@ -1016,9 +1042,49 @@ void Table::checkBrowseMode()
         post();
 }
 
+void Table::setQueuedAppends(bool on)
+{
+    d->queuedAppends = on;
+}
+
+bool Table::queuedAppends() const
+{
+    return d->queuedAppends;
+}
+
 Bookmark Table::bookmark() const
 {
     return d->hasRecord ? Bookmark{d->current.rid} : Bookmark{};
+}
+
+HeldRecord Table::heldRecord() const
+{
+    HeldRecord record;
+    if (!d->open || !d->hasRecord)
+        return record;
+    record.m_rowId = d->current.rid;
+    record.m_stored = d->current.stored;
+    record.m_readAt = d->freshRid == d->current.rid ? d->freshAt : 0;
+    return record;
+}
+
+bool Table::gotoHeldRecord(const HeldRecord& record)
+{
+    d->requireOpen();
+    checkBrowseMode();
+    if (!record.isValid())
+        return false;
+    if (record.m_stored.size() != d->dict.fields.size() || !d->baseClause().isEmpty()
+        || !d->db->heldSince(d->tableName, record.m_rowId, record.m_readAt))
+        return gotoBookmark(Bookmark{record.m_rowId});
+    if (beforeScroll)
+        beforeScroll(*this);
+    d->dropBuffers();
+    d->setCurrent(Row{.rid = record.m_rowId, .stored = record.m_stored});
+    d->markFresh(record.m_readAt);
+    d->bof = d->eof = false;
+    Q_EMIT recordChanged();
+    return true;
 }
 
 bool Table::gotoBookmark(const Bookmark& bookmark)

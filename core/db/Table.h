@@ -47,6 +47,20 @@ struct Bookmark {
     bool isValid() const { return rowId >= 0; }
 };
 
+// The current record of a cursor as it was read, to come back to with gotoHeldRecord: where the
+// connection holds the record locked and unchanged since it was read (Database::heldSince), the cursor
+// goes back to it without reading it again.
+class HeldRecord {
+public:
+    bool isValid() const { return m_rowId >= 0; }
+
+private:
+    friend class Table;
+    qint64 m_rowId = -1;
+    QVariantList m_stored;
+    quint64 m_readAt = 0;
+};
+
 // One ordering column of an ad-hoc sort (the grid's column sort).
 struct SortField {
     QString field;
@@ -199,8 +213,22 @@ public:
     void deleteRecordUnplaced();
     void checkBrowseMode();  // posts a pending edit
 
+    // For a table whose rows a posting only adds (movements, audit rows): inside a transaction that
+    // any failure undoes whole, on a server, the rows this cursor adds past the first few of the
+    // transaction wait in the connection's queue of the table and go in multi-row statements, in their
+    // order (Database::queueInsert). The cursor stands on such a row as on one written. A refusal of
+    // it is raised by the next statement on the table, or at the latest by the commit, and the whole
+    // transaction is undone. Off by default; no effect elsewhere.
+    void setQueuedAppends(bool on);
+    bool queuedAppends() const;
+
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark& bookmark);
+    // The current record as last read (invalid with none), and a move back to it as gotoBookmark
+    // moves: without a read where the record is held (a posting's transaction on a server that locked
+    // it and has not written it since) and the cursor sees every row (no range, filter or master).
+    HeldRecord heldRecord() const;
+    bool gotoHeldRecord(const HeldRecord& record);
 
     // Events, as the windows hook them. An exception from a before-event stops the action. Every move
     // of the current record (gotoBookmark included) runs beforeScroll first.

@@ -376,10 +376,26 @@ struct Table::Private {
     void prepareColumns()
     {
         QStringList cols{rid()};
-        for (const FieldDef& f : dict.fields)
+        queuedTable = Database::QueuedTable{.tableName = tableName, .columns = {}, .uniqueIndexes = {}};
+        for (const FieldDef& f : dict.fields) {
             cols << dialect().selectColumn(f);
+            queuedTable.columns << f.name;
+        }
+        for (const IndexDef& ix : dict.indexes)
+            if (ix.unique)
+                queuedTable.uniqueIndexes << ix.name;
         selectColumns = cols.join(QStringLiteral(", "));
         dropStatements();
+    }
+
+    // Rows added go to the connection's queue of the table where it takes them (Table::setQueuedAppends).
+    bool queuedAppends = false;
+    Database::QueuedTable queuedTable;
+    // Before a statement on the table: the rows queued for it are sent first.
+    void sendQueued() const
+    {
+        if (db->hasQueuedInserts())
+            db->sendQueuedInserts(tableName);
     }
 
     // ORDER BY text, forwards or backwards. Nulls sort below every value, as SQLite sorts them (and as
@@ -543,10 +559,11 @@ struct Table::Private {
     // Statements are prepared once per text and kept while the cursor is open.
     Statement run(const QString& sql, const QVariantList& values, const QString& failText) const
     {
+        sendQueued();
         qCDebug(lcTableSql).noquote()
             << sql << QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact);
         if (!dialect().isPostgres()) {
-            sqlite3* handle = Collations::sqliteHandle(db->connection());
+            sqlite3* handle = Collations::sqliteHandle(db->cursorConnection());
             sqlite3_stmt*& stmt = rawStatements[sql];
             if (!stmt) {
                 if (rawStatements.size() > MaxCachedStatements) {
@@ -576,7 +593,7 @@ struct Table::Private {
                 dropStatements();
                 return run(sql, values, failText);
             }
-            auto query = std::make_shared<QSqlQuery>(db->connection());
+            auto query = std::make_shared<QSqlQuery>(db->cursorConnection());
             query->setForwardOnly(true);
             if (!query->prepare(sql)) {
                 statements.remove(sql);
@@ -604,7 +621,7 @@ struct Table::Private {
                 writeStatements.clear();
                 return writeStatement(sql, failed);
             }
-            auto query = std::make_shared<QSqlQuery>(db->connection());
+            auto query = std::make_shared<QSqlQuery>(db->cursorConnection());
             query->setForwardOnly(true);
             if (!query->prepare(sql)) {
                 writeStatements.remove(sql);
@@ -651,8 +668,9 @@ struct Table::Private {
     void write(const QString& sql, const QVariantList& values) const
     {
         db->requireWritable();
+        sendQueued();
         const bool abandon = db->undoneWhole();
-        QSqlQuery failed(db->connection());
+        QSqlQuery failed(db->cursorConnection());
         const std::shared_ptr<QSqlQuery> query = writeStatement(sql, failed);
         if (!query)
             abandoningOnFailure(abandon, [&] { sqlError(failed, tr("Table '%1' cannot be written.").arg(tableName)); });
@@ -925,6 +943,7 @@ struct Table::Private {
     // row shows it.
     QString violatedIndex(qint64 ownRowId) const
     {
+        sendQueued();
         const IndexDef* firstUnique = nullptr;
         for (const IndexDef& ix : dict.indexes) {
             if (!ix.unique)
@@ -940,7 +959,7 @@ struct Table::Private {
             }
             if (ownRowId >= 0)
                 c.add(rid() + QStringLiteral(" <> ?"), {ownRowId});
-            QSqlQuery query(db->connection());
+            QSqlQuery query(db->cursorConnection());
             if (!query.prepare(QStringLiteral("SELECT 1 FROM ") + quotedTable() + QStringLiteral(" WHERE ") + c.sql
                                + QStringLiteral(" LIMIT 1")))
                 continue;
@@ -954,7 +973,7 @@ struct Table::Private {
 
     void execPlain(const QString& sql) const
     {
-        QSqlQuery query(db->connection());
+        QSqlQuery query(db->cursorConnection());
         if (!query.exec(sql))
             sqlError(query, tr("Table '%1' cannot be written.").arg(tableName));
     }

@@ -56,6 +56,7 @@ struct PendingSuppliers {
     QHash<QString, QString> stored;              // the code as given -> as the record holds it
     QStringList order;                           // stored codes, in the order first met
     QHash<QString, SupplierPurchases> purchases; // by stored code
+    QHash<QString, HeldRecord> records;          // by stored code: the record as the lock read it
     QString last;                                // that of the last purchase, written last
 };
 // Set while a PostingTransaction that owns its transaction runs its work; null elsewhere (a routine
@@ -161,29 +162,47 @@ QString plainQuantity(double q)
     return QString::number(q, 'g', 15);
 }
 
+// The names of the fields of slot n, made once: a purchase reads and writes every slot.
+struct LotFields {
+    QString qty, cost, purchasedQty, date, reference, supplier;
+};
+const LotFields& lotFields(int n)
+{
+    static const std::array<LotFields, Slots> fields = [] {
+        std::array<LotFields, Slots> names;
+        for (int i = 1; i <= Slots; ++i)
+            names[i - 1] = {KvelItm::LastQty(i), KvelItm::LastCost(i), KvelItm::LastPurQty(i), KvelItm::LastDate(i),
+                KvelItm::LastRefer(i), KvelItm::LastSupplier(i)};
+        return names;
+    }();
+    return fields[n - 1];
+}
+
 PurchaseLot readLot(Table& items, int n)
 {
+    const LotFields& f = lotFields(n);
     return {
-        .qty = items.fieldByName(KvelItm::LastQty(n)).asFloat(),
-        .cost = items.fieldByName(KvelItm::LastCost(n)).asCurrency(),
-        .purchasedQty = items.fieldByName(KvelItm::LastPurQty(n)).asFloat(),
-        .date = items.fieldByName(KvelItm::LastDate(n)).asDate(),
-        .reference = items.fieldByName(KvelItm::LastRefer(n)).asString(),
-        .supplier = items.fieldByName(KvelItm::LastSupplier(n)).asString(),
+        .qty = items.fieldByName(f.qty).asFloat(),
+        .cost = items.fieldByName(f.cost).asCurrency(),
+        .purchasedQty = items.fieldByName(f.purchasedQty).asFloat(),
+        .date = items.fieldByName(f.date).asDate(),
+        .reference = items.fieldByName(f.reference).asString(),
+        .supplier = items.fieldByName(f.supplier).asString(),
     };
 }
 
 void writeLot(Table& items, int n, const PurchaseLot& lot)
 {
-    items.fieldByName(KvelItm::LastQty(n)).setAsFloat(lot.qty);
-    items.fieldByName(KvelItm::LastCost(n)).setAsCurrency(lot.cost);
-    items.fieldByName(KvelItm::LastPurQty(n)).setAsFloat(lot.purchasedQty);
+    const LotFields& f = lotFields(n);
+    items.fieldByName(f.qty).setAsFloat(lot.qty);
+    items.fieldByName(f.cost).setAsCurrency(lot.cost);
+    items.fieldByName(f.purchasedQty).setAsFloat(lot.purchasedQty);
     if (lot.date.isValid())
-        items.fieldByName(KvelItm::LastDate(n)).setValue(lot.date);
+        items.fieldByName(f.date).setValue(lot.date);
     else
-        items.fieldByName(KvelItm::LastDate(n)).clear();
-    items.fieldByName(KvelItm::LastRefer(n)).setAsString(lot.reference);
-    items.fieldByName(KvelItm::LastSupplier(n)).setAsString(lot.supplier);
+        items.fieldByName(f.date).clear();
+    items.fieldByName(f.reference).setAsString(lot.reference);
+    items.fieldByName(f.supplier).setAsString(lot.supplier);
 }
 
 // A slot left with nothing at all: every field null.
@@ -347,8 +366,10 @@ void PostPurchase(bool updateSupplier, TData& data)
                 throw Exception(supplier + tr(" - Vendor does not exist."));
             const QString code = suppliers.fieldByName(KvelSup::Code).asString();
             stored = pendingSuppliers->stored.insert(supplier, code);
-            if (!pendingSuppliers->purchases.contains(code))
+            if (!pendingSuppliers->purchases.contains(code)) {
                 pendingSuppliers->order.append(code);
+                pendingSuppliers->records.insert(code, suppliers.heldRecord());
+            }
         }
         pendingSuppliers->last = *stored;
         SupplierPurchases& sums = pendingSuppliers->purchases[*stored];
@@ -690,7 +711,10 @@ void postSupplierPurchases(TData& data, const PendingSuppliers& pending)
     for (const QString& code : std::as_const(order)) {
         const SupplierPurchases& sums = pending.purchases[code];
         dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
-        if (!suppliers.findKeyToEdit({code, 0}))
+        // The record locked when the transaction first met it is as it was then, unless something
+        // wrote it since: it is only read again in that case.
+        const HeldRecord held = pending.records.value(code);
+        if (!suppliers.gotoHeldRecord(held) && !suppliers.findKeyToEdit({code, 0}))
             throw Exception(code + tr(" - Vendor does not exist."));
         suppliers.edit();
         addToCurrency(suppliers, KvelSup::TotalInvoice, sums.total);
@@ -736,9 +760,30 @@ void PostingTransaction(TData& data, const std::function<void()>& work, std::ini
                 explicit Collect(PendingSuppliers* p) { pendingSuppliers = p; }
                 ~Collect() { pendingSuppliers = nullptr; }
             } collect(&pending);
+            // The movements and the tracker's rows are only added by a posting: on a server they go in
+            // batches, sent before anything reads their tables and before the commit.
+            struct Queue {
+                explicit Queue(std::initializer_list<Table*> tables)
+                {
+                    for (Table* t : tables) {
+                        if (t && !t->queuedAppends()) {
+                            t->setQueuedAppends(true);
+                            set.push_back(t);
+                        }
+                    }
+                }
+                ~Queue()
+                {
+                    for (Table* t : set)
+                        t->setQueuedAppends(false);
+                }
+                std::vector<Table*> set;
+            } queue{data.IcTrn, data.VYRTrk};
             work();
             pendingSuppliers = nullptr;
             postSupplierPurchases(data, pending);
+            // A refused row fails here, inside the frame, as its own write would have.
+            db.sendQueuedInserts();
         } else {
             work();
         }

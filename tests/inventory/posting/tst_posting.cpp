@@ -97,6 +97,8 @@ private Q_SLOTS:
     void postingWaitsForAnotherPosting();
     void failedWriteRollsBack_data();
     void failedWriteRollsBack();
+    void longReceiptWritesEveryRowInOrder_data();
+    void longReceiptWritesEveryRowInOrder();
 
 private:
     void addItem(const QString& code, const QString& slots = {});
@@ -959,6 +961,117 @@ void TstPosting::failedWriteRollsBack()
         QCOMPARE(t->state(), TableState::Browse);
     // The cursors were re-read: the item shows its stock as stored.
     QCOMPARE(m_data->ItmFile->fieldByName(KvelItm::QtyOnHand).asFloat(), 4.0);
+}
+
+// A receipt of many lines from several suppliers, tracker on: every movement and tracker row is
+// written once, in the order of the lines, a read of the movements in the middle of the posting sees
+// the lines posted so far, the cursor stands on the last row and the suppliers' totals hold. A row
+// refused in the middle of the receipt leaves nothing of it.
+void TstPosting::longReceiptWritesEveryRowInOrder_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("condition");
+
+    QTest::newRow("all written") << QString() << QString();
+    QTest::newRow("movement refused") << KvelItr::TableName << QStringLiteral("NEW.\"Reference\" = 'L150'");
+    QTest::newRow("tracker row refused")
+        << KvelTrk::TableName << QStringLiteral("NEW.\"Description\" LIKE '%Reference L222,%'");
+}
+
+void TstPosting::longReceiptWritesEveryRowInOrder()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, condition);
+    constexpr int Lines = 300;
+    const QStringList items{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const QStringList suppliers{QStringLiteral("SUP"), QStringLiteral("TWO")};
+    for (const QString& code : items)
+        addItem(code, QStringLiteral("4@1"));
+    for (const QString& code : suppliers)
+        addSupplier(code);
+    setTracking(true);
+    if (!table.isEmpty()) {
+        if (DbTest::Engine == DatabaseEngine::SQLite) {
+            QVERIFY(DbTest::run(*m_db, QStringLiteral("CREATE TRIGGER fail_write BEFORE INSERT ON %1 WHEN %2 BEGIN "
+                                                      "SELECT RAISE(ABORT, 'write refused'); END")
+                                           .arg(SqlDialect::quote(table), condition)));
+        } else {
+            QVERIFY(DbTest::run(*m_db, QStringLiteral("CREATE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN IF %1 THEN "
+                                                      "RAISE EXCEPTION 'write refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                                           .arg(condition)));
+            QVERIFY(DbTest::run(*m_db, QStringLiteral("CREATE TRIGGER fail_write BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION fail_write()")
+                                           .arg(SqlDialect::quote(table))));
+        }
+    }
+    const QStringList before = snapshot();
+    qint64 seenMidway = -1;
+    QString failure;
+    try {
+        PostingTransaction(*m_data, [&] {
+            for (int i = 0; i < Lines; ++i) {
+                fillRow(items[i % items.size()], QDate(2024, 6, 1 + i % 28), 1 + i % 4, QStringLiteral("2.5"),
+                    QStringLiteral("L%1").arg(i), suppliers[i % suppliers.size()], 1);
+                PostPurchase(true);
+                if (i == Lines / 2) {
+                    const auto rows = OpenTable(*m_data->dbKvel, QString::fromLatin1(KvelItr::TableName),
+                        QString::fromLatin1(KvelItr::ByItemCode), true);
+                    seenMidway = rows->recordCount();
+                }
+            }
+        });
+    } catch (const Exception& e) {
+        failure = e.message();
+    }
+    if (!table.isEmpty()) {
+        QVERIFY2(failure.contains(QLatin1String("write refused")), qPrintable(failure));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(m_refreshes, 0);
+        QVERIFY(!m_data->dbKvel->inTransaction());
+        for (Table* t : {m_data->ItmFile, m_data->IcTrn, m_data->VenFile})
+            QCOMPARE(t->state(), TableState::Browse);
+        return;
+    }
+    QCOMPARE(failure, QString());
+    // The three rows that brought the items' stock in, and the lines up to the one that read.
+    QCOMPARE(seenMidway, qint64(items.size() + Lines / 2 + 1));
+    QCOMPARE(m_refreshes, 1);
+
+    // In row order: the lines' references and ascending numbers, movements and tracker rows alike.
+    const QStringList movements = m_fixture.client(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 1 ORDER BY %5")
+                                                       .arg(q("Reference"), q("InvTransNo"), from(KvelItr::TableName),
+                                                           q("Type"), q("_rid")));
+    const QStringList trackerRows = m_fixture.client(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5")
+                                                         .arg(q("Reference"), q("Description"), q("TransNo"),
+                                                             from(KvelTrk::TableName), q("_rid")));
+    QCOMPARE(movements.size(), Lines);
+    QCOMPARE(trackerRows.size(), Lines);
+    qint64 lastNumber = 0, lastTrackerNumber = 0;
+    for (int i = 0; i < Lines; ++i) {
+        const QStringList movement = movements[i].split(QLatin1Char('|'));
+        QCOMPARE(movement.value(0), QStringLiteral("L%1").arg(i));
+        QVERIFY(movement.value(1).toLongLong() > lastNumber);
+        lastNumber = movement.value(1).toLongLong();
+        const QStringList tracked = trackerRows[i].split(QLatin1Char('|'));
+        QCOMPARE(tracked.value(0), items[i % items.size()]);
+        QVERIFY2(tracked.value(1).contains(QStringLiteral("Reference L%1,").arg(i)), qPrintable(tracked.value(1)));
+        QVERIFY(tracked.value(2).toLongLong() > lastTrackerNumber);
+        lastTrackerNumber = tracked.value(2).toLongLong();
+    }
+    // The cursor stands on the last line as written, and reads the same after a refresh.
+    Table& rows = *m_data->IcTrn;
+    QCOMPARE(rows.fieldByName(KvelItr::Reference).asString(), QStringLiteral("L%1").arg(Lines - 1));
+    QCOMPARE(rows.fieldByName(KvelItr::InvTransNo).asInteger(), lastNumber);
+    const QVariant date = rows.value(KvelItr::Date);
+    rows.refresh();
+    QCOMPARE(rows.fieldByName(KvelItr::Reference).asString(), QStringLiteral("L%1").arg(Lines - 1));
+    QCOMPARE(rows.value(KvelItr::Date), date);
+    // Each supplier has every other line, at 2.50 a unit.
+    double units[2] = {0, 0};
+    for (int i = 0; i < Lines; ++i)
+        units[i % 2] += 1 + i % 4;
+    for (int s = 0; s < 2; ++s)
+        QCOMPARE(stored(KvelSup::TableName, KvelSup::TotalInvoice, suppliers[s]), units[s] * 2.5 * 10000);
+    checkBooks();
 }
 
 QTEST_GUILESS_MAIN(TstPosting)

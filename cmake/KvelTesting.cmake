@@ -15,6 +15,18 @@ set(KVEL_TEST_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtSql> <QtPrintSupport>
 # Test code is compiled for a quick build rather than for speed or a debugger: its run time is the
 # program's, not its own.
 set(KVEL_TEST_COMPILE_OPTIONS -O1 -g0)
+# The test and benchmark executables are many and each links most of the program's libraries: a faster
+# linker than the system's default (lld, else gold) links them when the machine has one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KVEL_HAVE_LLD)
+if(KVEL_HAVE_LLD)
+  set(KVEL_FAST_LINKER -fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold KVEL_HAVE_GOLD)
+  if(KVEL_HAVE_GOLD)
+    set(KVEL_FAST_LINKER -fuse-ld=gold)
+  endif()
+endif()
 function(kvel_add_test_pch)
   add_library(kvel_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp)
   target_link_libraries(kvel_test_pch PRIVATE kvel_test_support)

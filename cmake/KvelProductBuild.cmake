@@ -75,7 +75,7 @@ function(_kvel_pch_headers family out)
   endforeach()
   list(APPEND headers ${KVEL_PCH_STD_HEADERS})
   if("dUtils06" IN_LIST family)
-    list(APPEND headers ${CMAKE_SOURCE_DIR}/utility/dUtils06.h)
+    list(APPEND headers [["dUtils06.h"]])  # found through dUtils06's include folder: no clone path
   endif()
   set(${out} ${headers} PARENT_SCOPE)
 endfunction()

@@ -54,6 +54,10 @@ function(add_unit_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test kvel_test_support ${T_LIBS})
   target_compile_options(${name} PRIVATE ${KVEL_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM kvel_test_pch)
+  # A test's moc output is included by its source, which leaves the generated moc file empty: loading the
+  # header for it alone would cost more than its compile.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

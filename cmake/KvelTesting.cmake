@@ -14,7 +14,7 @@ set(KVEL_TEST_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtSql> <QtPrintSupport>
     <algorithm> <functional> <memory> <optional> <vector>)
 # Test code is compiled for a quick build rather than for speed or a debugger: its run time is the
 # program's, not its own.
-set(KVEL_TEST_COMPILE_OPTIONS -O1 -g0)
+set(KVEL_TEST_COMPILE_OPTIONS -O0 -g0)
 # The test and benchmark executables are many and each links most of the program's libraries: a faster
 # linker than the system's default (lld, else gold) links them when the machine has one.
 include(CheckLinkerFlag)

@@ -14,7 +14,19 @@ set(KVEL_TEST_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtSql> <QtPrintSupport>
     <algorithm> <functional> <memory> <optional> <vector>)
 # Test code is compiled for a quick build rather than for speed or a debugger: its run time is the
 # program's, not its own.
-set(KVEL_TEST_COMPILE_OPTIONS -O1 -g0)
+set(KVEL_TEST_COMPILE_OPTIONS -O0 -g0)
+# The test and benchmark executables are many and each links most of the program's libraries: a faster
+# linker than the system's default (lld, else gold) links them when the machine has one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KVEL_HAVE_LLD)
+if(KVEL_HAVE_LLD)
+  set(KVEL_FAST_LINKER -fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold KVEL_HAVE_GOLD)
+  if(KVEL_HAVE_GOLD)
+    set(KVEL_FAST_LINKER -fuse-ld=gold)
+  endif()
+endif()
 function(kvel_add_test_pch)
   add_library(kvel_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp)
   target_link_libraries(kvel_test_pch PRIVATE kvel_test_support)
@@ -42,6 +54,10 @@ function(add_unit_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test kvel_test_support ${T_LIBS})
   target_compile_options(${name} PRIVATE ${KVEL_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM kvel_test_pch)
+  # A test's moc output is included by its source, which leaves the generated moc file empty: loading the
+  # header for it alone would cost more than its compile.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

@@ -34,6 +34,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     libjpeg-turbo-progs
     imagemagick
     python3-pil
+    lld
   )
 fi
 

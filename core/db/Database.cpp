@@ -922,7 +922,7 @@ qint64 drawFromCounter(const QSqlDatabase& db, std::unique_ptr<QSqlQuery>& autoI
     q.bindValue(1, nameKey(fieldName));
     if (!q.exec()) {
         // Prepared afresh next time.
-        const QSqlQuery failed = q;
+        const QSqlQuery failed = std::move(q);
         autoIncStep.reset();
         fail(userText, failed);
     }
@@ -1148,7 +1148,7 @@ qint64 Database::queueInsert(const QueuedTable& table, const QVariantList& value
         draw.bindValue(1, SqlDialect::rowIdColumn());
         draw.bindValue(2, queue.nextDraw);
         if (!draw.exec()) {
-            const QSqlQuery failed = draw;
+            const QSqlQuery failed = std::move(draw);
             d->rowIdDraw.reset();
             d->refuse(table.tableName, QString(), failed);
         }

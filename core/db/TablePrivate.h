@@ -625,7 +625,7 @@ struct Table::Private {
             query->setForwardOnly(true);
             if (!query->prepare(sql)) {
                 writeStatements.remove(sql);
-                failed = *query;
+                failed = std::move(*query);
                 return {};
             }
             cached = query;

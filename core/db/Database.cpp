@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <charconv>
+#include <cmath>
+#include <libpq-fe.h>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcDb, "kvel.db")
@@ -455,7 +458,7 @@ Database::~Database()
             qCWarning(lcDb) << "rollback on close failed:" << q.lastError().text();
     }
     d->autoIncStep.reset();
-    d->insertStatements.clear();
+    d->batchStatements.clear();
     d->rowIdDraw.reset();
     d->db.close();
     d->db = QSqlDatabase();
@@ -1012,8 +1015,7 @@ constexpr int MaxStatementRows = 256;
 constexpr int MaxStatementValues = 8192;
 // Row ids are drawn in blocks that double from the first, up to this many.
 constexpr qint64 MaxRowIdDraw = 1024;
-// Statements kept prepared on the connection.
-constexpr int MaxInsertStatements = 64;
+
 
 // The rows of a full statement: a power of two, so that what is left at the end goes in a few
 // statements of the halves, each prepared once.
@@ -1033,14 +1035,131 @@ QString violatedIndexOf(const Database::QueuedTable& table, const QString& engin
     return table.uniqueIndexes.value(0);
 }
 
+// The server's library under the Qt driver's connection (its handle is named by the library's struct).
+PGconn* serverHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
 }  // namespace
+
+// The values of a multi-row statement, in the server's text form (pictures in its binary form).
+void Database::Private::BatchValues::add(const QVariant& value)
+{
+    QByteArray text;
+    int format = 0;
+    bool null = !value.isValid() || value.isNull();
+    if (!null) {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            text = QByteArray::number(value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            text = QByteArray::number(value.toULongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            // The shortest text that reads back as the same double.
+            const double d = value.toDouble();
+            if (std::isnan(d)) {
+                text = QByteArrayLiteral("NaN");
+            } else if (std::isinf(d)) {
+                text = d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+            } else {
+                char buffer[32];
+                const auto end = std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
+                text = QByteArray(buffer, end - buffer);
+            }
+            break;
+        }
+        case QMetaType::QByteArray:
+            text = value.toByteArray();
+            format = 1;
+            break;
+        default:
+            text = value.toString().toUtf8();
+            break;
+        }
+    }
+    texts.push_back(std::move(text));
+    nulls.push_back(null);
+    formats.push_back(format);
+}
+
+bool Database::Private::runBatch(const QString& sql, const BatchValues& values, int& rows, QSqlError& error)
+{
+    PGconn* conn = serverHandle(db);
+    if (!conn) {
+        error = QSqlError(QString(), tr("The connection is not open."), QSqlError::ConnectionError);
+        return false;
+    }
+    const auto failure = [&](PGresult* result) {
+        const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+        QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+        if (!state.isEmpty())
+            text += QStringLiteral("(%1)").arg(state);
+        error = QSqlError(QString(), text, QSqlError::StatementError, state);
+        PQclear(result);
+        return false;
+    };
+    QByteArray& name = batchStatements[sql];
+    if (name.isEmpty()) {
+        if (batchStatements.size() > MaxBatchStatements) {
+            // Dropped on the server too: a long session does not gather them.
+            batchStatements.remove(sql);
+            for (const QByteArray& old : std::as_const(batchStatements))
+                PQclear(PQexec(conn, QByteArray("DEALLOCATE " + old).constData()));
+            batchStatements.clear();
+            return runBatch(sql, values, rows, error);
+        }
+        QByteArray fresh = "kvel_batch_" + QByteArray::number(++batchSerial);
+        PGresult* prepared = PQprepare(conn, fresh.constData(), sql.toUtf8().constData(), int(values.texts.size()), nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+            batchStatements.remove(sql);
+            return failure(prepared);
+        }
+        PQclear(prepared);
+        name = std::move(fresh);
+    }
+    const size_t n = values.texts.size();
+    std::vector<const char*> pointers(n);
+    std::vector<int> lengths(n);
+    for (size_t i = 0; i < n; ++i) {
+        pointers[i] = values.nulls[i] ? nullptr : values.texts[i].constData();
+        lengths[i] = int(values.texts[i].size());
+    }
+    PGresult* result = PQexecPrepared(conn, name.constData(), int(n), pointers.data(), lengths.data(),
+                                      values.formats.data(), 0);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK && PQresultStatus(result) != PGRES_TUPLES_OK)
+        return failure(result);
+    rows = QByteArray(PQcmdTuples(result)).toInt();
+    PQclear(result);
+    return true;
+}
 
 // A queued row refused: raised as the cursor raises the refusal of its own write, after the
 // transaction is undone.
 void Database::Private::refuse(QString tableName, QString index, const QSqlQuery& query)
 {
-    const QSqlError error = query.lastError();
-    qCWarning(lcDb).noquote() << tableName << "|" << query.lastQuery().left(200) << "|" << error.text();
+    refuse(std::move(tableName), std::move(index), query.lastError(), query.lastQuery());
+}
+
+void Database::Private::refuse(QString tableName, QString index, const QSqlError& error, const QString& sql)
+{
+    qCWarning(lcDb).noquote() << tableName << "|" << sql.left(200) << "|" << error.text();
     if (dialect.isUniqueViolation(error)) {
         const QString text = tr("Key violation in table '%1', index '%2'.").arg(tableName, index);
         abandon(text);
@@ -1059,52 +1178,120 @@ void Database::Private::sendQueue(InsertQueue& queue, bool all)
 {
     const qsizetype width = queue.table.columns.size() + 1;
     const qsizetype full = statementRows(width);
-    QString oneRow = QStringLiteral("(?");
-    for (qsizetype i = 1; i < width; ++i)
-        oneRow += QStringLiteral(", ?");
-    oneRow += u')';
     qsizetype sent = 0;
     while (queue.rows.size() - sent >= (all ? 1 : full)) {
         qsizetype n = full;
         while (n > queue.rows.size() - sent)
             n /= 2;
         QString sql = queue.head;
-        sql.reserve(sql.size() + n * (oneRow.size() + 2));
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0)
-                sql += QStringLiteral(", ");
-            sql += oneRow;
-        }
-        std::shared_ptr<QSqlQuery>& cached = insertStatements[sql];
-        if (!cached) {
-            if (insertStatements.size() > MaxInsertStatements) {
-                insertStatements.clear();
-                continue;
-            }
-            auto query = std::make_shared<QSqlQuery>(db);
-            query->setForwardOnly(true);
-            if (!query->prepare(sql)) {
-                insertStatements.remove(sql);
-                refuse(queue.table.tableName, violatedIndexOf(queue.table, query->lastError().databaseText()),
-                             *query);
-            }
-            cached = query;
-        }
-        const std::shared_ptr<QSqlQuery> query = cached;
+        sql.reserve(sql.size() + n * width * 6);
         int place = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            sql += i > 0 ? QStringLiteral(", (") : QStringLiteral("(");
+            for (qsizetype c = 0; c < width; ++c) {
+                if (c > 0)
+                    sql += QStringLiteral(", ");
+                sql += u'$' + QString::number(++place);
+            }
+            sql += u')';
+        }
+        BatchValues values;
+        values.reserve(size_t(n * width));
         for (qsizetype r = sent; r < sent + n; ++r)
             for (const QVariant& value : std::as_const(queue.rows[r]))
-                query->bindValue(place++, value);
-        if (!query->exec()) {
-            insertStatements.remove(sql);
-            refuse(queue.table.tableName, violatedIndexOf(queue.table, query->lastError().databaseText()),
-                         *query);
-        }
-        query->finish();
+                values.add(value);
+        int written = 0;
+        QSqlError error;
+        if (!runBatch(sql, values, written, error))
+            refuse(queue.table.tableName, violatedIndexOf(queue.table, error.databaseText()), error, sql);
         sent += n;
         queuedRows -= n;
     }
     queue.rows.remove(0, sent);
+}
+
+void Database::Private::sendUpdates(UpdateQueue& queue)
+{
+    // The changes setting the same columns go together: UPDATE ... FROM a list of rows, each row its
+    // row id and the new values, typed as the columns (the list's values would otherwise be texts).
+    std::map<std::vector<int>, std::vector<qint64>> groups;
+    for (const auto& [rowId, change] : queue.rows) {
+        std::vector<int> columns;
+        columns.reserve(change.size());
+        for (const auto& column : change)
+            columns.push_back(column.first);
+        groups[columns].push_back(rowId);
+    }
+    const QString rid = SqlDialect::quote(SqlDialect::rowIdColumn());
+    for (const auto& [columns, rowIds] : groups) {
+        QString sets, names = rid;
+        QStringList types{QStringLiteral("BIGINT")};
+        for (const int c : columns) {
+            const QString name = SqlDialect::quote(queue.table.columns[c]);
+            if (!sets.isEmpty())
+                sets += QStringLiteral(", ");
+            sets += name + QStringLiteral(" = v.") + name;
+            names += QStringLiteral(", ") + name;
+            types << queue.table.columnTypes[c];
+        }
+        const qsizetype width = types.size();
+        const qsizetype full = statementRows(width);
+        qsizetype sent = 0;
+        const qsizetype total = qsizetype(rowIds.size());
+        while (sent < total) {
+            qsizetype n = full;
+            while (n > total - sent)
+                n /= 2;
+            QString sql = QStringLiteral("UPDATE ") + SqlDialect::quote(queue.table.tableName) + QStringLiteral(" AS t SET ")
+                + sets + QStringLiteral(" FROM (VALUES ");
+            int place = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                sql += i > 0 ? QStringLiteral(", (") : QStringLiteral("(");
+                for (qsizetype c = 0; c < width; ++c) {
+                    if (c > 0)
+                        sql += QStringLiteral(", ");
+                    sql += QStringLiteral("CAST($") + QString::number(++place) + QStringLiteral(" AS ") + types[c] + u')';
+                }
+                sql += u')';
+            }
+            sql += QStringLiteral(") AS v(") + names + QStringLiteral(") WHERE t.") + rid + QStringLiteral(" = v.") + rid;
+            BatchValues values;
+            values.reserve(size_t(n * width));
+            for (qsizetype r = sent; r < sent + n; ++r) {
+                const qint64 rowId = rowIds[size_t(r)];
+                values.add(rowId);
+                for (const auto& column : queue.rows[rowId])
+                    values.add(column.second);
+            }
+            int written = 0;
+            QSqlError error;
+            if (!runBatch(sql, values, written, error))
+                refuse(queue.table.tableName, violatedIndexOf(queue.table, error.databaseText()), error, sql);
+            if (written != n) {
+                // The rows are held locked by this transaction: one missing was deleted through
+                // another way of this connection.
+                const QString text = tr("The record of table '%1' was deleted by another user.").arg(queue.table.tableName);
+                abandon(text);
+                throw EDatabaseError(text);
+            }
+            sent += n;
+        }
+    }
+    queuedRows -= qint64(queue.rows.size());
+    queue.rows.clear();
+    queue.columns.clear();
+}
+
+void Database::Private::sendTable(const QString& key, bool keepUpdates)
+{
+    const auto inserts = insertQueues.find(key);
+    if (inserts != insertQueues.end() && !inserts->rows.isEmpty())
+        sendQueue(*inserts, true);
+    if (keepUpdates)
+        return;
+    const auto updates = updateQueues.find(key);
+    if (updates != updateQueues.end() && !updates->rows.empty())
+        sendUpdates(*updates);
 }
 
 void Database::Private::sendAllQueues()
@@ -1112,6 +1299,9 @@ void Database::Private::sendAllQueues()
     for (InsertQueue& queue : insertQueues)
         if (!queue.rows.isEmpty())
             sendQueue(queue, true);
+    for (UpdateQueue& queue : updateQueues)
+        if (!queue.rows.empty())
+            sendUpdates(queue);
 }
 
 bool Database::queuesInsert(const QString& tableName)
@@ -1124,7 +1314,12 @@ bool Database::queuesInsert(const QString& tableName)
 qint64 Database::queueInsert(const QueuedTable& table, const QVariantList& values)
 {
     requireWritable();
-    Private::InsertQueue& queue = d->insertQueues[nameKey(table.tableName)];
+    const QString key = nameKey(table.tableName);
+    // A change queued before the row goes before it (it may free a key the row takes).
+    const auto updates = d->updateQueues.find(key);
+    if (updates != d->updateQueues.end() && !updates->rows.empty())
+        d->sendUpdates(*updates);
+    Private::InsertQueue& queue = d->insertQueues[key];
     if (queue.head.isEmpty()) {
         queue.table = table;
         QStringList columns{SqlDialect::quote(SqlDialect::rowIdColumn())};
@@ -1174,13 +1369,54 @@ qint64 Database::queueInsert(const QueuedTable& table, const QVariantList& value
     return rowId;
 }
 
-void Database::sendQueuedInserts(const QString& tableName)
+void Database::sendQueuedInserts(const QString& tableName, bool keepUpdates)
 {
-    if (d->queuedRows == 0)
+    if (d->queuedRows > 0)
+        d->sendTable(nameKey(tableName), keepUpdates);
+}
+
+bool Database::queuesUpdate() const
+{
+    return d->inTransaction && d->undoneWhole && !d->abandoned && d->dialect.isPostgres();
+}
+
+void Database::queueUpdate(const QueuedTable& table, qint64 rowId, const QList<int>& columns, const QVariantList& values)
+{
+    requireWritable();
+    Private::UpdateQueue& queue = d->updateQueues[nameKey(table.tableName)];
+    if (queue.table.tableName.isEmpty())
+        queue.table = table;
+    const auto [row, added] = queue.rows.try_emplace(rowId);
+    if (added)
+        ++d->queuedRows;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        row->second[columns[i]] = values[i];
+        queue.columns.insert(columns[i]);
+    }
+}
+
+bool Database::queuedUpdateSets(const QString& tableName, const QList<int>& columns) const
+{
+    const auto queue = d->updateQueues.constFind(nameKey(tableName));
+    if (queue == d->updateQueues.cend())
+        return false;
+    for (const int c : columns)
+        if (queue->columns.contains(c))
+            return true;
+    return false;
+}
+
+void Database::applyQueuedUpdate(const QString& tableName, qint64 rowId, QVariantList& stored) const
+{
+    const auto queue = d->updateQueues.constFind(nameKey(tableName));
+    if (queue == d->updateQueues.cend())
         return;
-    const auto queue = d->insertQueues.find(nameKey(tableName));
-    if (queue != d->insertQueues.end() && !queue->rows.isEmpty())
-        d->sendQueue(*queue, true);
+    const auto row = queue->rows.find(rowId);
+    if (row == queue->rows.end())
+        return;
+    for (const auto& [column, value] : row->second)
+        if (column < stored.size())
+            stored[column] = value;
 }
 
 void Database::sendQueuedInserts()

@@ -204,14 +204,28 @@ public:
     struct QueuedTable {
         QString tableName;
         QStringList columns;       // the columns of a row, in the order of its values (row id first)
+        QStringList columnTypes;   // the server's type of each column, for the values of a change
         QStringList uniqueIndexes; // to name the index of a key violation
     };
     // Counts an added row of the table; true when it is to be queued.
     bool queuesInsert(const QString& tableName);
     // Queues the row (its stored values, without the row id) and answers its row id.
     qint64 queueInsert(const QueuedTable& table, const QVariantList& values);
-    // Sends the table's queued rows; all the queues with no table named.
-    void sendQueuedInserts(const QString& tableName);
+    // Under the same rules, a cursor that queues its updates (Table::setQueuedUpdates) queues the
+    // change of a row the transaction holds locked and unchanged since it read it (its columns, as
+    // indexes into table.columns, and their stored values); a later change of a row still queued joins
+    // the earlier one. Queued changes go in multi-row statements after the table's queued rows, and
+    // an added row is queued only after the changes queued before it were sent.
+    bool queuesUpdate() const;
+    void queueUpdate(const QueuedTable& table, qint64 rowId, const QList<int>& columns, const QVariantList& values);
+    // For a queuing cursor's read by key that leaves the changes queued: whether a queued change of
+    // the table sets one of the columns (the read must then send them first), and the row read with
+    // the changes queued for it laid over its stored values.
+    bool queuedUpdateSets(const QString& tableName, const QList<int>& columns) const;
+    void applyQueuedUpdate(const QString& tableName, qint64 rowId, QVariantList& stored) const;
+    // Sends the table's queued rows (and, unless kept, its queued changes); all the queues with no
+    // table named.
+    void sendQueuedInserts(const QString& tableName, bool keepUpdates = false);
     void sendQueuedInserts();
     bool hasQueuedInserts() const;
     // The connection as the cursors use it: without sending the queues first (they send the queue of

@@ -9,11 +9,15 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <deque>
+#include <map>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
@@ -122,13 +126,39 @@ struct Database::Private {
         qint64 nextDraw = 16;       // how many the next draw takes
     };
     QHash<QString, InsertQueue> insertQueues;
-    qint64 queuedRows = 0;  // rows waiting in all the queues
-    // The multi-row statements, prepared once on the connection, by text; and the draw of row ids.
-    QHash<QString, std::shared_ptr<QSqlQuery>> insertStatements;
+    // Changes of held rows queued by the cursors (Database::queueUpdate), by table key.
+    struct UpdateQueue {
+        QueuedTable table;
+        std::map<qint64, std::map<int, QVariant>> rows; // by row id: the columns changed and their values
+        QSet<int> columns;                              // every column a queued change sets
+    };
+    QHash<QString, UpdateQueue> updateQueues;
+    qint64 queuedRows = 0;  // rows and changes waiting in all the queues
+    // The multi-row statements, prepared once on the connection through the server's own library
+    // (bound through the driver, each of their thousands of values would cost more than the row's
+    // write), by text with the server's name of each; and the draw of row ids.
+    QHash<QString, QByteArray> batchStatements;
+    quint64 batchSerial = 0;
+    static constexpr int MaxBatchStatements = 64;
+    struct BatchValues {
+        std::vector<QByteArray> texts;
+        std::vector<bool> nulls;
+        std::vector<int> formats;  // 0 text, 1 binary
+        void reserve(size_t n)
+        {
+            texts.reserve(n);
+            nulls.reserve(n);
+            formats.reserve(n);
+        }
+        void add(const QVariant& value);
+    };
+    // Runs the statement (its values numbered $1 ...); false with the server's error when refused.
+    bool runBatch(const QString& sql, const BatchValues& values, int& rows, QSqlError& error);
     std::unique_ptr<QSqlQuery> rowIdDraw;
     void dropQueues()
     {
         insertQueues.clear();
+        updateQueues.clear();
         queuedRows = 0;
     }
     void endTransaction()
@@ -143,12 +173,16 @@ struct Database::Private {
     // Sends the queue's rows: every one with all, otherwise only full statements. A refusal undoes
     // the transaction (abandon) and raises.
     void sendQueue(InsertQueue& queue, bool all);
+    void sendUpdates(UpdateQueue& queue);
+    // The table's queued rows, then its queued changes unless kept.
+    void sendTable(const QString& key, bool keepUpdates);
     void sendAllQueues();
     // Database::abandonTransaction.
     void abandon(const QString& failure);
     // A queued row (or the draw of its row id) refused: the transaction undone, and raised as the
     // cursor raises the refusal of its own write.
     [[noreturn]] void refuse(QString tableName, QString index, const QSqlQuery& query);
+    [[noreturn]] void refuse(QString tableName, QString index, const QSqlError& error, const QString& sql);
     // The AutoInc counter's step, prepared once: every record added with a number runs it.
     std::unique_ptr<QSqlQuery> autoIncStep;
 

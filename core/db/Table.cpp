@@ -383,7 +383,24 @@ bool Table::findKeyLocking(const QVariantList& key, bool lock)
     }
     if (beforeScroll)
         beforeScroll(*this);
-    const bool found = d->seek({c}, lock);
+    // A cursor whose changes wait in the connection's queue finds a row by a key that none of them
+    // sets without sending them: the row found takes the changes queued for it.
+    bool keep = d->queuedUpdates && d->db->hasQueuedInserts() && d->baseClause().isEmpty();
+    if (keep) {
+        QList<int> keyColumns;
+        for (int i = 0; i < key.size(); ++i)
+            keyColumns << d->order[i].field;
+        keep = !d->db->queuedUpdateSets(d->tableName, keyColumns);
+    }
+    d->keepUpdates = keep;
+    bool found = false;
+    try {
+        found = d->seek({c}, lock);
+    } catch (...) {
+        d->keepUpdates = false;
+        throw;
+    }
+    d->keepUpdates = false;
     if (found)
         Q_EMIT recordChanged();
     if (afterScroll)
@@ -831,6 +848,24 @@ void Table::Private::writeRecord()
         values << current.rid;
     }
     db->requireWritable();
+    // A held row changed by a cursor that queues its updates: queued; the row is then as written.
+    if (lockedAsRead && queuedUpdates && db->queuesUpdate()) {
+        QList<int> columns;
+        for (int i = 0; i < dict.fields.size(); ++i)
+            if (editModified[i])
+                columns << i;
+        values.removeLast();  // the row id
+        db->queueUpdate(queuedTable, current.rid, columns, values);
+        Row fresh = current;
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            fresh.stored[columns[k]] = values[k];
+        dropBuffers();
+        setCurrent(fresh);
+        db->noteRowLocked(tableName, fresh.rid);
+        markFresh(db->readMoment());
+        bof = eof = false;
+        return;
+    }
     // A row only added, in a posting on the server: queued, and sent with the rows added after it.
     if (inserting && queuedAppends && pg && db->queuesInsert(tableName)) {
         Row fresh;
@@ -1050,6 +1085,16 @@ void Table::setQueuedAppends(bool on)
 bool Table::queuedAppends() const
 {
     return d->queuedAppends;
+}
+
+void Table::setQueuedUpdates(bool on)
+{
+    d->queuedUpdates = on;
+}
+
+bool Table::queuedUpdates() const
+{
+    return d->queuedUpdates;
 }
 
 Bookmark Table::bookmark() const

@@ -221,6 +221,14 @@ public:
     // transaction is undone. Off by default; no effect elsewhere.
     void setQueuedAppends(bool on);
     bool queuedAppends() const;
+    // For a table whose rows a posting changes many at a time (items, suppliers): under the same
+    // conditions, the change of a record the transaction holds locked and unchanged since it read it
+    // waits in the connection's queue of the table (Database::queueUpdate) and goes with other changes
+    // in multi-row statements; the cursor stands on the record as written. A search by a key that no
+    // queued change sets leaves them queued and sees them; any other statement on the table sends
+    // them first. Off by default; no effect elsewhere.
+    void setQueuedUpdates(bool on);
+    bool queuedUpdates() const;
 
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark& bookmark);

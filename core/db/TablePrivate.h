@@ -376,10 +376,13 @@ struct Table::Private {
     void prepareColumns()
     {
         QStringList cols{rid()};
-        queuedTable = Database::QueuedTable{.tableName = tableName, .columns = {}, .uniqueIndexes = {}};
+        queuedTable = Database::QueuedTable{.tableName = tableName, .columns = {}, .columnTypes = {}, .uniqueIndexes = {}};
         for (const FieldDef& f : dict.fields) {
             cols << dialect().selectColumn(f);
             queuedTable.columns << f.name;
+            // A text too long for its column is refused when assigned, as by a write of its own, where
+            // a cast to the column's own type would cut it.
+            queuedTable.columnTypes << (f.type == FieldType::ShortString ? QStringLiteral("TEXT") : dialect().columnType(f));
         }
         for (const IndexDef& ix : dict.indexes)
             if (ix.unique)
@@ -388,14 +391,18 @@ struct Table::Private {
         dropStatements();
     }
 
-    // Rows added go to the connection's queue of the table where it takes them (Table::setQueuedAppends).
+    // Rows added go to the connection's queue of the table where it takes them (Table::setQueuedAppends),
+    // and changes of held rows too (Table::setQueuedUpdates).
     bool queuedAppends = false;
+    bool queuedUpdates = false;
     Database::QueuedTable queuedTable;
-    // Before a statement on the table: the rows queued for it are sent first.
+    // Set while a read by key leaves the table's queued changes unsent (Table::findKeyLocking).
+    bool keepUpdates = false;
+    // Before a statement on the table: what is queued for it is sent first.
     void sendQueued() const
     {
         if (db->hasQueuedInserts())
-            db->sendQueuedInserts(tableName);
+            db->sendQueuedInserts(tableName, keepUpdates);
     }
 
     // ORDER BY text, forwards or backwards. Nulls sort below every value, as SQLite sorts them (and as
@@ -814,9 +821,11 @@ struct Table::Private {
     bool seek(const QList<Clause>& segs, bool lock = false)
     {
         quint64 at = db->readMoment();
-        const QList<Row> rows = fetch(segs, false, 1, {}, -1, lock);
+        QList<Row> rows = fetch(segs, false, 1, {}, -1, lock);
         if (rows.isEmpty())
             return false;
+        if (keepUpdates)
+            db->applyQueuedUpdate(tableName, rows.first().rid, rows.first().stored);
         dropBuffers();
         setCurrent(rows.first());
         if (lock) {

@@ -760,25 +760,34 @@ void PostingTransaction(TData& data, const std::function<void()>& work, std::ini
                 explicit Collect(PendingSuppliers* p) { pendingSuppliers = p; }
                 ~Collect() { pendingSuppliers = nullptr; }
             } collect(&pending);
-            // The movements and the tracker's rows are only added by a posting: on a server they go in
-            // batches, sent before anything reads their tables and before the commit.
+            // The movements and the tracker's rows are only added by a posting, and the items and the
+            // suppliers changed many at a time: on a server the rows and the changes go in batches, sent
+            // before anything else reads their tables and before the commit.
             struct Queue {
-                explicit Queue(std::initializer_list<Table*> tables)
+                Queue(std::initializer_list<Table*> appending, std::initializer_list<Table*> updating)
                 {
-                    for (Table* t : tables) {
+                    for (Table* t : appending) {
                         if (t && !t->queuedAppends()) {
                             t->setQueuedAppends(true);
-                            set.push_back(t);
+                            appends.push_back(t);
+                        }
+                    }
+                    for (Table* t : updating) {
+                        if (t && !t->queuedUpdates()) {
+                            t->setQueuedUpdates(true);
+                            updates.push_back(t);
                         }
                     }
                 }
                 ~Queue()
                 {
-                    for (Table* t : set)
+                    for (Table* t : appends)
                         t->setQueuedAppends(false);
+                    for (Table* t : updates)
+                        t->setQueuedUpdates(false);
                 }
-                std::vector<Table*> set;
-            } queue{data.IcTrn, data.VYRTrk};
+                std::vector<Table*> appends, updates;
+            } queue{{data.IcTrn, data.VYRTrk}, {data.ItmFile, data.VenFile}};
             work();
             pendingSuppliers = nullptr;
             postSupplierPurchases(data, pending);

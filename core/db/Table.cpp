@@ -408,6 +408,102 @@ bool Table::findKeyLocking(const QVariantList& key, bool lock)
     return found;
 }
 
+QList<HeldRecord> Table::findKeysToEdit(const QList<QVariantList>& keys)
+{
+    d->requireOpen();
+    checkBrowseMode();
+    QList<HeldRecord> found(keys.size());
+    const bool batch = d->dialect().isPostgres() && d->dialect().supportsForUpdate() && d->db->undoneWhole()
+        && d->baseClause().isEmpty();
+    // The keys a statement of many can look for: of one length, without nulls (IS NULL joins nothing).
+    qsizetype width = -1;
+    QList<qsizetype> many, alone;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const QVariantList& key = keys[k];
+        bool fits = batch && !key.isEmpty() && key.size() <= d->order.size() && (width < 0 || key.size() == width);
+        for (const QVariant& value : key)
+            fits = fits && !value.isNull();
+        if (fits) {
+            width = key.size();
+            many << k;
+        } else {
+            alone << k;
+        }
+    }
+    if (!many.isEmpty()) {
+        // SELECT the rows joined to a list of the keys, numbered: each row comes with the number of the
+        // key that found it, the rows of one key in the cursor's order (its first is the one taken).
+        const int rowsPerStatement = 256;
+        QString valueNames = QStringLiteral("_kvel_n"), join;
+        QStringList casts{QStringLiteral("CAST(? AS INTEGER)")};
+        for (qsizetype i = 0; i < width; ++i) {
+            const OrderPart& part = d->order[i];
+            const FieldDef& f = d->dict.fields[part.field];
+            const QString name = QStringLiteral("_kvel_k%1").arg(i);
+            valueNames += QStringLiteral(", ") + name;
+            casts << QStringLiteral("CAST(? AS %1)")
+                         .arg(f.type == FieldType::ShortString ? QStringLiteral("TEXT") : d->dialect().columnType(f));
+            if (!join.isEmpty())
+                join += QStringLiteral(" AND ");
+            join += d->quotedTable() + u'.' + part.expr + QStringLiteral(" = v.") + name;
+        }
+        const QString oneKey = u'(' + casts.join(QStringLiteral(", ")) + u')';
+        QString order = d->orderBy(false);
+        order.replace(0, int(sizeof(" ORDER BY ") - 1), QStringLiteral(" ORDER BY v._kvel_n, "));
+        for (qsizetype from = 0; from < many.size();) {
+            qsizetype n = rowsPerStatement;
+            while (n > many.size() - from)
+                n /= 2;
+            QStringList list;
+            QVariantList values;
+            for (qsizetype j = from; j < from + n; ++j) {
+                list << oneKey;
+                values << qint64(many[j]);
+                const QVariantList& key = keys[many[j]];
+                for (qsizetype i = 0; i < width; ++i)
+                    values << d->stored(d->order[i].field, key[i]);
+            }
+            const QString sql = QStringLiteral("SELECT v._kvel_n, ") + d->selectList() + QStringLiteral(" FROM (VALUES ")
+                + list.join(QStringLiteral(", ")) + QStringLiteral(") AS v(") + valueNames + QStringLiteral(") JOIN ")
+                + d->quotedTable() + QStringLiteral(" ON ") + join + order + d->dialect().forUpdate()
+                + QStringLiteral(" OF ") + d->quotedTable();
+            QList<std::pair<qsizetype, HeldRecord>> read;
+            {
+                Statement query = d->run(sql, values, d->readFailText());
+                while (query.next()) {
+                    const qsizetype k = qsizetype(query.value(0).toLongLong());
+                    if (found[k].isValid() || (!read.isEmpty() && read.last().first == k))
+                        continue;
+                    HeldRecord record;
+                    record.m_rowId = query.value(1).toLongLong();
+                    record.m_stored.reserve(d->dict.fields.size());
+                    for (int i = 0; i < d->dict.fields.size(); ++i)
+                        record.m_stored.append(query.value(i + 2));
+                    read.append({k, std::move(record)});
+                }
+            }
+            for (const auto& [k, record] : std::as_const(read))
+                d->db->noteRowLocked(d->tableName, record.m_rowId);
+            const quint64 at = d->db->readMoment();
+            for (auto& [k, record] : read) {
+                record.m_readAt = at;
+                found[k] = std::move(record);
+            }
+            from += n;
+        }
+        if (beforeScroll)
+            beforeScroll(*this);
+        d->clearPosition();
+        Q_EMIT recordChanged();
+        if (afterScroll)
+            afterScroll(*this);
+    }
+    for (const qsizetype k : std::as_const(alone))
+        if (findKeyToEdit(keys[k]))
+            found[k] = heldRecord();
+    return found;
+}
+
 void Table::findNearest(const QVariantList& key)
 {
     d->requireOpen();

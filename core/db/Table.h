@@ -53,6 +53,7 @@ struct Bookmark {
 class HeldRecord {
 public:
     bool isValid() const { return m_rowId >= 0; }
+    qint64 rowId() const { return m_rowId; }  // the record's identity, the same for every read of it
 
 private:
     friend class Table;
@@ -162,6 +163,11 @@ public:
     // findKey for a record about to be edited: inside a posting's transaction on the server the record
     // is locked as it is read, so that edit() need not read it again.
     bool findKeyToEdit(const QVariantList& key);
+    // Finds the record of each key as findKeyToEdit finds it, and answers each one's record as read
+    // (invalid where none has the key), to go to with gotoHeldRecord; the cursor is then on no
+    // particular record. Inside a transaction that any failure undoes whole, on a server, the records
+    // are read and locked a few hundred to a statement; elsewhere one key at a time.
+    QList<HeldRecord> findKeysToEdit(const QList<QVariantList>& keys);
     void findNearest(const QVariantList& key);  // first record >= key; Eof when none
     bool locate(const QString& fieldNames, const QVariantList& values, LocateOptions options = {});
 

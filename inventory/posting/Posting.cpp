@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -46,18 +47,19 @@ bool refreshPending = false; // a routine of the running frame asked for a refre
 // The purchases of one posting transaction, by supplier: a receipt of many lines from one supplier
 // changes its record once, just before the commit, instead of once a line (on a server every change of
 // a row in a transaction leaves a version of it that the later changes walk past).
+// The suppliers are found (and locked) together at the end of the work, before their records are
+// written: a receipt from many suppliers pays one search for all of them.
 struct SupplierPurchases {
     Currency total;                  // TotalInvoice
     std::map<int, Currency> byMonth; // MPurchases1 by month
     QDate lastDate;                  // LastInvDate and LastInvAmt: those of the last purchase
     Currency lastAmount;
+    qint64 lastLine = 0;             // the number of that purchase in the transaction
 };
 struct PendingSuppliers {
-    QHash<QString, QString> stored;              // the code as given -> as the record holds it
-    QStringList order;                           // stored codes, in the order first met
-    QHash<QString, SupplierPurchases> purchases; // by stored code
-    QHash<QString, HeldRecord> records;          // by stored code: the record as the lock read it
-    QString last;                                // that of the last purchase, written last
+    QStringList order;                           // the codes as given, in the order first met
+    QHash<QString, SupplierPurchases> purchases; // by code as given
+    qint64 lines = 0;                            // purchases so far
 };
 // Set while a PostingTransaction that owns its transaction runs its work; null elsewhere (a routine
 // then writes the supplier at once).
@@ -356,28 +358,20 @@ void PostPurchase(bool updateSupplier, TData& data)
     PostingFlags::post(items);
 
     if (updateSupplier && !supplier.isEmpty() && pendingSuppliers) {
-        // The supplier is found (and locked) when the transaction first meets it, and written at its end.
-        auto stored = pendingSuppliers->stored.constFind(supplier);
-        if (stored == pendingSuppliers->stored.cend()) {
+        // The supplier is found and written at the end of the transaction.
+        if (!pendingSuppliers->purchases.contains(supplier)) {
             Table& suppliers = *data.VenFile;
             ensureOpen(&suppliers);
             dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
-            if (!suppliers.findKeyToEdit({supplier, 0}))
-                throw Exception(supplier + tr(" - Vendor does not exist."));
-            const QString code = suppliers.fieldByName(KvelSup::Code).asString();
-            stored = pendingSuppliers->stored.insert(supplier, code);
-            if (!pendingSuppliers->purchases.contains(code)) {
-                pendingSuppliers->order.append(code);
-                pendingSuppliers->records.insert(code, suppliers.heldRecord());
-            }
+            pendingSuppliers->order.append(supplier);
         }
-        pendingSuppliers->last = *stored;
-        SupplierPurchases& sums = pendingSuppliers->purchases[*stored];
+        SupplierPurchases& sums = pendingSuppliers->purchases[supplier];
         sums.total = ExactMoney::currencyOf(ExactMoney::add(sums.total.raw(), amount.raw()), 1);
         Currency& month = sums.byMonth[date.month()];
         month = ExactMoney::currencyOf(ExactMoney::add(month.raw(), amount.raw()), 1);
         sums.lastDate = date;
         sums.lastAmount = amount;
+        sums.lastLine = ++pendingSuppliers->lines;
     } else if (updateSupplier && !supplier.isEmpty()) {
         Table& suppliers = *data.VenFile;
         ensureOpen(&suppliers);
@@ -696,8 +690,10 @@ void RemovePurchaseOrder(const QString& orderNo, const QString& storeNo)
 
 namespace {
 
-// Writes the suppliers' purchases of the transaction, each supplier once; the supplier cursor is left
-// on the supplier of the last purchase, showing its totals, as a purchase posted alone leaves it.
+// Writes the suppliers' purchases of the transaction, each supplier once (codes given that find the
+// same record are one supplier); the supplier cursor is left on the supplier of the last purchase,
+// showing its totals, as a purchase posted alone leaves it. A code that finds no supplier fails the
+// posting as its purchase would have, the first one met first.
 void postSupplierPurchases(TData& data, const PendingSuppliers& pending)
 {
     if (pending.order.isEmpty())
@@ -705,17 +701,49 @@ void postSupplierPurchases(TData& data, const PendingSuppliers& pending)
     PostingFlags flags;
     Table& suppliers = *data.VenFile;
     ensureOpen(&suppliers);
-    QStringList order = pending.order;
-    order.removeOne(pending.last);
-    order.append(pending.last);
-    for (const QString& code : std::as_const(order)) {
-        const SupplierPurchases& sums = pending.purchases[code];
-        dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
-        // The record locked when the transaction first met it is as it was then, unless something
-        // wrote it since: it is only read again in that case.
-        const HeldRecord held = pending.records.value(code);
-        if (!suppliers.gotoHeldRecord(held) && !suppliers.findKeyToEdit({code, 0}))
+    dropPendingChange(suppliers, userMay(data, KvelUsr::SupModify));
+    QList<QVariantList> keys;
+    keys.reserve(pending.order.size());
+    for (const QString& code : pending.order)
+        keys.append({code, 0});
+    const QList<HeldRecord> records = suppliers.findKeysToEdit(keys);
+
+    struct Supplier {
+        HeldRecord record;
+        SupplierPurchases sums;
+    };
+    std::vector<Supplier> found;           // in the order first met
+    std::map<qint64, size_t> byRow;        // record -> its place in found
+    for (qsizetype i = 0; i < pending.order.size(); ++i) {
+        const QString& code = pending.order[i];
+        if (!records[i].isValid())
             throw Exception(code + tr(" - Vendor does not exist."));
+        const SupplierPurchases& sums = pending.purchases[code];
+        const auto [place, added] = byRow.try_emplace(records[i].rowId(), found.size());
+        if (added) {
+            found.push_back({records[i], sums});
+            continue;
+        }
+        SupplierPurchases& into = found[place->second].sums;
+        into.total = ExactMoney::currencyOf(ExactMoney::add(into.total.raw(), sums.total.raw()), 1);
+        for (const auto& [month, amount] : sums.byMonth) {
+            Currency& sum = into.byMonth[month];
+            sum = ExactMoney::currencyOf(ExactMoney::add(sum.raw(), amount.raw()), 1);
+        }
+        if (sums.lastLine > into.lastLine) {
+            into.lastDate = sums.lastDate;
+            into.lastAmount = sums.lastAmount;
+            into.lastLine = sums.lastLine;
+        }
+    }
+    const auto last = std::max_element(found.begin(), found.end(),
+        [](const Supplier& a, const Supplier& b) { return a.sums.lastLine < b.sums.lastLine; });
+    std::rotate(last, last + 1, found.end());
+    for (const Supplier& supplier : found) {
+        const SupplierPurchases& sums = supplier.sums;
+        // The record as the lock read it, unless something wrote it since: it is then read again.
+        if (!suppliers.gotoHeldRecord(supplier.record))
+            throw Exception(tr("The record of table '%1' was deleted by another user.").arg(QString::fromLatin1(KvelSup::TableName)));
         suppliers.edit();
         addToCurrency(suppliers, KvelSup::TotalInvoice, sums.total);
         suppliers.fieldByName(KvelSup::LastInvDate).setValue(sums.lastDate);

@@ -46,9 +46,8 @@ bool refreshPending = false; // a routine of the running frame asked for a refre
 
 // The purchases of one posting transaction, by supplier: a receipt of many lines from one supplier
 // changes its record once, just before the commit, instead of once a line (on a server every change of
-// a row in a transaction leaves a version of it that the later changes walk past).
-// The suppliers are found (and locked) together at the end of the work, before their records are
-// written: a receipt from many suppliers pays one search for all of them.
+// a row in a transaction leaves a version of it that the later changes walk past). The suppliers are
+// found (and locked) together then too: a receipt from many suppliers pays one search for all.
 struct SupplierPurchases {
     Currency total;                  // TotalInvoice
     std::map<int, Currency> byMonth; // MPurchases1 by month

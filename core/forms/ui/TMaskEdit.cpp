@@ -89,6 +89,10 @@ void TMaskEdit::setValue(const QString& value)
     const QSignalBlocker quiet(this);
     const QString v = m_upperCase ? value.toUpper() : value;
     setText(m_parsed.isEmpty() ? v : m_parsed.format(v));
+    // The value's start in sight: a box narrower than its mask's places would otherwise show the
+    // blanks after the value and only its last characters.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void TMaskEdit::focusInEvent(QFocusEvent* event)

@@ -133,6 +133,15 @@ void TstFormKit::maskEditShowsStoredValue()
     edit.setMaxValueLength(3); // a masked editor keeps its places
     edit.setValue(QStringLiteral("5145551234"));
     QCOMPARE(edit.value(), QStringLiteral("5145551234"));
+
+    // A code in a box narrower than its mask's places shows its start, not the blanks after it.
+    TMaskEdit code;
+    code.setEditMask(QStringLiteral("ccccccccccccccc;0; "));
+    code.setFixedWidth(code.fontMetrics().averageCharWidth() * 6);
+    showActive(code);
+    code.clearFocus();
+    code.setValue(QStringLiteral("RING100"));
+    QCOMPARE(code.cursorPosition(), 0);
 }
 
 void TstFormKit::navigatorSavesWhatIsTyped()

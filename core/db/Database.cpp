@@ -1035,6 +1035,25 @@ QString violatedIndexOf(const Database::QueuedTable& table, const QString& engin
     return table.uniqueIndexes.value(0);
 }
 
+// "($1, $2), ($3, $4)": rows of numbered values; with types, each value cast to its column's type.
+QString numberedRows(qsizetype rows, qsizetype width, const QStringList& types = {})
+{
+    QString text;
+    text.reserve(rows * width * (types.isEmpty() ? 6 : 24));
+    int place = 0;
+    for (qsizetype r = 0; r < rows; ++r) {
+        text += r > 0 ? QStringLiteral(", (") : QStringLiteral("(");
+        for (qsizetype c = 0; c < width; ++c) {
+            if (c > 0)
+                text += QStringLiteral(", ");
+            const QString value = u'$' + QString::number(++place);
+            text += types.isEmpty() ? value : QStringLiteral("CAST(") + value + QStringLiteral(" AS ") + types[c] + u')';
+        }
+        text += u')';
+    }
+    return text;
+}
+
 // The server's library under the Qt driver's connection (its handle is named by the library's struct).
 PGconn* serverHandle(const QSqlDatabase& db)
 {
@@ -1183,18 +1202,7 @@ void Database::Private::sendQueue(InsertQueue& queue, bool all)
         qsizetype n = full;
         while (n > queue.rows.size() - sent)
             n /= 2;
-        QString sql = queue.head;
-        sql.reserve(sql.size() + n * width * 6);
-        int place = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            sql += i > 0 ? QStringLiteral(", (") : QStringLiteral("(");
-            for (qsizetype c = 0; c < width; ++c) {
-                if (c > 0)
-                    sql += QStringLiteral(", ");
-                sql += u'$' + QString::number(++place);
-            }
-            sql += u')';
-        }
+        const QString sql = queue.head + numberedRows(n, width);
         BatchValues values;
         values.reserve(size_t(n * width));
         for (qsizetype r = sent; r < sent + n; ++r)
@@ -1242,19 +1250,9 @@ void Database::Private::sendUpdates(UpdateQueue& queue)
             qsizetype n = full;
             while (n > total - sent)
                 n /= 2;
-            QString sql = QStringLiteral("UPDATE ") + SqlDialect::quote(queue.table.tableName) + QStringLiteral(" AS t SET ")
-                + sets + QStringLiteral(" FROM (VALUES ");
-            int place = 0;
-            for (qsizetype i = 0; i < n; ++i) {
-                sql += i > 0 ? QStringLiteral(", (") : QStringLiteral("(");
-                for (qsizetype c = 0; c < width; ++c) {
-                    if (c > 0)
-                        sql += QStringLiteral(", ");
-                    sql += QStringLiteral("CAST($") + QString::number(++place) + QStringLiteral(" AS ") + types[c] + u')';
-                }
-                sql += u')';
-            }
-            sql += QStringLiteral(") AS v(") + names + QStringLiteral(") WHERE t.") + rid + QStringLiteral(" = v.") + rid;
+            const QString sql = QStringLiteral("UPDATE ") + SqlDialect::quote(queue.table.tableName) + QStringLiteral(" AS t SET ")
+                + sets + QStringLiteral(" FROM (VALUES ") + numberedRows(n, width, types) + QStringLiteral(") AS v(") + names
+                + QStringLiteral(") WHERE t.") + rid + QStringLiteral(" = v.") + rid;
             BatchValues values;
             values.reserve(size_t(n * width));
             for (qsizetype r = sent; r < sent + n; ++r) {

@@ -472,7 +472,7 @@ QList<HeldRecord> Table::findKeysToEdit(const QList<QVariantList>& keys)
                 Statement query = d->run(sql, values, d->readFailText());
                 while (query.next()) {
                     const qsizetype k = qsizetype(query.value(0).toLongLong());
-                    if (found[k].isValid() || (!read.isEmpty() && read.last().first == k))
+                    if (!read.isEmpty() && read.last().first == k)
                         continue;
                     HeldRecord record;
                     record.m_rowId = query.value(1).toLongLong();

@@ -894,7 +894,7 @@ void Database::emptyTable(const QString& tableName)
     if (!tableExists(tableName))
         fail(tr("Table %1 does not exist.").arg(tableName));
     d->lockedRows.remove(nameKey(tableName));
-    sendQueuedInserts(tableName);
+    sendQueuedWrites(tableName);
     exec(d->db, QStringLiteral("DELETE FROM ") + SqlDialect::quote(tableName),
          tr("Cannot empty table %1").arg(tableName));
     notifyChanged(tableName);
@@ -1367,7 +1367,7 @@ qint64 Database::queueInsert(const QueuedTable& table, const QVariantList& value
     return rowId;
 }
 
-void Database::sendQueuedInserts(const QString& tableName, bool keepUpdates)
+void Database::sendQueuedWrites(const QString& tableName, bool keepUpdates)
 {
     if (d->queuedRows > 0)
         d->sendTable(nameKey(tableName), keepUpdates);
@@ -1417,13 +1417,13 @@ void Database::applyQueuedUpdate(const QString& tableName, qint64 rowId, QVarian
             stored[column] = value;
 }
 
-void Database::sendQueuedInserts()
+void Database::sendQueuedWrites()
 {
     if (d->queuedRows > 0)
         d->sendAllQueues();
 }
 
-bool Database::hasQueuedInserts() const
+bool Database::hasQueuedWrites() const
 {
     return d->queuedRows > 0;
 }

@@ -204,7 +204,7 @@ public:
     struct QueuedTable {
         QString tableName;
         QStringList columns;       // the columns of a row, in the order of its values (row id first)
-        QStringList columnTypes;   // the server's type of each column, for the values of a change
+        QStringList columnTypes;   // the server's type of each column for a value cast to it (texts: TEXT)
         QStringList uniqueIndexes; // to name the index of a key violation
     };
     // Counts an added row of the table; true when it is to be queued.
@@ -225,9 +225,9 @@ public:
     void applyQueuedUpdate(const QString& tableName, qint64 rowId, QVariantList& stored) const;
     // Sends the table's queued rows (and, unless kept, its queued changes); all the queues with no
     // table named.
-    void sendQueuedInserts(const QString& tableName, bool keepUpdates = false);
-    void sendQueuedInserts();
-    bool hasQueuedInserts() const;
+    void sendQueuedWrites(const QString& tableName, bool keepUpdates = false);
+    void sendQueuedWrites();
+    bool hasQueuedWrites() const;
     // The connection as the cursors use it: without sending the queues first (they send the queue of
     // their own table before each statement).
     QSqlDatabase cursorConnection() const;

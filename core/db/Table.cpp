@@ -385,7 +385,7 @@ bool Table::findKeyLocking(const QVariantList& key, bool lock)
         beforeScroll(*this);
     // A cursor whose changes wait in the connection's queue finds a row by a key that none of them
     // sets without sending them: the row found takes the changes queued for it.
-    bool keep = d->queuedUpdates && d->db->hasQueuedInserts() && d->baseClause().isEmpty();
+    bool keep = d->queuedUpdates && d->db->hasQueuedWrites() && d->baseClause().isEmpty();
     if (keep) {
         QList<int> keyColumns;
         for (int i = 0; i < key.size(); ++i)
@@ -438,11 +438,9 @@ QList<HeldRecord> Table::findKeysToEdit(const QList<QVariantList>& keys)
         QStringList casts{QStringLiteral("CAST(? AS INTEGER)")};
         for (qsizetype i = 0; i < width; ++i) {
             const OrderPart& part = d->order[i];
-            const FieldDef& f = d->dict.fields[part.field];
             const QString name = QStringLiteral("_kvel_k%1").arg(i);
             valueNames += QStringLiteral(", ") + name;
-            casts << QStringLiteral("CAST(? AS %1)")
-                         .arg(f.type == FieldType::ShortString ? QStringLiteral("TEXT") : d->dialect().columnType(f));
+            casts << QStringLiteral("CAST(? AS %1)").arg(d->queuedTable.columnTypes[part.field]);
             if (!join.isEmpty())
                 join += QStringLiteral(" AND ");
             join += d->quotedTable() + u'.' + part.expr + QStringLiteral(" = v.") + name;

@@ -401,8 +401,8 @@ struct Table::Private {
     // Before a statement on the table: what is queued for it is sent first.
     void sendQueued() const
     {
-        if (db->hasQueuedInserts())
-            db->sendQueuedInserts(tableName, keepUpdates);
+        if (db->hasQueuedWrites())
+            db->sendQueuedWrites(tableName, keepUpdates);
     }
 
     // ORDER BY text, forwards or backwards. Nulls sort below every value, as SQLite sorts them (and as

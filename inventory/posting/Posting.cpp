@@ -819,7 +819,7 @@ void PostingTransaction(TData& data, const std::function<void()>& work, std::ini
             pendingSuppliers = nullptr;
             postSupplierPurchases(data, pending);
             // A refused row fails here, inside the frame, as its own write would have.
-            db.sendQueuedInserts();
+            db.sendQueuedWrites();
         } else {
             work();
         }

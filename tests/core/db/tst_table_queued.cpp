@@ -162,7 +162,7 @@ void TstTableQueued::heldBackWritesReachTheTable()
         expected[code(i)] = s;
         QCOMPARE(describe(read(*items)), describe(s));
         if (step == 0)
-            QCOMPARE(db.hasQueuedInserts(), backend == Backend::Postgres);
+            QCOMPARE(db.hasQueuedWrites(), backend == Backend::Postgres);
         if (step == 420) {
             // Another cursor sees the changes held back so far.
             QVERIFY(other->findKey({code(i), 0}));
@@ -229,7 +229,7 @@ void TstTableQueued::refusedChangeUndoesTheTransaction()
         items->setValue("Qty", i == 13 ? 5000.0 : 1.0);
         items->post();
     }
-    QVERIFY(db.hasQueuedInserts());
+    QVERIFY(db.hasQueuedWrites());
     try {
         db.commit();
         QFAIL("a refused change was committed");
